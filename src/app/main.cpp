@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "app/tform1.h"
+#include "app/tform3.h"
+#include "editor/qt_prompts.h"
+#include "editor/tform2.h"
+#include "model/template_model.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mirale"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mirale"));
+    QApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+
+    mirale::TemplateModel model;
+    mirale::QtPrompts prompts;
+    // Created once, in this order, and kept until the end: every control keeps
+    // its state from one opening to the next.
+    mirale::TForm2 editor(model, prompts);
+    mirale::TForm3 sizeDialog(model, editor);
+    mirale::TForm1 launcher(model, editor, sizeDialog);
+    launcher.show();
+    return app.exec();
+}

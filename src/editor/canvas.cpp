@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace mirale {
+
+Canvas::Canvas(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    // Every paint covers its whole exposed region itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Canvas::setHandlers(PaintHandler paint, PressHandler press)
+{
+    m_paint = std::move(paint);
+    m_press = std::move(press);
+}
+
+void Canvas::paintEvent(QPaintEvent *event)
+{
+    if (!m_paint)
+        return;
+    QPainter p(this);
+    m_paint(p, event->rect());
+}
+
+void Canvas::mousePressEvent(QMouseEvent *event)
+{
+    if (m_press) {
+        const QPoint pos = event->position().toPoint();
+        m_press(event->button(), event->modifiers(), pos.x(), pos.y());
+    }
+    event->accept();
+}
+
+// The second press of a double click is a press like any other.
+void Canvas::mouseDoubleClickEvent(QMouseEvent *event) { mousePressEvent(event); }
+
+ScrollBox::ScrollBox(QWidget *parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("ScrollBox1"));
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool ScrollBox::ScrollBox1MouseWheel(int delta, const QPoint &globalPos)
+{
+    const QPoint local = viewport()->mapFromGlobal(globalPos);
+    if (!viewport()->rect().contains(local))
+        return false;
+    const int lines = QApplication::wheelScrollLines();
+    QScrollBar *bar = verticalScrollBar();
+    // QScrollArea resets the bars' single step on every resize; the line step is ours.
+    for (int i = 0; i < lines; ++i)
+        bar->setValue(bar->value() + (delta > 0 ? -kLineStep : kLineStep));
+    return true;
+}
+
+void ScrollBox::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta != 0 && ScrollBox1MouseWheel(delta, event->globalPosition().toPoint())) {
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+} // namespace mirale

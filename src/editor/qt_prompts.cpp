@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "editor/qt_prompts.h"
+
+#include "editor/photo_preview.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace mirale {
+
+namespace {
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+const QString kTitle = QStringLiteral("Mirale");
+} // namespace
+
+QString toQtFilter(const QString &filter)
+{
+    if (filter.isEmpty())
+        return {};
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return out.join(QStringLiteral(";;"));
+}
+
+void QtPrompts::message(const QString &text)
+{
+    QMessageBox::information(dialogParent(), kTitle, text, QMessageBox::Ok);
+}
+
+void QtPrompts::error(const QString &text)
+{
+    QMessageBox::critical(dialogParent(), kTitle, text, QMessageBox::Ok);
+}
+
+bool QtPrompts::confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Ok | QMessageBox::Cancel, dialogParent());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false); }
+
+QString QtPrompts::saveFile(const FileDialogSpec &spec) { return runFileDialog(spec, true); }
+
+QString QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save)
+{
+    QFileDialog dialog(dialogParent());
+    dialog.setObjectName(spec.name);
+    // Qt's own dialog: the same on every desktop, and scriptable in end-to-end tests.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString filter = toQtFilter(spec.filter);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    QString suffix = spec.defaultSuffix;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+
+    const QString last = m_lastPath.value(spec.name);
+    if (!last.isEmpty()) {
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+        dialog.selectFile(spec.resetName ? spec.initialName : QFileInfo(last).fileName());
+    } else if (!spec.initialName.isEmpty()) {
+        dialog.selectFile(spec.initialName);
+    }
+
+    if (spec.preview)
+        PhotoPreview::attach(dialog);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    m_lastPath.insert(spec.name, chosen);
+    return chosen;
+}
+
+} // namespace mirale

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/prompts.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace mirale {
+
+// Prompts shown with Qt's own message boxes and file dialogs, parented to
+// the window that is active when they open.
+class QtPrompts final : public Prompts
+{
+public:
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    bool confirm(const QString &text) override;
+    QString openFile(const FileDialogSpec &spec) override;
+    QString saveFile(const FileDialogSpec &spec) override;
+
+private:
+    QString runFileDialog(const FileDialogSpec &spec, bool save);
+    QHash<QString, QString> m_lastPath; // per dialog name, for this run
+};
+
+// "A|*.a|B|*.b" -> "A (*.a);;B (*.b)"
+QString toQtFilter(const QString &filter);
+
+} // namespace mirale

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace mirale {
+
+class Canvas;
+class Prompts;
+class ScrollBox;
+class SpinEdit;
+
+// The editor window: a control panel over the scrolled canvas. Each opening
+// sets itself up for the model's mode once (FormActivate); closing releases
+// the photos (FormClose). Handlers are thin: the work is done by the core.
+class TForm2 : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent = nullptr);
+
+    // Shows the editor maximised and modal; returns when it closes.
+    int showEditor();
+
+    // Handlers, named after their control and event.
+    void FormActivate();
+    void FormClose();
+    void PaintBox1Paint(QPainter &painter, const QRect &exposed);
+    void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TrackBar1Change();
+    void ColorBox1Change();
+    void SpinEdit1Change();
+    void Button1Click(); // Enregistrer le template
+    void Button2Click(); // Enregistrer sous le template
+    void Button3Click(); // Enregistrer l'image résultante
+    void Button4Click(); // Exporter un fichier  modifiable
+    void Button5Click(); // Importer un fichier modifiable
+
+    // The zoom ratio: the slider's position / 100.
+    double ratio() const;
+    // Invalidates the whole canvas and redraws it before returning.
+    void repaintCanvas();
+    // How many times a handler asked for a repaint (tests read it).
+    int repaintCount() const { return m_repaints; }
+    // Selects `couleur` in the colour list, or nothing when it is not listed.
+    void selectColour(Colour value);
+
+    TemplateModel &model() { return m_model; }
+
+    // Controls, named as in the designer.
+    QWidget *Panel1;
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
+    QSlider *TrackBar1;
+    QGroupBox *RadioGroup1;
+    QButtonGroup *RadioGroup1Items;
+    QComboBox *ColorBox1;
+    SpinEdit *SpinEdit1;
+    ScrollBox *ScrollBox1;
+    Canvas *PaintBox1;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void activateOnce();
+    void updateCanvasSize();
+    int selectedAction() const;
+
+    // Items 2 to 7 of the "Action" group. Returns false when the handler must
+    // end at once, without its final repaint.
+    bool runEditingAction(int item, int x, int y);
+    // Mode 3: asks for a photo and puts it into the rectangle around (x, y).
+    // Returns false when the handler must end without its repaint.
+    bool placePhoto(int x, int y);
+    // Loads `templatefilename` into the model and the controls. Returns false
+    // (after telling the user) when the file is not a valid template.
+    bool ouvrir();
+    void saveTemplateTo(const QString &path, bool updateFileName);
+
+    TemplateModel &m_model;
+    Prompts &m_prompts;
+    bool m_activatedThisOpening = false;
+    bool m_closeAfterActivate = false;
+    int m_repaints = 0;
+};
+
+} // namespace mirale

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace mirale {
+
+// Template pixels: origin at the page's top-left corner, x to the right,
+// y downwards; the page spans 0..largeur and 0..hauteur.
+using TPoint = QPoint;
+
+// One segment. Which end is `debut` depends on the action that made it;
+// readers use the smaller and larger coordinates.
+struct ligne
+{
+    TPoint debut;
+    TPoint fin;
+    friend bool operator==(const ligne &, const ligne &) = default;
+};
+
+// One placed photo: its pixels and the rectangle (both bounding lines
+// included) that it fills. The entry owns its bitmap.
+struct image
+{
+    QImage bitmap;
+    TPoint hautGauche;
+    TPoint basdroit;
+};
+
+enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };
+
+// Line colours use the 0x00BBGGRR encoding (red in the lowest byte); a value
+// whose top byte is 0xFF names a desktop system colour.
+using Colour = std::int32_t;
+inline constexpr Colour kRed = 0x000000FF;
+inline constexpr int kDefaultThickness = 5;
+
+// The whole in-memory state of the editor. The application owns one; the
+// windows hold a reference to it.
+struct TemplateModel
+{
+    int mode = 0;
+    int largeur = 0;
+    int hauteur = 0;
+    int epaisseur = 0;
+    Colour couleur = 0;
+    std::vector<int> lignesVerticales;
+    std::vector<int> lignesHorizontales;
+    std::vector<ligne> lignes;
+    std::vector<ligne> souslignes;
+    std::vector<image> images;
+    QString templatefilename;
+
+    void clearLines()
+    {
+        lignesVerticales.clear();
+        lignesHorizontales.clear();
+        lignes.clear();
+        souslignes.clear();
+    }
+};
+
+} // namespace mirale

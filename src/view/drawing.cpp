@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "view/drawing.h"
+
+#include "model/rounding.h"
+#include "view/named_colours.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <vector>
+
+namespace mirale {
+
+int toSurface(int v, double ratio) { return roundHalfEven(v * ratio); }
+
+int toTemplate(int v, double ratio) { return roundHalfEven(v / ratio); }
+
+QSize canvasSize(const TemplateModel &m, double ratio)
+{
+    return {std::max(0, toSurface(m.largeur, ratio)), std::max(0, toSurface(m.hauteur, ratio))};
+}
+
+QRect frameCorners(const TemplateModel &m, double ratio)
+{
+    const double ep = roundHalfEven(m.epaisseur * ratio);
+    const int x1 = roundHalfEven(ep / 2);
+    const int x2 = roundHalfEven(m.largeur * ratio - ep / 2);
+    const int y2 = roundHalfEven(m.hauteur * ratio - ep / 2);
+    return QRect(QPoint(x1, x1), QPoint(x2, y2));
+}
+
+void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin)
+{
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPoint(toSurface(debut.x(), ratio), toSurface(debut.y(), ratio)),
+               QPoint(toSurface(fin.x(), ratio), toSurface(fin.y(), ratio)));
+}
+
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(toQColor(m.couleur, palette));
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidth(m.epaisseur); // not scaled: the same width at every zoom
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+
+    const QRect f = frameCorners(m, ratio);
+    // Corners as points, not QRect's inclusive width: the pen is centred on the outline.
+    p.drawPolygon(QPolygon({f.topLeft(), QPoint(f.right(), f.top()), f.bottomRight(),
+                            QPoint(f.left(), f.bottom())}));
+
+    for (int x : m.lignesVerticales)
+        drawLine(p, ratio, {x, 0}, {x, m.hauteur});
+    for (int y : m.lignesHorizontales)
+        drawLine(p, ratio, {0, y}, {m.largeur, y});
+    for (const ligne &l : m.lignes)
+        drawLine(p, ratio, l.debut, l.fin);
+    for (const ligne &l : m.souslignes)
+        drawLine(p, ratio, l.debut, l.fin);
+    p.restore();
+}
+
+namespace {
+
+// Samples the part `visible` of `target` from `src` stretched onto `target`,
+// with the nearest-neighbour rule, into a new image of visible's size.
+QImage stretchedPart(const QImage &src, const QRect &target, const QRect &visible)
+{
+    const QImage source = (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32)
+                              ? src
+                              : src.convertToFormat(QImage::Format_RGB32);
+    QImage out(visible.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    std::vector<int> columns(static_cast<size_t>(visible.width()));
+    for (int i = 0; i < visible.width(); ++i)
+        columns[size_t(i)] = nearestSource(visible.left() - target.left() + i, source.width(), target.width());
+    for (int j = 0; j < visible.height(); ++j) {
+        const int sy = nearestSource(visible.top() - target.top() + j, source.height(), target.height());
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(j));
+        for (int i = 0; i < visible.width(); ++i)
+            line[i] = in[columns[size_t(i)]] | 0xFF000000u;
+    }
+    return out;
+}
+
+} // namespace
+
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed)
+{
+    for (const image &im : m.images) {
+        if (im.bitmap.isNull())
+            continue;
+        const QPoint tl(toSurface(im.hautGauche.x(), ratio), toSurface(im.hautGauche.y(), ratio));
+        const QPoint br(toSurface(im.basdroit.x(), ratio), toSurface(im.basdroit.y(), ratio));
+        if (br.x() <= tl.x() || br.y() <= tl.y())
+            continue; // an empty or inverted rectangle covers no pixel
+        const QRect target(tl, QSize(br.x() - tl.x(), br.y() - tl.y()));
+        const QRect visible = target & exposed;
+        if (visible.isEmpty())
+            continue;
+        p.drawImage(visible.topLeft(), stretchedPart(im.bitmap, target, visible));
+    }
+}
+
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
+               bool withImages, const QPalette &palette)
+{
+    const QSize size = canvasSize(m, ratio);
+    p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
+    if (withImages)
+        drawImages(p, m, ratio, exposed);
+    p.save();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    drawTemplate(p, m, ratio, palette);
+    p.restore();
+}
+
+} // namespace mirale

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QPalette>
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+
+namespace mirale {
+
+// Template coordinate -> surface coordinate at a zoom ratio.
+int toSurface(int v, double ratio);
+// Surface (canvas) coordinate -> template coordinate: the inverse, used for presses.
+int toTemplate(int v, double ratio);
+
+// Size of the page on a surface at this ratio.
+QSize canvasSize(const TemplateModel &m, double ratio);
+
+// The frame outline's corners: from (Round(ep/2), Round(ep/2)) to
+// (Round(largeur*ratio - ep/2), Round(hauteur*ratio - ep/2)), ep = Round(epaisseur*ratio).
+QRect frameCorners(const TemplateModel &m, double ratio);
+
+// One segment between two template points, with the painter's current pen.
+void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin);
+
+// Frame, then full vertical, full horizontal, cell and sub-cell lines, each list
+// in order, all with one pen: `epaisseur` surface pixels wide at every zoom,
+// round ends and joins, no antialiasing.
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette);
+
+// Every photo, in list order, stretched into its rectangle (right and bottom
+// edges excluded) without smoothing. Only the part inside `exposed` (surface
+// pixels) is computed, so the cost follows the exposed area, not the photos.
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed);
+
+// The whole page as the canvas and the result image show it: white page,
+// photos when `withImages`, then the template.
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
+               bool withImages, const QPalette &palette);
+
+// The nearest-neighbour rule used by every plain stretch: target index i of a
+// span of `target` pixels takes source index floor((2i + 1) * source / (2 * target)),
+// the source pixel under the target pixel's centre.
+inline int nearestSource(int i, int source, int target)
+{
+    return static_cast<int>((2 * static_cast<long long>(i) + 1) * source / (2 * static_cast<long long>(target)));
+}
+
+} // namespace mirale

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/prompts.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Prompts for tests: records what the program showed and answers from a script.
+// Unscripted confirmations answer Cancel and unscripted file dialogs cancel.
+class ScriptedPrompts final : public mirale::Prompts
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message", "error", "confirm"
+        QString text;
+    };
+
+    QList<Shown> shown;                       // every box, in order
+    QList<mirale::FileDialogSpec> dialogs;    // every file dialog, in order
+    QQueue<bool> confirmAnswers;
+    QQueue<QString> fileAnswers;              // empty string = cancel
+
+    void message(const QString &text) override { shown.append({QStringLiteral("message"), text}); }
+    void error(const QString &text) override { shown.append({QStringLiteral("error"), text}); }
+    bool confirm(const QString &text) override
+    {
+        shown.append({QStringLiteral("confirm"), text});
+        return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
+    }
+    QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
+    QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Shown &s : shown)
+            out << s.text;
+        return out;
+    }
+    void clear()
+    {
+        shown.clear();
+        dialogs.clear();
+    }
+
+private:
+    QString answer(const mirale::FileDialogSpec &spec)
+    {
+        dialogs.append(spec);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+};
