@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/tform1.h"
+#include "editor/window_font.h"
 
 #include "app/tform3.h"
 #include "editor/tform2.h"
+
+#include "app/centred.h"
 
 #include <QPushButton>
 
@@ -22,6 +25,7 @@ TForm1::TForm1(TemplateModel &model, TForm2 &editor, TForm3 &sizeDialog, QWidget
     : QWidget(parent), m_model(model), m_editor(editor), m_sizeDialog(sizeDialog)
 {
     setObjectName(QStringLiteral("Form1"));
+    setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
     resize(635, 299);
     Button1 = button(this, "Button1", QStringLiteral("Créer un template"), 40);
@@ -44,6 +48,12 @@ void TForm1::Button3Click()
 {
     m_model.mode = 3;
     m_editor.showEditor();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    centreOnScreen(*this);
+    QWidget::showEvent(event);
 }
 
 } // namespace mirale

@@ -25,6 +25,9 @@ public:
 
     QPushButton *Button1, *Button2, *Button3;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     TemplateModel &m_model;
     TForm2 &m_editor;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/tform3.h"
+#include "editor/window_font.h"
 
 #include "editor/spin_edit.h"
 #include "editor/tform2.h"
 
 #include <QLabel>
+#include "app/centred.h"
+
 #include <QPushButton>
 
 #include <algorithm>
@@ -26,6 +29,7 @@ TForm3::TForm3(TemplateModel &model, TForm2 &editor, QWidget *parent)
     : QDialog(parent), m_model(model), m_editor(editor)
 {
     setObjectName(QStringLiteral("Form3"));
+    setFont(windowFont());
     setWindowTitle(QStringLiteral("Définition de la taille du template"));
     // A fixed dialog with no title-bar buttons: only OK and Annuler close it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -71,5 +75,11 @@ void TForm3::Button1Click()
 }
 
 void TForm3::Button2Click() { reject(); }
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+}
 
 } // namespace mirale

@@ -28,6 +28,9 @@ public:
     SpinEdit *SpinEdit1, *SpinEdit2;
     QPushButton *Button1, *Button2;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     TemplateModel &m_model;
     TForm2 &m_editor;

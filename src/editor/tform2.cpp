@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/tform2.h"
+#include "editor/window_font.h"
 
 #include "editor/canvas.h"
 #include "editor/prompts.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,6 +75,7 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
     : QDialog(parent), m_model(model), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Form2"));
+    setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
@@ -110,6 +113,7 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
         actions->addWidget(item);
     }
     RadioGroup1Items->button(0)->setChecked(true);
+    actions->activate();
     placed(RadioGroup1, "RadioGroup1", 521, 8, 273, 154);
 
     Label1 = label(Panel1, "Label1", QStringLiteral("Couleur des traits : "), 800, 120, 95, 13);
@@ -124,9 +128,6 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
     Button1 = button(Panel1, "Button1", QStringLiteral("Enregistrer le template"), 901, 3, 153, 25);
     Button2 = button(Panel1, "Button2", QStringLiteral("Enregistrer sous le template"), 901, 34, 153, 25);
 
-    // Keep the labels beside the fields they name when the font makes them wider.
-    Label1->move(ColorBox1->x() - Label1->width() - 4, Label1->y());
-    Label2->move(SpinEdit1->x() - Label2->width() - 4, Label2->y());
 
     ScrollBox1 = new ScrollBox(this);
     PaintBox1 = new Canvas;
@@ -165,8 +166,29 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
         b->setAutoDefault(false);
 }
 
+// Designer positions assume the design font; once the desktop's font and style
+// are known (at show time), grow what needs it and move the right-hand column
+// clear of the action list, each label beside its field.
+void TForm2::arrangePanel()
+{
+    for (QWidget *w : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QSize hint = w->sizeHint();
+        w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+    }
+    const int right = RadioGroup1->geometry().right() + 8 + Label1->width() + 4;
+    const int shift = std::max(0, right - ColorBox1->x());
+    for (QWidget *w : {static_cast<QWidget *>(ColorBox1), static_cast<QWidget *>(SpinEdit1),
+                       static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+        w->move(w->x() + shift, w->y());
+    Label1->move(ColorBox1->x() - Label1->width() - 4, Label1->y());
+    Label2->move(SpinEdit1->x() - Label2->width() - 4, Label2->y());
+}
+
 int TForm2::showEditor()
 {
+    // Fill the screen even where no window manager honours the maximised state.
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
 }
@@ -178,6 +200,7 @@ double TForm2::ratio() const { return TrackBar1->value() / 100.0; }
 void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    arrangePanel();
     m_activatedThisOpening = false;
     // Platforms without window activation (offscreen) still get their set-up.
     QTimer::singleShot(0, this, [this] { activateOnce(); });

@@ -76,6 +76,7 @@ protected:
 
 private:
     void activateOnce();
+    void arrangePanel();
     void updateCanvasSize();
     int selectedAction() const;
 
