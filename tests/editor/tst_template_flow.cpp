@@ -168,11 +168,11 @@ void TestTemplateFlow::firstSaveCancelledWritesNothing()
     form.Button1->click();
 
     QCOMPARE(prompts.dialogs.size(), 1);
-    const FileDialogSpec &spec = prompts.dialogs[0];
-    QCOMPARE(spec.name, QStringLiteral("SaveDialog1"));
-    QCOMPARE(spec.filter, QStringLiteral("Template mirale|*.tm"));
-    QCOMPARE(spec.defaultSuffix, QStringLiteral(".tm"));
-    QCOMPARE(spec.initialName, QStringLiteral("template.tm"));
+    const FileDialogSpec &dialog = prompts.dialogs[0];
+    QCOMPARE(dialog.name, QStringLiteral("SaveDialog1"));
+    QCOMPARE(dialog.filter, QStringLiteral("Template mirale|*.tm"));
+    QCOMPARE(dialog.defaultSuffix, QStringLiteral(".tm"));
+    QCOMPARE(dialog.initialName, QStringLiteral("template.tm"));
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(model.templatefilename.isEmpty());
     QCOMPARE(files(dir), QStringList());
