@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// The editor window: set-up per mode, presses, view controls and the wheel.
+#include "editor/canvas.h"
+#include "editor/spin_edit.h"
+#include "editor/tform2.h"
+#include "scripted_prompts.h"
+#include "view/drawing.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+using namespace mirale;
+
+namespace {
+
+TemplateModel newPage(int w = 1000, int h = 1500)
+{
+    TemplateModel m;
+    m.mode = 1;
+    m.largeur = w;
+    m.hauteur = h;
+    m.epaisseur = 5;
+    m.couleur = kRed;
+    return m;
+}
+
+// Shows the editor and waits until its once-per-opening set-up has run.
+void open(TForm2 &form, ScriptedPrompts &prompts, int expectedDialogs = 0)
+{
+    const int before = form.repaintCount();
+    form.show();
+    QTRY_VERIFY(form.repaintCount() > before);
+    QCOMPARE(prompts.dialogs.size(), expectedDialogs);
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void controlsCarryTheirNamesAndCaptions()
+    {
+        TemplateModel m;
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        const QList<std::pair<const char *, QString>> buttons = {
+            {"Button1", QStringLiteral("Enregistrer le template")},
+            {"Button2", QStringLiteral("Enregistrer sous le template")},
+            {"Button3", QStringLiteral("Enregistrer l'image résultante")},
+            {"Button4", QStringLiteral("Exporter un fichier  modifiable")},
+            {"Button5", QStringLiteral("Importer un fichier modifiable")},
+        };
+        for (const auto &[name, caption] : buttons) {
+            auto *b = form.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(b, name);
+            QCOMPARE(b->text(), caption);
+        }
+        QCOMPARE(form.windowTitle(), QStringLiteral("Mirale"));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Couleur des traits : "));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Epaisseur : "));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("Zoom :"));
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("PaintBox1")));
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("ScrollBox1")));
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("Panel1")));
+        auto *group = form.findChild<QGroupBox *>(QStringLiteral("RadioGroup1"));
+        QCOMPARE(group->title(), QStringLiteral("Action"));
+        const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
+        QCOMPARE(items.size(), 8);
+        QCOMPARE(items[4]->text(), QStringLiteral("Ajouter une ligne verticale dans la sous-case"));
+        QVERIFY(items[0]->isChecked());
+        auto *zoom = form.findChild<QSlider *>(QStringLiteral("TrackBar1"));
+        QCOMPARE(zoom->minimum(), 10);
+        QCOMPARE(zoom->maximum(), 100);
+        QCOMPARE(zoom->value(), 50);
+        auto *thickness = form.findChild<SpinEdit *>(QStringLiteral("SpinEdit1"));
+        QCOMPARE(thickness->minimumValue(), 1);
+        QCOMPARE(thickness->maximumValue(), 200);
+        QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("ColorBox1"))->count(), 50);
+    }
+
+    void visibilityPerMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file"); // answer of the open dialog
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("package");
+        QTest::newRow("mode 1") << 1 << QString() << true << false;
+        QTest::newRow("mode 2, file chosen") << 2 << QStringLiteral("chosen") << true << false;
+        QTest::newRow("mode 3, file chosen") << 3 << QStringLiteral("chosen") << false << true;
+        QTest::newRow("mode 3, dialog cancelled") << 3 << QString() << false << false;
+    }
+    void visibilityPerMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        QFETCH(bool, editing);
+        QFETCH(bool, package);
+        QTemporaryDir dir;
+        TemplateModel m = newPage(800, 600);
+        m.mode = mode;
+        ScriptedPrompts prompts;
+        if (!file.isEmpty()) {
+            file = dir.filePath(QStringLiteral("t.tm"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("800\r\n600\r\nclRed\r\n5\r\n\r\n\r\nSL\r\n");
+        }
+        if (mode != 1)
+            prompts.fileAnswers.enqueue(file);
+        TForm2 form(m, prompts);
+        // A previous mode-3 opening had shown the package buttons.
+        form.Button4->show();
+        form.Button5->show();
+        open(form, prompts, mode == 1 ? 0 : 1);
+        for (QWidget *w : {static_cast<QWidget *>(form.RadioGroup1), static_cast<QWidget *>(form.Button1),
+                           static_cast<QWidget *>(form.Button2), static_cast<QWidget *>(form.ColorBox1),
+                           static_cast<QWidget *>(form.SpinEdit1), static_cast<QWidget *>(form.Label1),
+                           static_cast<QWidget *>(form.Label2)})
+            QCOMPARE(w->isVisible(), editing);
+        QCOMPARE(form.Button3->isVisible(), !editing);
+        QCOMPARE(form.Button4->isVisible(), package);
+        QCOMPARE(form.Button5->isVisible(), package);
+        QVERIFY(form.TrackBar1->isVisible() && form.Label4->isVisible() && form.PaintBox1->isVisible());
+        if (mode != 1) {
+            const FileDialogSpec &d = prompts.dialogs[0];
+            QCOMPARE(d.name, QStringLiteral("OpenDialog1"));
+            QCOMPARE(d.filter, QStringLiteral("Template Mirale|*.tm"));
+            QCOMPARE(d.defaultSuffix, QStringLiteral(".tm"));
+        }
+    }
+
+    void setUpRunsOncePerOpening()
+    {
+        TemplateModel m = newPage();
+        m.lignesVerticales = {5};
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        open(form, prompts);
+        QVERIFY(m.lignesVerticales.empty()); // mode 1 starts with no lines
+        form.TrackBar1->setValue(100);
+        form.PaintBox1MouseDown(Qt::LeftButton, {}, 300, 10);
+        // Activation comes back after every message box; the lines must stay.
+        QApplication::setActiveWindow(&form);
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(&form, &activation);
+        QTest::qWait(20);
+        QCOMPARE(m.lignesVerticales, std::vector<int>{300});
+        form.reject();
+        QVERIFY(!form.isVisible());
+
+        // The next opening sets up again, and the zoom chosen before is kept.
+        open(form, prompts);
+        QVERIFY(m.lignesVerticales.empty());
+        QCOMPARE(form.TrackBar1->value(), 100);
+        form.reject();
+    }
+
+    void cancelledOpenKeepsTheModel()
+    {
+        TemplateModel m = newPage(640, 480);
+        m.mode = 2;
+        m.lignesHorizontales = {100};
+        m.templatefilename = QStringLiteral("earlier.tm");
+        QImage bmp(10, 10, QImage::Format_RGB32);
+        m.images.push_back({bmp, {0, 0}, {9, 9}});
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.enqueue(QString());
+        TForm2 form(m, prompts);
+        open(form, prompts, 1);
+        QCOMPARE(m.lignesHorizontales, std::vector<int>{100});
+        QCOMPARE(m.largeur, 640);
+        QCOMPARE(form.Label4->text(), QStringLiteral("earlier.tm"));
+        QVERIFY(m.images.empty()); // every opening starts with no photos
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(form.PaintBox1->size(), QSize(320, 240));
+    }
+
+    void closingReleasesPhotosOnly()
+    {
+        TemplateModel m = newPage(640, 480);
+        m.mode = 3;
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        open(form, prompts, 1);
+        m.lignesVerticales = {10};
+        m.images.push_back({QImage(5, 5, QImage::Format_RGB32), {0, 0}, {4, 4}});
+        form.reject();
+        QVERIFY(m.images.empty());
+        QCOMPARE(m.lignesVerticales, std::vector<int>{10});
+        QCOMPARE(m.largeur, 640);
+    }
+
+    void pressIsConvertedByTheZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("templatePos");
+        QTest::newRow("zoom 50") << 50 << QPoint(101, 37) << QPoint(202, 74);
+        QTest::newRow("zoom 100 is the identity") << 100 << QPoint(123, 456) << QPoint(123, 456);
+        QTest::newRow("zoom 30, x = 1 gives 3") << 30 << QPoint(1, 2) << QPoint(3, 7);
+        QTest::newRow("zoom 10, last column of a 1000 page") << 10 << QPoint(99, 0) << QPoint(990, 0);
+        QTest::newRow("first column gives the left edge") << 50 << QPoint(0, 0) << QPoint(0, 0);
+    }
+    void pressIsConvertedByTheZoom()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, templatePos);
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        form.TrackBar1->setValue(zoom);
+        form.RadioGroup1Items->button(0)->setChecked(true);
+        form.PaintBox1MouseDown(Qt::LeftButton, {}, press.x(), press.y());
+        form.RadioGroup1Items->button(1)->setChecked(true);
+        form.PaintBox1MouseDown(Qt::RightButton, Qt::ShiftModifier, press.x(), press.y());
+        QCOMPARE(m.lignesVerticales, std::vector<int>{templatePos.x()});
+        QCOMPARE(m.lignesHorizontales, std::vector<int>{templatePos.y()});
+    }
+
+    void fullLinesRepeatAndRepaint()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        form.RadioGroup1Items->button(1)->setChecked(true);
+        const int before = form.repaintCount();
+        form.PaintBox1MouseDown(Qt::LeftButton, {}, 40, 40);
+        form.PaintBox1MouseDown(Qt::LeftButton, {}, 40, 40);
+        QCOMPARE(m.lignesHorizontales, (std::vector<int>{80, 80}));
+        QCOMPARE(form.repaintCount(), before + 2);
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void realMousePressReachesTheHandler()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        open(form, prompts);
+        form.TrackBar1->setValue(50);
+        QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(101, 37));
+        QCOMPARE(m.lignesVerticales, std::vector<int>{202});
+        form.reject();
+    }
+
+    void fillModeNeverAddsLines()
+    {
+        TemplateModel m = newPage();
+        m.mode = 3;
+        ScriptedPrompts prompts; // the photo dialog is cancelled
+        TForm2 form(m, prompts);
+        for (int item : {0, 1}) {
+            form.RadioGroup1Items->button(item)->setChecked(true);
+            const int before = form.repaintCount();
+            form.PaintBox1MouseDown(Qt::LeftButton, {}, 10, 10);
+            QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
+        }
+        QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
+    }
+
+    void zoomResizesTheCanvas()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        for (auto [zoom, size] : {std::pair{100, QSize(1000, 1500)}, {30, QSize(300, 450)}, {10, QSize(100, 150)}}) {
+            const int before = form.repaintCount();
+            form.TrackBar1->setValue(zoom);
+            QCOMPARE(form.repaintCount(), before + 1);
+            QCOMPARE(form.PaintBox1->size(), size);
+        }
+    }
+
+    void colourAndThicknessControls()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        open(form, prompts);
+        QCOMPARE(form.ColorBox1->currentText(), QStringLiteral("clRed"));
+        const int blue = form.ColorBox1->findText(QStringLiteral("clBlue"));
+        form.ColorBox1->setCurrentIndex(blue);
+        Q_EMIT form.ColorBox1->activated(blue);
+        QCOMPARE(m.couleur, Colour(0x00FF0000));
+
+        // A colour with no name selects nothing and stays in the model.
+        m.couleur = 0x000080FF;
+        form.selectColour(m.couleur);
+        QCOMPARE(form.ColorBox1->currentIndex(), -1);
+        QCOMPARE(m.couleur, Colour(0x000080FF));
+
+        // Typing takes any whole number; leaving the field clamps it.
+        QLineEdit *edit = form.SpinEdit1->findChild<QLineEdit *>();
+        edit->setText(QStringLiteral("0"));
+        QCOMPARE(m.epaisseur, 0);
+        form.SpinEdit1->clearFocus();
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(form.SpinEdit1, &out);
+        QCOMPARE(edit->text(), QStringLiteral("1"));
+        QCOMPARE(m.epaisseur, 1);
+        edit->setText(QStringLiteral("250"));
+        QCOMPARE(m.epaisseur, 250);
+        QApplication::sendEvent(form.SpinEdit1, &out);
+        QCOMPARE(m.epaisseur, 200);
+        edit->setText(QString());
+        QCOMPARE(m.epaisseur, 1); // no number reads as the minimum
+        form.reject();
+    }
+
+    void wheelScrollsLineStepsPerNotch()
+    {
+        TemplateModel m = newPage(1000, 10000);
+        ScriptedPrompts prompts;
+        TForm2 form(m, prompts);
+        form.resize(800, 600);
+        open(form, prompts);
+        form.TrackBar1->setValue(100);
+        QScrollBar *bar = form.ScrollBox1->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        QApplication::setWheelScrollLines(3);
+        const QPoint inside = form.ScrollBox1->viewport()->mapToGlobal(QPoint(10, 10));
+        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-120, inside));
+        QCOMPARE(bar->value(), 24);
+        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-1, inside)); // the size of the delta plays no part
+        QCOMPARE(bar->value(), 48);
+        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(120, inside));
+        QCOMPARE(bar->value(), 24);
+        // Over the scroll bar itself (outside the visible area) it is not ours.
+        const QPoint onBar = bar->mapToGlobal(QPoint(2, bar->height() / 2));
+        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, onBar));
+        form.reject();
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+#include "view/drawing.h"
+#include "view/named_colours.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
+#include <QTest>
+
+using namespace mirale;
+
+namespace {
+
+TemplateModel page(int w, int h)
+{
+    TemplateModel m;
+    m.mode = 1;
+    m.largeur = w;
+    m.hauteur = h;
+    m.epaisseur = 5;
+    m.couleur = kRed;
+    return m;
+}
+
+QImage render(const TemplateModel &m, double ratio)
+{
+    const QSize size = canvasSize(m, ratio);
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::green); // anything left green was never painted
+    QPainter p(&img);
+    paintPage(p, m, ratio, img.rect(), m.mode == 3, QGuiApplication::palette());
+    return img;
+}
+
+// Columns of row y painted in `colour`, between x0 and x1 inclusive.
+QList<int> columnsOf(const QImage &img, int y, QRgb colour, int x0, int x1)
+{
+    QList<int> out;
+    for (int x = std::max(0, x0); x <= std::min(img.width() - 1, x1); ++x)
+        if (img.pixel(x, y) == colour)
+            out << x;
+    return out;
+}
+
+const QRgb red = qRgb(255, 0, 0);
+const QRgb white = qRgb(255, 255, 255);
+
+} // namespace
+
+class TestDrawing : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void canvasAndFrame_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<QRect>("frame");
+        // Page 1000 x 1500, thickness 5.
+        QTest::newRow("zoom 100: 2.5 and 997.5 round to even") << 100 << QSize(1000, 1500) << QRect(QPoint(2, 2), QPoint(998, 1498));
+        QTest::newRow("zoom 50: ep = Round(2.5) = 2") << 50 << QSize(500, 750) << QRect(QPoint(1, 1), QPoint(499, 749));
+        QTest::newRow("zoom 30: ep = Round(1.5) = 2") << 30 << QSize(300, 450) << QRect(QPoint(1, 1), QPoint(299, 449));
+        QTest::newRow("zoom 10: ep = Round(0.5) = 0") << 10 << QSize(100, 150) << QRect(QPoint(0, 0), QPoint(100, 150));
+    }
+    void canvasAndFrame()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QSize, canvas);
+        QFETCH(QRect, frame);
+        const TemplateModel m = page(1000, 1500);
+        QCOMPARE(canvasSize(m, zoom / 100.0), canvas);
+        QCOMPARE(frameCorners(m, zoom / 100.0), frame);
+    }
+
+    void emptyModelHasNoCanvas() { QCOMPARE(canvasSize(TemplateModel{}, 0.5), QSize(0, 0)); }
+
+    void fullLineAtZoom30IsAtRoundedPosition()
+    {
+        TemplateModel m = page(1000, 1500);
+        m.lignesVerticales = {333};
+        const QImage img = render(m, 0.3);
+        const QList<int> cols = columnsOf(img, 200, red, 90, 110);
+        QCOMPARE(cols.size(), 5); // thickness is not scaled
+        QVERIFY2(cols.contains(100), "Round(99.9) = 100");
+    }
+
+    void linesKeepTheirWidthAtEveryZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("lineColumn");
+        QTest::addColumn<int>("frameLeft");
+        QTest::addColumn<int>("frameRight");
+        QTest::newRow("zoom 100") << 100 << 400 << 2 << 998;
+        QTest::newRow("zoom 50") << 50 << 200 << 1 << 499;
+    }
+    void linesKeepTheirWidthAtEveryZoom()
+    {
+        QFETCH(int, zoom);
+        QFETCH(int, lineColumn);
+        QFETCH(int, frameLeft);
+        QFETCH(int, frameRight);
+        TemplateModel m = page(1000, 1500);
+        m.lignesVerticales = {400};
+        const QImage img = render(m, zoom / 100.0);
+        const int row = img.height() / 2;
+
+        const QList<int> line = columnsOf(img, row, red, lineColumn - 6, lineColumn + 6);
+        QCOMPARE(line.size(), 5);
+        QVERIFY(line.contains(lineColumn));
+        QVERIFY(line.first() >= lineColumn - 3 && line.last() <= lineColumn + 3);
+
+        QVERIFY(columnsOf(img, row, red, 0, 6).contains(frameLeft));
+        QVERIFY(columnsOf(img, row, red, frameRight - 6, frameRight + 6).contains(frameRight));
+        QCOMPARE(img.pixel(lineColumn - 10, row), white);
+        QCOMPARE(img.pixel(lineColumn + 10, row), white);
+        // No antialiasing: only red and white on the page.
+        QSet<QRgb> colours;
+        for (int x = 0; x < img.width(); ++x)
+            colours.insert(img.pixel(x, row));
+        QCOMPARE(colours, (QSet<QRgb>{red, white}));
+    }
+
+    void photosOnlyInFillModeAndUnderTheLines()
+    {
+        TemplateModel m = page(800, 600);
+        m.lignesVerticales = {400};
+        QImage blue(401, 301, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        m.images.push_back({blue, {0, 0}, {400, 300}});
+
+        m.mode = 1;
+        QCOMPARE(render(m, 1.0).pixel(100, 100), white);
+
+        m.mode = 3;
+        const QImage img = render(m, 1.0);
+        QCOMPARE(img.pixel(100, 100), qRgb(0, 0, 255));
+        QCOMPARE(img.pixel(400, 100), red);         // the line is drawn over the photo
+        QCOMPARE(img.pixel(100, 350), white);       // below the rectangle
+        QCOMPARE(img.pixel(2, 100), red);           // the frame too
+    }
+
+    void laterPhotoCoversEarlier()
+    {
+        TemplateModel m = page(200, 200);
+        m.mode = 3;
+        for (QColor c : {QColor(Qt::blue), QColor(Qt::yellow)}) {
+            QImage bmp(101, 101, QImage::Format_RGB32);
+            bmp.fill(c);
+            m.images.push_back({bmp, {50, 50}, {150, 150}});
+        }
+        QCOMPARE(render(m, 1.0).pixel(100, 100), qRgb(255, 255, 0));
+    }
+
+    void stretchIsNearestNeighbour_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QList<int>>("picked");
+        QTest::newRow("one pixel wider: the middle one goes") << 3 << 2 << QList<int>{0, 2};
+        QTest::newRow("same size: identity") << 4 << 4 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("enlarged twice") << 2 << 4 << QList<int>{0, 0, 1, 1};
+        QTest::newRow("halved: centres") << 4 << 2 << QList<int>{1, 3};
+    }
+    void stretchIsNearestNeighbour()
+    {
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(QList<int>, picked);
+        QList<int> got;
+        for (int i = 0; i < target; ++i)
+            got << nearestSource(i, source, target);
+        QCOMPARE(got, picked);
+
+        // The canvas uses the same rule: a 1-row strip of distinct colours.
+        QImage strip(source, 1, QImage::Format_RGB32);
+        for (int x = 0; x < source; ++x)
+            strip.setPixel(x, 0, qRgb(10 * x, 0, 0));
+        TemplateModel m;
+        m.mode = 3;
+        m.largeur = target;
+        m.hauteur = 1;
+        m.images.push_back({strip, {0, 0}, {target, 1}});
+        QImage img(target, 1, QImage::Format_RGB32);
+        QPainter p(&img);
+        drawImages(p, m, 1.0, img.rect());
+        p.end();
+        for (int i = 0; i < target; ++i)
+            QCOMPARE(qRed(img.pixel(i, 0)), 10 * picked[i]);
+    }
+
+    void paintsOnlyTheExposedRectangle()
+    {
+        TemplateModel m = page(400, 400);
+        m.mode = 3;
+        QImage bmp(401, 401, QImage::Format_RGB32);
+        bmp.fill(Qt::blue);
+        m.images.push_back({bmp, {0, 0}, {400, 400}});
+        m.lignesHorizontales = {100};
+        QImage img(400, 400, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QPainter p(&img);
+        const QRect exposed(50, 50, 100, 100);
+        paintPage(p, m, 1.0, exposed, true, QGuiApplication::palette());
+        p.end();
+        QCOMPARE(img.pixel(60, 60), qRgb(0, 0, 255));
+        QCOMPARE(img.pixel(60, 100), red);
+        QCOMPARE(img.pixel(49, 100), qRgb(0, 255, 0)); // the line stops at the exposed edge
+        QCOMPARE(img.pixel(200, 200), qRgb(0, 255, 0));
+    }
+
+    void colourTable()
+    {
+        QCOMPARE(namedColours().size(), size_t(52));
+        QSet<Colour> values;
+        for (const NamedColour &c : namedColours())
+            values.insert(c.value);
+        QCOMPARE(values.size(), 52);
+        QCOMPARE(pickerColours().size(), size_t(50)); // no clNone, no clDefault
+        QCOMPARE(colourFromName(QStringLiteral("CLRED")), std::optional<Colour>(kRed));
+        QCOMPARE(colourFromName(QStringLiteral("clMenuBar")), std::optional<Colour>(Colour(0xFF00001E)));
+        QVERIFY(!colourFromName(QStringLiteral("clRed ")));
+        QVERIFY(!colourFromName(QString::fromUtf8("clBlac\u212A"))); // Kelvin sign is no 'k'
+        QCOMPARE(toQColor(0x000080FF, QPalette()), QColor(255, 128, 0));
+        QPalette pal;
+        pal.setColor(QPalette::Active, QPalette::Highlight, QColor(1, 2, 3));
+        QCOMPARE(toQColor(*colourFromName(QStringLiteral("clHighlight")), pal), QColor(1, 2, 3));
+    }
+};
+
+QTEST_MAIN(TestDrawing)
+#include "tst_drawing.moc"
