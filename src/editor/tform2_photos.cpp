@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace mirale {
 
 bool TForm2::placePhoto(int x, int y)
