@@ -28,30 +28,38 @@ void TForm2::Button3Click()
     if (path.isEmpty())
         return;
 
-    // Shown only when the export lasts; the editor under it keeps repainting.
-    QProgressDialog progress(QStringLiteral("Enregistrement de l'image résultante..."), QStringLiteral("Annuler"),
-                             0, std::max(m_model.hauteur, 1), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    const auto step = [&progress](int done, int) {
-        progress.setValue(done);
-        // Until the modal progress box shows, the editor must not take clicks
-        // (a photo placed now would change the page being written).
-        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-        return !progress.wasCanceled();
-    };
-
-    try {
-        if (exportResult(m_model, path, step))
-            m_prompts.message(QStringLiteral("Enregistré !"));
-    } catch (const Error &e) {
-        m_prompts.error(e.message());
-    } catch (const std::bad_alloc &) {
-        m_prompts.error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+    bool written = false;
+    QString failure;
+    {
+        // Shown only when the export lasts; the editor under it keeps
+        // repainting. Gone before any message box: its show timer would
+        // otherwise fire inside the box's own event loop.
+        QProgressDialog progress(QStringLiteral("Enregistrement de l'image résultante..."),
+                                 QStringLiteral("Annuler"), 0, std::max(m_model.hauteur, 1), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        const auto step = [&progress](int done, int) {
+            progress.setValue(done);
+            // Until the modal progress box shows, the editor must not take
+            // clicks (a photo placed now would change the page being written).
+            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        };
+        try {
+            written = exportResult(m_model, path, step);
+        } catch (const Error &e) {
+            failure = e.message();
+        } catch (const std::bad_alloc &) {
+            failure = QStringLiteral("Mémoire insuffisante pour enregistrer l'image.");
+        }
     }
+    if (!failure.isEmpty())
+        m_prompts.error(failure);
+    else if (written)
+        m_prompts.message(QStringLiteral("Enregistré !"));
 }
 
 } // namespace mirale
