@@ -2,6 +2,15 @@
 // Mode 3: photos into cells, and the result image.
 #include "editor/tform2.h"
 
+#include "editor/prompts.h"
+#include "io/result_export.h"
+#include "model/error.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
 namespace mirale {
 
 bool TForm2::placePhoto(int x, int y)
@@ -10,6 +19,47 @@ bool TForm2::placePhoto(int x, int y)
     return true;
 }
 
-void TForm2::Button3Click() {}
+void TForm2::Button3Click()
+{
+    const QString path = m_prompts.saveFile({QStringLiteral("SavePictureDialog1"),
+                                             QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+                                             QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
+                                             /*resetName=*/false, /*preview=*/true});
+    if (path.isEmpty())
+        return;
+
+    bool written = false;
+    QString failure;
+    {
+        // Shown only when the export lasts; the editor under it keeps
+        // repainting. Gone before any message box: its show timer would
+        // otherwise fire inside the box's own event loop.
+        QProgressDialog progress(QStringLiteral("Enregistrement de l'image résultante..."),
+                                 QStringLiteral("Annuler"), 0, std::max(m_model.hauteur, 1), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        const auto step = [&progress](int done, int) {
+            progress.setValue(done);
+            // Until the modal progress box shows, the editor must not take
+            // clicks (a photo placed now would change the page being written).
+            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        };
+        try {
+            written = exportResult(m_model, path, step);
+        } catch (const Error &e) {
+            failure = e.message();
+        } catch (const std::bad_alloc &) {
+            failure = QStringLiteral("Mémoire insuffisante pour enregistrer l'image.");
+        }
+    }
+    if (!failure.isEmpty())
+        m_prompts.error(failure);
+    else if (written)
+        m_prompts.message(QStringLiteral("Enregistré !"));
+}
 
 } // namespace mirale

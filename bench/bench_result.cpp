@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// Result export of a 10000 x 10000 page holding 12 photos and 50 cell lines,
+// beside the bare libjpeg-turbo encode of the same page already drawn in
+// memory, with the same settings. The export's counters also give its peak
+// memory beyond the photos, measured as the growth of the peak resident size.
+#include "io/result_export.h"
+#include "view/drawing.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+mirale::TemplateModel resultPage()
+{
+    mirale::TemplateModel m;
+    m.mode = 3;
+    m.largeur = m.hauteur = 10000;
+    m.epaisseur = 5;
+    m.couleur = mirale::kRed;
+    for (int i = 1; i < 4; ++i)
+        m.lignesVerticales.push_back(i * 2500);
+    for (int j = 1; j < 3; ++j)
+        m.lignesHorizontales.push_back(j * 3333);
+    // 4 x 3 cells, each holding a photo one pixel larger than its cell, with
+    // some texture so that the encoder has real work.
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const QPoint tl(i * 2500, j * 3333);
+            const QPoint br(i == 3 ? 10000 : (i + 1) * 2500, j == 2 ? 10000 : (j + 1) * 3333);
+            QImage bitmap(br.x() - tl.x() + 1, br.y() - tl.y() + 1, QImage::Format_RGB32);
+            const int tint = (i + 4 * j) * 20;
+            for (int y = 0; y < bitmap.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
+                for (int x = 0; x < bitmap.width(); ++x)
+                    line[x] = qRgb((x / 9 + tint) & 255, (y / 13 + (x * y) % 37) & 255, (tint + (x ^ y) % 61) & 255);
+            }
+            m.images.push_back({bitmap, tl, br});
+        }
+    for (int k = 0; k < 50; ++k)
+        m.lignes.push_back({{100 + k * 190, 3333}, {100 + k * 190, 0}});
+    return m;
+}
+
+const mirale::TemplateModel &page()
+{
+    static const mirale::TemplateModel m = resultPage();
+    return m;
+}
+
+long statusKiB(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+void resetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // peak resident size := current
+}
+
+void BM_ExportResult(benchmark::State &state)
+{
+    const mirale::TemplateModel &m = page();
+    const QPalette palette;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("result.jpg"));
+    double extraMiB = 0;
+    for (auto _ : state) {
+        resetPeakRss();
+        const long before = statusKiB("VmRSS");
+        mirale::exportResult(m, path, {}, palette);
+        extraMiB = std::max(extraMiB, (statusKiB("VmHWM") - before) / 1024.0);
+    }
+    const double bandMiB = 4.0 * m.largeur * mirale::resultBandRows(m.largeur) / (1 << 20);
+    state.counters["peak_extra_MiB"] = extraMiB;
+    state.counters["band_MiB"] = bandMiB;
+    state.counters["file_MiB"] = double(QFile(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_ExportResult)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same page drawn in one piece, then encoded by libjpeg-turbo alone:
+// BGRX rows in, quality 90, baseline, default 4:2:0, to a file.
+void BM_BareEncode(benchmark::State &state)
+{
+    const mirale::TemplateModel &m = page();
+    QImage whole(m.largeur, m.hauteur, QImage::Format_RGB32);
+    {
+        QPainter p(&whole);
+        mirale::paintPage(p, m, 1.0, whole.rect(), true, QPalette());
+    }
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bare.jpg")));
+    for (auto _ : state) {
+        std::unique_ptr<FILE, int (*)(FILE *)> out(std::fopen(path.constData(), "wb"), std::fclose);
+        jpeg_compress_struct cinfo{};
+        jpeg_error_mgr err{};
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, out.get());
+        cinfo.image_width = JDIMENSION(whole.width());
+        cinfo.image_height = JDIMENSION(whole.height());
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_BGRX;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(whole.constScanLine(int(cinfo.next_scanline)));
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+    }
+}
+BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+#include "io/result_export.h"
+
+#include "model/error.h"
+#include "model/limits.h"
+#include "view/drawing.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace mirale {
+
+namespace {
+
+constexpr int kQuality = 90;
+
+// Format_RGB32 rows as the encoder reads them: B, G, R, X in memory on a
+// little-endian machine.
+constexpr J_COLOR_SPACE kInputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// libjpeg reports fatal errors through error_exit, whose default ends the
+// process. Ours keeps the message and jumps back to JpegEncoder::guarded.
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    err->pub.format_message(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void outputMessage(j_common_ptr) {} // warnings are not shown to anyone
+
+// Hands the encoder's output to a QIODevice in 64 KiB chunks. A failed write
+// is only noted here (no jump through our frames); the encoder checks it
+// after every band.
+struct DeviceDestination
+{
+    jpeg_destination_mgr pub;
+    QIODevice *device = nullptr;
+    bool failed = false;
+    std::array<JOCTET, 64 * 1024> buffer;
+};
+
+void initDestination(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer.data();
+    dest->pub.free_in_buffer = dest->buffer.size();
+}
+
+void flush(DeviceDestination *dest, size_t bytes)
+{
+    if (bytes > 0 && !dest->failed
+        && dest->device->write(reinterpret_cast<const char *>(dest->buffer.data()), qint64(bytes)) != qint64(bytes))
+        dest->failed = true;
+    dest->pub.next_output_byte = dest->buffer.data();
+    dest->pub.free_in_buffer = dest->buffer.size();
+}
+
+boolean emptyOutputBuffer(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
+    flush(dest, dest->buffer.size()); // libjpeg wants the whole buffer written here
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
+    flush(dest, dest->buffer.size() - dest->pub.free_in_buffer);
+}
+
+// Owns the compression object, so that it is released also when the
+// encoder's constructor throws.
+struct CompressHandle
+{
+    jpeg_compress_struct cinfo{};
+    bool created = false;
+    CompressHandle() = default;
+    CompressHandle(const CompressHandle &) = delete;
+    CompressHandle &operator=(const CompressHandle &) = delete;
+    ~CompressHandle()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+    }
+};
+
+// One compression, from the header to the last row, into a device.
+class JpegEncoder
+{
+public:
+    JpegEncoder(QIODevice &device, int width, int height)
+    {
+        m_cinfo.err = jpeg_std_error(&m_err.pub);
+        m_err.pub.error_exit = errorExit;
+        m_err.pub.output_message = outputMessage;
+        guarded([this] { jpeg_create_compress(&m_cinfo); });
+        m_handle.created = true;
+
+        m_dest.device = &device;
+        m_dest.pub.init_destination = initDestination;
+        m_dest.pub.empty_output_buffer = emptyOutputBuffer;
+        m_dest.pub.term_destination = termDestination;
+        m_cinfo.dest = &m_dest.pub;
+
+        m_cinfo.image_width = JDIMENSION(width);
+        m_cinfo.image_height = JDIMENSION(height);
+        m_cinfo.input_components = 4;
+        m_cinfo.in_color_space = kInputSpace;
+        guarded([this] {
+            jpeg_set_defaults(&m_cinfo); // YCbCr 4:2:0, Huffman tables not optimised, sequential
+            jpeg_set_quality(&m_cinfo, kQuality, TRUE);
+            jpeg_start_compress(&m_cinfo, TRUE);
+        });
+    }
+    JpegEncoder(const JpegEncoder &) = delete;
+    JpegEncoder &operator=(const JpegEncoder &) = delete;
+
+    void write(const QImage &band, int rows)
+    {
+        m_rows.resize(size_t(rows));
+        for (int i = 0; i < rows; ++i)
+            m_rows[size_t(i)] = const_cast<JSAMPROW>(band.constScanLine(i));
+        guarded([this, rows] {
+            JDIMENSION done = 0;
+            while (done < JDIMENSION(rows))
+                done += jpeg_write_scanlines(&m_cinfo, m_rows.data() + done, JDIMENSION(rows) - done);
+        });
+        checkDevice();
+    }
+
+    void finish()
+    {
+        guarded([this] { jpeg_finish_compress(&m_cinfo); });
+        checkDevice();
+    }
+
+private:
+    // The one place where libjpeg's errors come back: runs `call`, and turns
+    // a jump from errorExit into an Error. Only libjpeg frames lie between.
+    template <typename F>
+    void guarded(F &&call)
+    {
+        if (setjmp(m_err.jump) != 0)
+            throw Error(QStringLiteral("Erreur de l'encodeur JPEG : %1").arg(QString::fromLocal8Bit(m_err.message)));
+        call();
+    }
+
+    void checkDevice() const
+    {
+        if (m_dest.failed)
+            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1").arg(m_dest.device->errorString()));
+    }
+
+    ErrorManager m_err{};
+    DeviceDestination m_dest;
+    CompressHandle m_handle; // after the managers it points to, so destroyed before them
+    jpeg_compress_struct &m_cinfo = m_handle.cinfo;
+    std::vector<JSAMPROW> m_rows;
+};
+
+void checkPageSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        throw Error(QStringLiteral("Impossible d'enregistrer l'image : la page mesure %1 x %2 pixels.")
+                        .arg(width)
+                        .arg(height));
+    if (!limits::fits(width, height, limits::kMaxPagePixels))
+        throw Error(QStringLiteral("Impossible d'enregistrer l'image : la page de %1 x %2 pixels est trop grande "
+                                   "(%3 pixels de côté et %4 millions de pixels au plus).")
+                        .arg(width)
+                        .arg(height)
+                        .arg(limits::kMaxSide)
+                        .arg(limits::kMaxPagePixels / 1000000));
+}
+
+} // namespace
+
+QPalette currentPalette()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::palette();
+    return QPalette();
+}
+
+int resultBandRows(int width)
+{
+    // About 4 MiB a band: large enough that drawing per band costs little,
+    // small enough to stay in cache-friendly, bounded memory. A multiple of
+    // 16 rows, the encoder's MCU height.
+    const int rows = int((4 << 20) / (4 * std::int64_t(std::max(width, 1))));
+    return std::clamp(rows / 16 * 16, 16, 256);
+}
+
+void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette)
+{
+    QPainter p(&band);
+    p.translate(0, -y0);
+    paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette);
+}
+
+bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress,
+                  const QPalette &palette)
+{
+    const int width = m.largeur;
+    const int height = m.hauteur;
+    checkPageSize(width, height);
+
+    const int bandRows = std::min(resultBandRows(width), height);
+    QImage band(width, bandRows, QImage::Format_RGB32);
+    if (band.isNull())
+        throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+
+    // Unless commit() runs, QSaveFile drops its temporary file: an error
+    // thrown below leaves the destination as it was.
+    JpegEncoder encoder(file, width, height);
+    for (int y0 = 0; y0 < height; y0 += bandRows) {
+        const int rows = std::min(bandRows, height - y0);
+        if (rows < band.height())
+            band = band.copy(0, 0, width, rows);
+        renderResultBand(band, m, y0, palette);
+        encoder.write(band, rows);
+        if (progress && !progress(y0 + rows, height)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    encoder.finish();
+    if (!file.commit())
+        throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return true;
+}
+
+} // namespace mirale

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
+// the confirmation, the error box, and a file that ignores the zoom.
+#include "editor/tform2.h"
+#include "scripted_prompts.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mirale;
+
+namespace {
+
+TemplateModel filledTemplate()
+{
+    TemplateModel m;
+    m.mode = 3;
+    m.largeur = 1000;
+    m.hauteur = 1500;
+    m.epaisseur = 5;
+    m.couleur = kRed;
+    m.lignesVerticales = {500};
+    QImage bitmap(501, 1501, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    m.images.push_back({bitmap, {0, 0}, {500, 1500}});
+    return m;
+}
+
+} // namespace
+
+class TestResultFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cancelWritesNothing();
+    void savedAtEveryZoom_data();
+    void savedAtEveryZoom();
+    void failureShowsTheReason();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestResultFlow::cancelWritesNothing()
+{
+    TemplateModel model = filledTemplate();
+    ScriptedPrompts prompts;
+    TForm2 form(model, prompts);
+    prompts.fileAnswers.enqueue(QString()); // cancel
+
+    form.Button3->click();
+
+    QCOMPARE(prompts.dialogs.size(), 1);
+    const FileDialogSpec &spec = prompts.dialogs.first();
+    QCOMPARE(spec.name, QStringLiteral("SavePictureDialog1"));
+    QCOMPARE(spec.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    QCOMPARE(spec.defaultSuffix, QStringLiteral(".jpg"));
+    QCOMPARE(spec.initialName, QStringLiteral("resultat.jpg"));
+    QVERIFY(spec.preview);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestResultFlow::savedAtEveryZoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("zoom 10") << 10;
+    QTest::newRow("zoom 37") << 37;
+    QTest::newRow("zoom 100") << 100;
+}
+
+void TestResultFlow::savedAtEveryZoom()
+{
+    QFETCH(int, zoom);
+    TemplateModel model = filledTemplate();
+    ScriptedPrompts prompts;
+    TForm2 form(model, prompts);
+    form.TrackBar1->setValue(zoom);
+    const QString path = m_dir.filePath(QStringLiteral("zoom%1.jpg").arg(zoom));
+    prompts.fileAnswers.enqueue(path);
+
+    form.Button3->click();
+
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+    QCOMPARE(prompts.shown.first().kind, QStringLiteral("message"));
+    QCOMPARE(QImageReader(path).size(), QSize(1000, 1500));
+    // The export reads the model and changes nothing of it or of the view.
+    QCOMPARE(model.images.size(), size_t(1));
+    QCOMPARE(model.lignesVerticales, std::vector<int>{500});
+    QCOMPARE(form.TrackBar1->value(), zoom);
+}
+
+void TestResultFlow::failureShowsTheReason()
+{
+    TemplateModel model = filledTemplate();
+    ScriptedPrompts prompts;
+    TForm2 form(model, prompts);
+    prompts.fileAnswers.enqueue(m_dir.filePath(QStringLiteral("missing/resultat.jpg")));
+
+    form.Button3->click();
+
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
+    QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("resultat.jpg")), qPrintable(prompts.shown.first().text));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
+QTEST_MAIN(TestResultFlow)
+#include "tst_result_flow.moc"
