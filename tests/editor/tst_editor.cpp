@@ -336,9 +336,12 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 48);
         QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(120, inside));
         QCOMPARE(bar->value(), 24);
-        // Over the scroll bar itself (outside the visible area) it is not ours.
-        const QPoint onBar = bar->mapToGlobal(QPoint(2, bar->height() / 2));
-        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, onBar));
+        // The visible area's right and bottom edges are outside (the scroll bar is there).
+        QWidget *view = form.ScrollBox1->viewport();
+        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(view->width(), 10))));
+        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(10, view->height()))));
+        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
+        QCOMPARE(bar->value(), 48);
         form.reject();
     }
 };
