@@ -81,7 +81,7 @@ void BM_PackageExport(benchmark::State &state)
         exportPackage(f.images, f.dir.filePath(QStringLiteral("work")), f.dir.filePath(QStringLiteral("out.me")));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
-BENCHMARK(BM_PackageExport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageExport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 // The bare cost to beat: zlib level 6 on one thread over the same BMP bytes.
 void BM_PackageBaselineDeflate(benchmark::State &state)
@@ -98,7 +98,7 @@ void BM_PackageBaselineDeflate(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
 // Level 1 shows why the package uses it: about the same size, far less time.
-BENCHMARK(BM_PackageBaselineDeflate)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageBaselineDeflate)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 void BM_PackageImport(benchmark::State &state)
 {
@@ -107,7 +107,7 @@ void BM_PackageImport(benchmark::State &state)
         benchmark::DoNotOptimize(importPackage(f.archive, f.dir.filePath(QStringLiteral("import"))));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
-BENCHMARK(BM_PackageImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageImport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 // The bare cost to compare with: one thread inflating the archive's entries.
 void BM_PackageBaselineInflate(benchmark::State &state)
@@ -129,6 +129,6 @@ void BM_PackageBaselineInflate(benchmark::State &state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
-BENCHMARK(BM_PackageBaselineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageBaselineInflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 } // namespace
