@@ -286,7 +286,7 @@ void TestPackage::hostileArchive_data()
         QTest::newRow(row) << QString() << entries << (maxTotal < 0 ? unlimited : maxTotal) << QString::fromUtf8(reason);
     };
 
-    built("absolute path", {{"images.txt", index}, {"/tmp/evil.bmp", bmp}}, "nom de fichier dangereux");
+    built("absolute path", {{"images.txt", index}, {"/evil.bmp", bmp}}, "nom de fichier dangereux");
     built("dot-dot component", {{"images.txt", index}, {"images/../../evil.bmp", bmp}}, "nom de fichier dangereux");
     built("drive letter", {{"images.txt", index}, {"C:evil.bmp", bmp}}, "nom de fichier dangereux");
     built("backslash", {{"images.txt", index}, {"images\\0.bmp", bmp}}, "nom de fichier dangereux");
