@@ -11,7 +11,7 @@ BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libjpeg62-turbo-dev libexif-dev libzip-dev
+  libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev
   libbenchmark-dev
   xvfb xauth xdotool x11-utils unzip
 )

@@ -2,10 +2,111 @@
 // Editable packages: export and import of the placed photos.
 #include "editor/tform2.h"
 
+#include "editor/prompts.h"
+#include "io/package.h"
+#include "model/error.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <exception>
+
 namespace mirale {
 
-void TForm2::Button4Click() {}
+namespace {
 
-void TForm2::Button5Click() {}
+// Shown only when the work lasts over half a second; each update lets the
+// window repaint while the buttons stay disabled.
+class WorkProgress
+{
+public:
+    WorkProgress(QWidget *parent, const QString &label) : m_dialog(label, QString(), 0, 100, parent)
+    {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+    Progress callback()
+    {
+        return [this](double f) { m_dialog.setValue(std::clamp(int(f * 100), 0, 99)); };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+// The reason of any failure, for the command's own error box.
+QString reasonOf(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Error &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue.");
+    }
+}
+
+} // namespace
+
+void TForm2::Button4Click()
+{
+    Button4->setEnabled(false);
+    Button5->setEnabled(false);
+    try {
+        const QString archive = temporaryArchive();
+        {
+            WorkProgress progress(this, QStringLiteral("Export en cours…"));
+            exportPackage(m_model.images, workingFolder(), archive, progress.callback());
+        }
+        FileDialogSpec spec;
+        spec.name = QStringLiteral("SaveDialog2");
+        spec.defaultSuffix = QStringLiteral("me");
+        spec.initialName = QStringLiteral("export");
+        spec.resetName = true;
+        const QString dest = m_prompts.saveFile(spec);
+        // Cancelled: the archive stays in the working place, nothing is said.
+        if (!dest.isEmpty()) {
+            copyPackage(archive, dest);
+            m_prompts.message(QStringLiteral("Exporté !"));
+        }
+    } catch (...) {
+        m_prompts.error(QStringLiteral("Erreur à l'export !") + QLatin1Char('\n') + reasonOf(std::current_exception()));
+    }
+    Button4->setEnabled(true);
+    Button5->setEnabled(true);
+}
+
+void TForm2::Button5Click()
+{
+    Button3->setEnabled(false);
+    Button4->setEnabled(false);
+    try {
+        FileDialogSpec spec;
+        spec.name = QStringLiteral("OpenDialog2");
+        spec.defaultSuffix = QStringLiteral(".me");
+        spec.initialName = QStringLiteral("export.me");
+        const QString source = m_prompts.openFile(spec);
+        if (!source.isEmpty()) {
+            std::vector<image> loaded;
+            {
+                WorkProgress progress(this, QStringLiteral("Import en cours…"));
+                loaded = importPackage(source, workingFolder(), progress.callback());
+            }
+            // Only a complete package replaces the photos.
+            m_model.images = std::move(loaded);
+            repaintCanvas();
+            m_prompts.message(QStringLiteral("Importé !"));
+        }
+    } catch (...) {
+        m_prompts.error(QStringLiteral("Erreur à l'import !") + QLatin1Char('\n') + reasonOf(std::current_exception()));
+    }
+    Button3->setEnabled(true);
+    Button4->setEnabled(true);
+}
 
 } // namespace mirale

@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+#include "io/zip_archive.h"
+
+#include "model/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace mirale {
+
+namespace {
+
+QString libzipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ZipReaderDeleter
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+using ZipReader = std::unique_ptr<zip_t, ZipReaderDeleter>;
+
+struct ZipFileDeleter
+{
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+ZipReader openForReading(const QString &path)
+{
+    int code = 0;
+    ZipReader z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!z)
+        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(libzipMessage(code)));
+    return z;
+}
+
+// The source that hands libzip data already deflated on a worker thread. Its
+// stat says "Deflate, this size, this CRC", so libzip copies it unchanged.
+struct DeflatedSource
+{
+    std::function<DeflatedEntry()> fetch;
+    QString *errorOut = nullptr;
+    DeflatedEntry entry;
+    std::uint64_t compressedSize = 0;
+    bool fetched = false;
+    qsizetype offset = 0;
+    zip_error_t error{};
+
+    bool ensureFetched()
+    {
+        if (fetched)
+            return true;
+        try {
+            entry = fetch();
+            compressedSize = std::uint64_t(entry.data.size());
+            fetched = true;
+            return true;
+        } catch (const Error &e) {
+            if (errorOut->isEmpty())
+                *errorOut = e.message();
+        } catch (const std::exception &e) {
+            if (errorOut->isEmpty())
+                *errorOut = QString::fromLocal8Bit(e.what());
+        }
+        zip_error_set(&error, ZIP_ER_INTERNAL, 0);
+        return false;
+    }
+
+    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto *self = static_cast<DeflatedSource *>(userdata);
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            if (!self->ensureFetched())
+                return -1;
+            auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &self->error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                        | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = self->entry.size;
+            st->comp_size = self->compressedSize;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->crc = self->entry.crc;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            if (!self->ensureFetched())
+                return -1;
+            self->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qsizetype n = std::min<qsizetype>(qsizetype(len), self->entry.data.size() - self->offset);
+            std::copy_n(self->entry.data.constData() + self->offset, n, static_cast<char *>(data));
+            self->offset += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            // Written: let go of the compressed bytes at once, so only the
+            // entries still in flight are held in memory.
+            self->entry.data = QByteArray();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&self->error);
+            std::unique_ptr<DeflatedSource>{self};
+            return 0;
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+void progressTrampoline(zip_t *, double fraction, void *state)
+{
+    (*static_cast<const Progress *>(state))(fraction);
+}
+
+bool isUnsafeName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        return true;
+    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
+        return true;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return std::any_of(parts.begin(), parts.end(), [](const QString &p) { return p == QLatin1String(".."); });
+}
+
+bool isSymlink(zip_t *z, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0)
+        return false;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+struct FileEntry
+{
+    zip_uint64_t index;
+    QString name;
+    std::uint64_t size;
+};
+
+} // namespace
+
+DeflatedEntry deflateRaw(const QByteArray &bytes, int level)
+{
+    DeflatedEntry out;
+    out.size = std::uint64_t(bytes.size());
+    out.crc = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+
+    z_stream zs{};
+    // Negative window bits: raw Deflate, as ZIP entries hold it.
+    if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Error(QStringLiteral("La compression a échoué."));
+    out.data.resize(qsizetype(deflateBound(&zs, uLong(bytes.size()))));
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    zs.avail_in = uInt(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data.data());
+    zs.avail_out = uInt(out.data.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const auto written = qsizetype(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw Error(QStringLiteral("La compression a échoué."));
+    out.data.truncate(written);
+    out.data.squeeze();
+    return out;
+}
+
+void ZipWriter::Deleter::operator()(zip *z) const
+{
+    zip_discard(z);
+}
+
+ZipWriter::ZipWriter(const QString &path) : m_path(path)
+{
+    int code = 0;
+    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!m_zip)
+        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, libzipMessage(code)));
+}
+
+ZipWriter::~ZipWriter() = default;
+
+void ZipWriter::addBytes(const QString &name, const QByteArray &bytes, int level)
+{
+    // libzip reads the buffer only at close(), so it gets a copy of its own to free.
+    zip_source_t *src = nullptr;
+    if (bytes.isEmpty()) {
+        src = zip_source_buffer(m_zip.get(), nullptr, 0, 0);
+    } else {
+        void *copy = malloc(size_t(bytes.size()));
+        if (!copy)
+            throw Error(QStringLiteral("Mémoire insuffisante."));
+        std::copy_n(bytes.constData(), bytes.size(), static_cast<char *>(copy));
+        src = zip_source_buffer(m_zip.get(), copy, zip_uint64_t(bytes.size()), 1);
+        if (!src)
+            free(copy);
+    }
+    if (!src)
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    const zip_int64_t index = zip_file_add(m_zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(src);
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    }
+    zip_set_file_compression(m_zip.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
+}
+
+void ZipWriter::addDeflated(const QString &name, std::function<DeflatedEntry()> fetch)
+{
+    auto ctx = std::make_unique<DeflatedSource>();
+    ctx->fetch = std::move(fetch);
+    ctx->errorOut = &m_fetchError;
+    zip_error_init(&ctx->error);
+    zip_source_t *src = zip_source_function(m_zip.get(), &DeflatedSource::callback, ctx.get());
+    if (!src)
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    ctx.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    if (zip_file_add(m_zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(src);
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    }
+}
+
+void ZipWriter::close(const Progress &progress)
+{
+    if (progress)
+        zip_register_progress_callback_with_state(m_zip.get(), 0.01, &progressTrampoline, nullptr,
+                                                  const_cast<Progress *>(&progress));
+    if (zip_close(m_zip.get()) != 0) {
+        const QString reason = m_fetchError.isEmpty() ? QString::fromLocal8Bit(zip_strerror(m_zip.get())) : m_fetchError;
+        throw Error(m_fetchError.isEmpty() ? QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason)
+                                           : reason);
+    }
+    (void)m_zip.release(); // zip_close freed it
+}
+
+void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits,
+                    const Progress &progress)
+{
+    ZipReader z = openForReading(archivePath);
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    if (count > limits.maxEntries)
+        throw Error(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
+
+    // Check the whole directory before a single byte is written.
+    std::vector<FileEntry> files;
+    QSet<QString> filePaths, folderPaths;
+    std::int64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z.get()))));
+        const QString name = QString::fromUtf8(st.name);
+        if (isUnsafeName(name))
+            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
+        if (isSymlink(z.get(), zip_uint64_t(i)))
+            throw Error(QStringLiteral("L'archive contient un lien symbolique : « %1 ».").arg(name));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw Error(QStringLiteral("L'archive contient un fichier chiffré : « %1 ».").arg(name));
+
+        QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const bool isFolder = name.endsWith(QLatin1Char('/'));
+        for (qsizetype p = 1; p <= parts.size() - (isFolder ? 0 : 1); ++p)
+            folderPaths.insert(parts.mid(0, p).join(QLatin1Char('/')));
+        if (isFolder)
+            continue;
+
+        const QString path = parts.join(QLatin1Char('/'));
+        if (filePaths.contains(path))
+            throw Error(QStringLiteral("L'archive contient deux fois « %1 ».").arg(path));
+        filePaths.insert(path);
+
+        const auto size = std::int64_t(st.size);
+        const auto packed = std::int64_t(st.comp_size);
+        if (size < 0 || size > limits.maxEntrySize)
+            throw Error(QStringLiteral("« %1 » est trop grand une fois décompressé.").arg(path));
+        if (size > 65536 && double(size) > limits.maxRatio * double(std::max<std::int64_t>(packed, 1)))
+            throw Error(QStringLiteral("« %1 » a un taux de compression invraisemblable.").arg(path));
+        total += size;
+        if (total > limits.maxTotalSize)
+            throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
+        files.push_back({zip_uint64_t(i), path, std::uint64_t(size)});
+    }
+    for (const QString &path : std::as_const(filePaths))
+        if (folderPaths.contains(path))
+            throw Error(QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
+
+    QDir dest(destDir);
+    if (!dest.mkpath(QStringLiteral(".")))
+        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
+    for (const QString &folder : std::as_const(folderPaths))
+        if (!dest.mkpath(folder))
+            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(folder)));
+
+    // Inflate on several threads, each with its own handle on the archive
+    // (a libzip handle is not shared between threads).
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::int64_t> done{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;
+    std::vector<std::exception_ptr> errors;
+
+    auto work = [&](ZipReader reader) {
+        std::vector<char> buffer(std::size_t(1) << 20);
+        try {
+            for (std::size_t k = next++; k < files.size() && !failed; k = next++) {
+                const FileEntry &f = files[k];
+                std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(reader.get(), f.index, 0));
+                if (!in)
+                    throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
+                                    .arg(f.name, QString::fromLocal8Bit(zip_strerror(reader.get()))));
+                QFile out(dest.filePath(f.name));
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+                std::uint64_t written = 0;
+                for (;;) {
+                    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+                    if (n < 0)
+                        throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
+                                        .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in.get()))));
+                    if (n == 0)
+                        break;
+                    written += std::uint64_t(n);
+                    // Never trust the data to stop where the directory said.
+                    if (written > f.size)
+                        throw Error(QStringLiteral("« %1 » est plus long que ne l'annonce l'archive.").arg(f.name));
+                    if (out.write(buffer.data(), n) != n)
+                        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+                    done += n;
+                }
+                if (written != f.size)
+                    throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
+            }
+        } catch (...) {
+            failed = true;
+            std::lock_guard lock(mutex);
+            errors.push_back(std::current_exception());
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        finished.notify_all();
+    };
+
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(files.size(), 1));
+    std::vector<std::jthread> pool;
+    running = int(threads);
+    for (std::size_t t = 0; t < threads; ++t) {
+        ZipReader reader = t == 0 ? std::move(z) : openForReading(archivePath);
+        pool.emplace_back(work, std::move(reader));
+    }
+    {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+            if (progress && total > 0) {
+                lock.unlock();
+                progress(double(done) / double(total));
+                lock.lock();
+            }
+        }
+    }
+    pool.clear();
+    if (!errors.empty())
+        std::rethrow_exception(errors.front());
+    if (progress)
+        progress(1.0);
+}
+
+} // namespace mirale

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct zip;
+
+namespace mirale {
+
+// Called on the calling thread with the share of the work done (0..1).
+using Progress = std::function<void(double)>;
+
+// Raw Deflate data (no zlib header) of one entry and what the ZIP directory
+// needs to know about it.
+struct DeflatedEntry
+{
+    QByteArray data;
+    std::uint64_t size = 0; // uncompressed
+    std::uint32_t crc = 0;
+};
+
+// Compresses `bytes` with zlib at `level`; safe on any thread, so entries can
+// be compressed in parallel before the archive is written.
+DeflatedEntry deflateRaw(const QByteArray &bytes, int level);
+
+// Writes a new ZIP archive (an existing file is replaced). Entries are
+// written in the order they were added, when close() runs; nothing is left
+// on disk unless close() succeeds.
+class ZipWriter
+{
+public:
+    explicit ZipWriter(const QString &path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter &) = delete;
+    ZipWriter &operator=(const ZipWriter &) = delete;
+
+    // libzip deflates the bytes itself, at `level`.
+    void addBytes(const QString &name, const QByteArray &bytes, int level);
+    // An entry whose Deflate data is produced elsewhere: `fetch` runs when
+    // close() reaches the entry and may block until the data is ready; its
+    // data is copied into the archive as it is, and dropped once written.
+    void addDeflated(const QString &name, std::function<DeflatedEntry()> fetch);
+    void close(const Progress &progress = {});
+
+private:
+    struct Deleter { void operator()(zip *z) const; };
+    std::unique_ptr<zip, Deleter> m_zip;
+    QString m_path;
+    QString m_fetchError;
+};
+
+// What an archive may hold before it is refused as absurd (a zip bomb, or
+// something that is no package of ours).
+struct ExtractLimits
+{
+    std::int64_t maxEntries = 100000;
+    // Per entry: the largest bitmap a package may hold, plus its headers.
+    std::int64_t maxEntrySize = (std::int64_t(1) << 30) + 4096;
+    std::int64_t maxTotalSize = std::int64_t(8) << 30;
+    // Deflate cannot compress beyond about 1032:1; a higher claim is a lie
+    // or another method used as a bomb.
+    double maxRatio = 1100.0;
+};
+
+// Unpacks every entry of `archivePath` into `destDir` (created if missing).
+// The whole directory is checked first: unsafe names (absolute, drive
+// letter, backslash, "..", NUL byte, duplicates), symbolic links, encrypted
+// entries and absurd sizes are refused before anything is written, and the
+// data written never exceeds what the directory declared. Entries are
+// inflated on several threads. Throws Error with the reason.
+void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits = {},
+                    const Progress &progress = {});
+
+} // namespace mirale

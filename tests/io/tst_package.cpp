@@ -1,0 +1,397 @@
+// SPDX-License-Identifier: MIT
+#include "io/package.h"
+#include "model/error.h"
+
+#include <QDirIterator>
+#include <QtEndian>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+using namespace mirale;
+
+namespace {
+
+QImage photo(int w, int h, int seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + seed * 31) & 255, (y * 5 + seed) & 255, (x ^ y ^ seed) & 255));
+    return img;
+}
+
+image placed(int w, int h, int seed, QPoint tl, QPoint br)
+{
+    return {photo(w, h, seed), tl, br};
+}
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray bytes;
+    zip_int32_t method = ZIP_CM_DEFLATE;
+    bool symlink = false;
+};
+
+void writeZip(const QString &path, const QList<Entry> &entries)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    for (const Entry &e : entries) {
+        zip_source_t *src = zip_source_buffer(z, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.name.constData(), src, ZIP_FL_ENC_RAW);
+        QVERIFY(i >= 0);
+        zip_set_file_compression(z, zip_uint64_t(i), e.method, 0);
+        if (e.symlink)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct ArchiveEntry
+{
+    QString name;
+    int method;
+};
+
+QList<ArchiveEntry> listArchive(const QString &path)
+{
+    QList<ArchiveEntry> out;
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        out.append({QString::fromUtf8(st.name), int(st.comp_method)});
+    }
+    zip_discard(z);
+    return out;
+}
+
+// Every file under `root`, relative, sorted.
+QStringList filesUnder(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QString data(const char *name)
+{
+    return QStringLiteral(MIRALE_TESTDATA "/packages/") + QLatin1String(name);
+}
+
+} // namespace
+
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void indexText();
+    void parseIndexAccepts_data();
+    void parseIndexAccepts();
+    void parseIndexRefuses_data();
+    void parseIndexRefuses();
+    void roundTrip_data();
+    void roundTrip();
+    void foreignPackage_data();
+    void foreignPackage();
+    void hostileArchive_data();
+    void hostileArchive();
+    void copyReplacesWholeFile();
+    void copyToUnwritablePlaceFails();
+    void workingPlacesArePerUser();
+};
+
+void TestPackage::indexText()
+{
+    const std::vector<image> images{placed(4, 3, 1, {0, 0}, {400, 300}), placed(4, 3, 2, {400, 0}, {800, 300}),
+                                    placed(2, 2, 3, {-5, -12}, {0, 0})};
+    QCOMPARE(formatIndex(images), QByteArray("0|0|400|300\r\n400|0|800|300\r\n-5|-12|0|0\r\n"));
+    QCOMPARE(formatIndex({}), QByteArray());
+}
+
+void TestPackage::parseIndexAccepts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("CR LF") << QByteArray("1|2|3|4\r\n5|6|7|8\r\n") << 2;
+    QTest::newRow("LF, no final terminator") << QByteArray("1|2|3|4\n5|6|7|8") << 2;
+    QTest::newRow("CR only") << QByteArray("1|2|3|4\r5|6|7|8\r") << 2;
+    QTest::newRow("fields after the fourth ignored") << QByteArray("1|2|3|4|x|y\r\n5|6|7|8|\r\n") << 2;
+    QTest::newRow("empty file is no photos") << QByteArray() << 0;
+}
+
+void TestPackage::parseIndexAccepts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    const std::vector<Rectangle> rects = parseIndex(text);
+    QCOMPARE(int(rects.size()), count);
+    if (count == 2) {
+        QCOMPARE(rects[0].hautGauche, QPoint(1, 2));
+        QCOMPARE(rects[0].basdroit, QPoint(3, 4));
+        QCOMPARE(rects[1].hautGauche, QPoint(5, 6));
+        QCOMPARE(rects[1].basdroit, QPoint(7, 8));
+    }
+}
+
+void TestPackage::parseIndexRefuses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("three fields") << QByteArray("1|2|3|4\r\n1|2|3\r\n") << QStringLiteral("ligne 2");
+    QTest::newRow("empty line in the middle") << QByteArray("1|2|3|4\r\n\r\n5|6|7|8\r\n") << QStringLiteral("ligne 2");
+    QTest::newRow("not an integer") << QByteArray("1|2|x|4\r\n") << QStringLiteral("ligne 1");
+    QTest::newRow("beyond 32 bits") << QByteArray("1|2|3|4294967296\r\n") << QStringLiteral("ligne 1");
+}
+
+void TestPackage::parseIndexRefuses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, line);
+    try {
+        parseIndex(text);
+        QFAIL("accepted");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(line), qPrintable(e.message()));
+    }
+}
+
+void TestPackage::roundTrip_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("no photos: images.txt only") << 0;
+    QTest::newRow("two photos") << 2;
+    QTest::newRow("eleven photos: last is 10.bmp") << 11;
+}
+
+void TestPackage::roundTrip()
+{
+    QFETCH(int, count);
+    QTemporaryDir tmp;
+    std::vector<image> images;
+    for (int i = 0; i < count; ++i)
+        images.push_back(placed(17 + i * 3, 9 + i, i, {i * 10 - 5, i}, {i * 10 + 40, i + 30}));
+    const QString work = tmp.filePath(QStringLiteral("export"));
+    const QString archive = tmp.filePath(QStringLiteral("export.me"));
+    exportPackage(images, work, archive);
+
+    QStringList expected{QStringLiteral("images.txt")};
+    for (int i = 0; i < count; ++i)
+        expected << QStringLiteral("images/%1.bmp").arg(i);
+    QStringList names;
+    for (const ArchiveEntry &e : listArchive(archive)) {
+        names << e.name;
+        QCOMPARE(e.method, ZIP_CM_DEFLATE);
+    }
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected); // no folder entries, "/" separators
+    QCOMPARE(filesUnder(work), expected);
+    QVERIFY(QDir(work).exists(QStringLiteral("images")));
+
+    // A second opinion from another reader, when the machine has one.
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+        QVERIFY(unzip.waitForFinished());
+        QStringList listed = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        listed.sort();
+        QCOMPARE(listed, expected);
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
+        QVERIFY(unzip.waitForFinished());
+        QCOMPARE(unzip.exitCode(), 0);
+    }
+
+    // Importing over a working folder with leftovers from another package.
+    QVERIFY(QDir(work).mkpath(QStringLiteral("images")));
+    QFile stale(QDir(work).filePath(QStringLiteral("images/99.bmp")));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    const std::vector<image> back = importPackage(archive, work);
+    QCOMPARE(int(back.size()), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(back[i].hautGauche, images[i].hautGauche);
+        QCOMPARE(back[i].basdroit, images[i].basdroit);
+        QCOMPARE(back[i].bitmap.format(), QImage::Format_RGB32);
+        QCOMPARE(back[i].bitmap, images[i].bitmap);
+    }
+    QCOMPARE(filesUnder(work), expected);
+}
+
+void TestPackage::foreignPackage_data()
+{
+    QTest::addColumn<QString>("bitmap");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<int>("method");
+    QTest::newRow("24-bit BMP, CR-only index, stored")
+        << QStringLiteral("g-rgb24.bmp") << QByteArray("10|20|137|84\r") << int(ZIP_CM_STORE);
+    QTest::newRow("32-bit BMP, LF index, deflated")
+        << QStringLiteral("g-rgb32bf.bmp") << QByteArray("10|20|137|84\n") << int(ZIP_CM_DEFLATE);
+}
+
+void TestPackage::foreignPackage()
+{
+    QFETCH(QString, bitmap);
+    QFETCH(QByteArray, index);
+    QFETCH(int, method);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("other.me"));
+    const QByteArray bmp = fileBytes(data(bitmap.toLatin1().constData()));
+    writeZip(archive, {{"images/", {}, ZIP_CM_STORE}, {"images.txt", index, method}, {"images/0.bmp", bmp, method}});
+    const std::vector<image> got = importPackage(archive, tmp.filePath(QStringLiteral("export")));
+    QCOMPARE(int(got.size()), 1);
+    QCOMPARE(got[0].hautGauche, QPoint(10, 20));
+    QCOMPARE(got[0].basdroit, QPoint(137, 84));
+    QImage expected(data(bitmap.toLatin1().constData()));
+    QVERIFY(!expected.isNull());
+    QCOMPARE(got[0].bitmap.size(), QSize(127, 64));
+    QCOMPARE(got[0].bitmap, expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestPackage::hostileArchive_data()
+{
+    QTest::addColumn<QString>("fixture"); // a file under packages/, or empty to build `entries`
+    QTest::addColumn<QList<Entry>>("entries");
+    QTest::addColumn<qint64>("maxTotal");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray index("0|0|10|10\r\n");
+    const QByteArray bmp = fileBytes(data("g-rgb24.bmp"));
+    const qint64 unlimited = ExtractLimits{}.maxTotalSize;
+    auto fixture = [&](const char *row, const char *file, const char *reason) {
+        QTest::newRow(row) << QString::fromLatin1(file) << QList<Entry>{} << unlimited << QString::fromUtf8(reason);
+    };
+    auto built = [&](const char *row, const QList<Entry> &entries, const char *reason, qint64 maxTotal = -1) {
+        QTest::newRow(row) << QString() << entries << (maxTotal < 0 ? unlimited : maxTotal) << QString::fromUtf8(reason);
+    };
+
+    built("absolute path", {{"images.txt", index}, {"/evil.bmp", bmp}}, "nom de fichier dangereux");
+    built("dot-dot component", {{"images.txt", index}, {"images/../../evil.bmp", bmp}}, "nom de fichier dangereux");
+    built("drive letter", {{"images.txt", index}, {"C:evil.bmp", bmp}}, "nom de fichier dangereux");
+    built("backslash", {{"images.txt", index}, {"images\\0.bmp", bmp}}, "nom de fichier dangereux");
+    built("symlink entry", {{"images.txt", index}, {"images/0.bmp", "/etc/passwd", ZIP_CM_STORE, true}},
+          "lien symbolique");
+    built("bomb: ratio beyond what Deflate can do", {{"images.txt", index}, {"images/0.bmp", QByteArray(8 << 20, 0), ZIP_CM_BZIP2}},
+          "taux de compression");
+    built("bomb: total beyond the limit", {{"images.txt", index}, {"images/0.bmp", QByteArray(3 << 20, 1)}},
+          "trop grande une fois", qint64(2) << 20);
+    built("missing images.txt", {{"images/0.bmp", bmp}}, "ne contient pas images.txt");
+    built("three lines, two bitmaps",
+          {{"images.txt", "0|0|1|1\r\n1|1|2|2\r\n2|2|3|3\r\n"}, {"images/0.bmp", bmp}, {"images/1.bmp", bmp}},
+          "images/2.bmp manque");
+    built("bitmap that is not one", {{"images.txt", index}, {"images/0.bmp", "BMnot really"}}, "images/0.bmp n'est pas un fichier BMP lisible");
+    built("bitmap declaring 3000000 x 2000000",
+          {{"images.txt", index}, {"images/0.bmp", fileBytes(data("b-reallybig.bmp"))}}, "images/0.bmp n'est pas un fichier BMP lisible");
+
+    fixture("not a ZIP file", "go-readme.notzip", "pas une archive ZIP");
+    fixture("truncated archive", "testfile-truncated.zip", "pas une archive ZIP");
+    fixture("huge entry count, bad offset", "invalid_cde_number_of_files_allocation_greater_offset.zip",
+            "pas une archive ZIP");
+    fixture("offsets beyond the file", "invalid_offset2.zip", "pas une archive ZIP");
+    fixture("traversal behind a prefix", "zip-malicious-traversal-root.zip", "nom de fichier dangereux");
+    fixture("traversal with backslashes", "zip-malicious-traversal-backslashes.zip", "nom de fichier dangereux");
+    fixture("symlink from another writer", "symlink.zip", "lien symbolique");
+    fixture("symlink, Go sample", "go-symlink.zip", "lien symbolique");
+    fixture("ZipCrypto entry", "encrypt.zip", "chiffré");
+    fixture("AES entries", "aes_archive.zip", "chiffré");
+    fixture("encryption flag on plain data", "ignore_encryption_flag.zip", "chiffré");
+    // libzip hands the name over cut at the NUL ("te"), so it stays inside.
+    fixture("NUL byte in a name", "incons-filename-nul-byte.zip", "ne contient pas images.txt");
+    fixture("CRC mismatch", "incons-data.zip", "endommagé");
+    fixture("file and folder of one name", "go-dupdir.zip", "à la fois comme fichier et comme dossier");
+    fixture("two entries of one name", "duplicate.zip", "pas une archive ZIP");
+    fixture("nested zip of zeros", "bigzero-zip.zip", "ne contient pas images.txt");
+}
+
+void TestPackage::hostileArchive()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QList<Entry>, entries);
+    QFETCH(qint64, maxTotal);
+    QFETCH(QString, reason);
+
+    QTemporaryDir tmp;
+    // The working folder sits two levels down so an escape to its parent or
+    // grandparent would show under tmp.
+    const QString work = tmp.filePath(QStringLiteral("a/b/export"));
+    QVERIFY(QDir().mkpath(work));
+    const QString archive = tmp.filePath(QStringLiteral("package.me"));
+    if (fixture.isEmpty())
+        writeZip(archive, entries);
+    else
+        QVERIFY(QFile::copy(data(fixture.toLatin1().constData()), archive));
+
+    ExtractLimits limits;
+    limits.maxTotalSize = maxTotal;
+    try {
+        importPackage(archive, work, {}, limits);
+        QFAIL("imported");
+    } catch (const Error &e) {
+        QVERIFY2(!e.message().isEmpty(), "no reason given");
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    for (const QString &f : filesUnder(tmp.path()))
+        QVERIFY2(f == QLatin1String("package.me") || f.startsWith(QLatin1String("a/b/export/")), qPrintable(f));
+}
+
+void TestPackage::copyReplacesWholeFile()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("src.me"));
+    const QString dest = tmp.filePath(QStringLiteral("dest.me"));
+    QFile s(src), d(dest);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write(QByteArray(3 << 20, 'x') + "end");
+    s.close();
+    QVERIFY(d.open(QIODevice::WriteOnly));
+    d.write(QByteArray(5 << 20, 'o'));
+    d.close();
+    copyPackage(src, dest);
+    QCOMPARE(fileBytes(dest), fileBytes(src));
+    QCOMPARE(filesUnder(tmp.path()), (QStringList{QStringLiteral("dest.me"), QStringLiteral("src.me")}));
+}
+
+void TestPackage::copyToUnwritablePlaceFails()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath(QStringLiteral("src.me"));
+    QFile s(src);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("data");
+    s.close();
+    QVERIFY_THROWS_EXCEPTION(Error, copyPackage(src, tmp.filePath(QStringLiteral("no/such/folder/x.me"))));
+    QVERIFY_THROWS_EXCEPTION(Error, copyPackage(tmp.filePath(QStringLiteral("missing.me")), tmp.filePath(QStringLiteral("x.me"))));
+}
+
+void TestPackage::workingPlacesArePerUser()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QCOMPARE(workingFolder(), base + QStringLiteral("/export"));
+    QCOMPARE(temporaryArchive(), base + QStringLiteral("/export.me"));
+    QVERIFY(QDir(base).exists());
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
