@@ -6,6 +6,7 @@
 #include "model/template_model.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("mirale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirale"));
     QApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirale"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mirale")));
 
     mirale::TemplateModel model;
     mirale::QtPrompts prompts;

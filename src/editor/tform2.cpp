@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +48,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, int 
 {
     return placed(new QPushButton(text, parent), name, x, y, w, h);
 }
+
+constexpr int kZoomStep = 10;
 
 const char *const kActions[] = {
     "Ajouter une ligne verticale",
@@ -164,6 +167,19 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     for (QPushButton *b : {Button1, Button2, Button3, Button4, Button5})
         b->setAutoDefault(false);
+
+    // The usual keys: save, save as, zoom in and out. A command whose button is
+    // hidden in this mode (or busy) is not run by its key either.
+    const auto onKey = [this](const QKeySequence &keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    onKey(QKeySequence::Save, [this] { if (Button1->isVisible() && Button1->isEnabled()) Button1Click(); });
+    onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+          [this] { if (Button2->isVisible() && Button2->isEnabled()) Button2Click(); });
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        onKey(keys, [this] { TrackBar1->setValue(TrackBar1->value() + kZoomStep); });
+    onKey(QKeySequence::ZoomOut, [this] { TrackBar1->setValue(TrackBar1->value() - kZoomStep); });
 }
 
 // Designer positions assume the design font; once the desktop's font and style
