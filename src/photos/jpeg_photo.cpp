@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -103,7 +102,6 @@ struct JpegPhoto::Impl
     QByteArray data;
     Orientation orientation = Orientation::Normal;
     bool cmyk = false;
-    bool started = false;
     bool created = false;
     int cropX = 0;
 
@@ -179,7 +177,6 @@ void JpegPhoto::start(int x, int width)
 {
     auto *cinfo = &d->cinfo;
     d->guarded([&] { jpeg_start_decompress(cinfo); });
-    d->started = true;
     d->cropX = 0;
     if (x > 0 || width < int(cinfo->output_width)) {
         JDIMENSION cx = JDIMENSION(x), cw = JDIMENSION(width);
@@ -207,7 +204,6 @@ QImage JpegPhoto::decodeStored()
 {
     auto *cinfo = &d->cinfo;
     d->guarded([&] { jpeg_start_decompress(cinfo); });
-    d->started = true;
     QImage out(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
     if (out.isNull())
         throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
