@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// Placing a photo against the bare libjpeg-turbo decode of the same file:
+// a 24-megapixel 4:2:0 photo, generated here, into cells from 1/50 of its
+// area up to its own size, plus a tall and a wide cell where the cover crop
+// discards columns or rows.
+#include "photos/photo_placement.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// Writes a 6000 x 4000 quality-90 4:2:0 JPEG of a busy synthetic picture.
+QString makePhoto(const QString &path)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(std::size_t(kWidth) * 4);
+    unsigned seed = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = int(seed >> 27);
+            unsigned char *p = &row[std::size_t(x) * 4];
+            p[0] = static_cast<unsigned char>((x / 7 + noise) & 0xFF);
+            p[1] = static_cast<unsigned char>((y / 5 + 3 * noise) & 0xFF);
+            p[2] = static_cast<unsigned char>(((x + y) / 11 + int(40 * std::sin(x * 0.01))) & 0xFF);
+            p[3] = 0xFF;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+    return path;
+}
+
+const QString &photoPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = makePhoto(dir.filePath(QStringLiteral("photo24mp.jpg")));
+    return path;
+}
+
+// The bare decode: the file into memory, then every row into an RGB32 image.
+void BM_BareDecode(benchmark::State &state)
+{
+    const QString path = photoPath();
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray data = file.readAll();
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr jerr{};
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), data.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&cinfo);
+        QImage out(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int first = int(cinfo.output_scanline);
+            const int count = std::min(16, out.height() - first);
+            for (int i = 0; i < count; ++i)
+                rows[i] = out.scanLine(first + i);
+            jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count));
+        }
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);
+
+// Cells of the photo's shape covering 1/N of its area.
+void BM_PlacePhotoShare(benchmark::State &state)
+{
+    const double side = std::sqrt(1.0 / double(state.range(0)));
+    const int cw = int(kWidth * side), ch = int(kHeight * side);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mirale::fitPhoto(photoPath(), cw, ch).constBits());
+    state.SetLabel(std::to_string(cw) + "x" + std::to_string(ch));
+}
+BENCHMARK(BM_PlacePhotoShare)->Arg(50)->Arg(10)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlacePhotoCell(benchmark::State &state)
+{
+    const int cw = int(state.range(0)), ch = int(state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mirale::fitPhoto(photoPath(), cw, ch).constBits());
+}
+// Tall: columns cropped away; wide: rows cropped away; one a shade under full size.
+BENCHMARK(BM_PlacePhotoCell)->Args({1000, 2000})->Args({3000, 500})->Args({5999, 3999})->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#include "photos/jpeg_photo.h"
+
+#include "model/error.h"
+#include "model/limits.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+
+namespace mirale {
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// libjpeg's default error exit prints and calls exit(): ours keeps the
+// message and jumps back into JpegPhoto::Impl::guarded.
+void errorExit(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings are counted, never printed.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
+
+void outputMessage(j_common_ptr) {}
+
+struct ExifDataDeleter
+{
+    void operator()(ExifData *d) const { exif_data_unref(d); }
+};
+
+// The low byte of tag 0x0112 in the main image's IFD, 0 when absent.
+unsigned orientationTag(const jpeg_saved_marker_ptr markers)
+{
+    static const unsigned char exifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, exifHeader, 6) != 0)
+            continue;
+        std::unique_ptr<ExifData, ExifDataDeleter> exif(exif_data_new());
+        if (!exif)
+            return 0;
+        // Read the tags as they are: no "fixing" that would add defaults.
+        exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_load_data(exif.get(), m->data, m->data_length);
+        ExifEntry *e = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        if (!e || !e->data || e->components < 1)
+            return 0;
+        const ExifByteOrder order = exif_data_get_byte_order(exif.get());
+        switch (e->format) {
+        case EXIF_FORMAT_SHORT:
+            return e->size >= 2 ? exif_get_short(e->data, order) & 0xFFu : 0;
+        case EXIF_FORMAT_LONG:
+            return e->size >= 4 ? exif_get_long(e->data, order) & 0xFFu : 0;
+        case EXIF_FORMAT_BYTE:
+            return e->data[0];
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Adobe CMYK (and YCCK, which libjpeg turns into it) stores inverted inks:
+// the stored value is already 255 - ink, so each channel is value * K / 255.
+void cmykToRgb32(uchar *pixels, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uchar *p = pixels + 4 * i;
+        const int c = p[0], m = p[1], y = p[2], k = p[3];
+        p[0] = uchar((y * k + 127) / 255); // blue
+        p[1] = uchar((m * k + 127) / 255); // green
+        p[2] = uchar((c * k + 127) / 255); // red
+        p[3] = 0xFF;
+    }
+}
+
+} // namespace
+
+struct JpegPhoto::Impl
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    QByteArray data;
+    Orientation orientation = Orientation::Normal;
+    bool cmyk = false;
+    bool created = false;
+    int cropX = 0;
+
+    ~Impl()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+
+    // The one place where libjpeg's error exit lands. `call` holds nothing
+    // with a destructor, so jumping out of it skips no cleanup.
+    template <typename Call>
+    void guarded(Call &&call)
+    {
+        if (setjmp(err.jump))
+            throw Error(QString::fromLocal8Bit(err.message));
+        call();
+    }
+};
+
+JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(file.errorString());
+    // A JPEG cannot be larger than its pixels could ever need; refuse
+    // absurd files before reading them into memory.
+    if (file.size() > limits::kMaxPhotoPixels * 4)
+        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+    d->data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(file.errorString());
+
+    d->cinfo.err = jpeg_std_error(&d->err.pub);
+    d->err.pub.error_exit = errorExit;
+    d->err.pub.emit_message = emitMessage;
+    d->err.pub.output_message = outputMessage;
+    jpeg_create_decompress(&d->cinfo);
+    d->created = true;
+
+    auto *cinfo = &d->cinfo;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(d->data.constData());
+    const auto size = static_cast<unsigned long>(d->data.size());
+    d->guarded([&] {
+        jpeg_mem_src(cinfo, bytes, size);
+        jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_read_header(cinfo, TRUE);
+    });
+
+    if (!limits::fits(cinfo->image_width, cinfo->image_height, limits::kMaxPhotoPixels))
+        throw Error(QCoreApplication::translate("mirale", "Photo trop grande : %1 x %2 pixels.")
+                        .arg(cinfo->image_width)
+                        .arg(cinfo->image_height));
+
+    d->orientation = orientationFromTag(orientationTag(cinfo->marker_list));
+    d->cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+}
+
+JpegPhoto::~JpegPhoto() = default;
+
+int JpegPhoto::storedWidth() const { return int(d->cinfo.image_width); }
+int JpegPhoto::storedHeight() const { return int(d->cinfo.image_height); }
+Orientation JpegPhoto::orientation() const { return d->orientation; }
+int JpegPhoto::warnings() const { return int(d->err.pub.num_warnings); }
+int JpegPhoto::firstColumn() const { return d->cropX; }
+int JpegPhoto::rowWidth() const { return int(d->cinfo.output_width); }
+int JpegPhoto::nextRow() const { return int(d->cinfo.output_scanline); }
+int JpegPhoto::rowGroup() const { return d->cinfo.max_v_samp_factor * d->cinfo.min_DCT_scaled_size; }
+int JpegPhoto::columnGroup() const { return d->cinfo.max_h_samp_factor * d->cinfo.min_DCT_scaled_size; }
+
+void JpegPhoto::start(int x, int width)
+{
+    auto *cinfo = &d->cinfo;
+    d->guarded([&] { jpeg_start_decompress(cinfo); });
+    d->cropX = 0;
+    if (x > 0 || width < int(cinfo->output_width)) {
+        JDIMENSION cx = JDIMENSION(x), cw = JDIMENSION(width);
+        d->guarded([&] { jpeg_crop_scanline(cinfo, &cx, &cw); });
+        d->cropX = int(cx);
+    }
+}
+
+void JpegPhoto::skipRows(int count)
+{
+    auto *cinfo = &d->cinfo;
+    d->guarded([&] { jpeg_skip_scanlines(cinfo, JDIMENSION(count)); });
+}
+
+void JpegPhoto::readRow(uchar *pixels)
+{
+    auto *cinfo = &d->cinfo;
+    JSAMPROW row = pixels;
+    d->guarded([&] { jpeg_read_scanlines(cinfo, &row, 1); });
+    if (d->cmyk)
+        cmykToRgb32(pixels, int(cinfo->output_width));
+}
+
+QImage JpegPhoto::decodeStored()
+{
+    auto *cinfo = &d->cinfo;
+    d->guarded([&] { jpeg_start_decompress(cinfo); });
+    QImage out(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
+    if (out.isNull())
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    const int height = out.height();
+    JSAMPROW rows[16];
+    while (int(cinfo->output_scanline) < height) {
+        const int first = int(cinfo->output_scanline);
+        const int count = std::min(16, height - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = out.scanLine(first + i);
+        JDIMENSION got = 0;
+        d->guarded([&] { got = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)); });
+        if (d->cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                cmykToRgb32(rows[i], out.width());
+    }
+    return out;
+}
+
+QImage readUprightPhoto(const QString &path)
+{
+    JpegPhoto photo(path);
+    const QImage stored = photo.decodeStored();
+    const Orientation o = photo.orientation();
+    if (o == Orientation::Normal)
+        return stored;
+    QImage upright(photo.uprightWidth(), photo.uprightHeight(), QImage::Format_RGB32);
+    if (upright.isNull())
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    for (int y = 0; y < upright.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(upright.scanLine(y));
+        for (int x = 0; x < upright.width(); ++x) {
+            const QPoint s = storedPixel(o, x, y, stored.width(), stored.height());
+            line[x] = reinterpret_cast<const QRgb *>(stored.constScanLine(s.y()))[s.x()];
+        }
+    }
+    return upright;
+}
+
+} // namespace mirale

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "photos/orientation.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace mirale {
+
+// One JPEG photo read from a file: the header and the EXIF orientation are
+// known on construction; the pixels are then decoded once, either all of them
+// (decodeStored) or row by row over a column range (start / skipRows / readRow).
+// Every failure throws mirale::Error with the decoder's reason; libjpeg never
+// ends the program.
+class JpegPhoto
+{
+public:
+    explicit JpegPhoto(const QString &path);
+    ~JpegPhoto();
+    JpegPhoto(const JpegPhoto &) = delete;
+    JpegPhoto &operator=(const JpegPhoto &) = delete;
+
+    int storedWidth() const;
+    int storedHeight() const;
+    Orientation orientation() const;
+    int uprightWidth() const { return swapsSides(orientation()) ? storedHeight() : storedWidth(); }
+    int uprightHeight() const { return swapsSides(orientation()) ? storedWidth() : storedHeight(); }
+
+    // The whole picture as stored (not turned), Format_RGB32.
+    QImage decodeStored();
+
+    // Row-by-row decoding of stored columns [x, x + width): libjpeg may widen
+    // the range to its block grid; firstColumn()/rowWidth() give what each row holds.
+    void start(int x, int width);
+    int firstColumn() const;
+    int rowWidth() const;
+    int nextRow() const;
+    // Rows and columns of one block row / column (an iMCU), once started.
+    int rowGroup() const;
+    int columnGroup() const;
+    void skipRows(int count);
+    // Decodes the next row into `pixels` (rowWidth() RGB32 pixels).
+    void readRow(uchar *pixels);
+
+    // Warnings the decoder gave so far (damaged or cut-short data, which it
+    // decodes as grey).
+    int warnings() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The picture upright, with its EXIF turn applied.
+QImage readUprightPhoto(const QString &path);
+
+} // namespace mirale

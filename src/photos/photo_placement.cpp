@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+#include "photos/photo_placement.h"
+
+#include "model/error.h"
+#include "model/limits.h"
+#include "model/rounding.h"
+#include "photos/jpeg_photo.h"
+#include "view/drawing.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace mirale {
+
+namespace {
+
+// One stage of the lookup over cell or sub-cell lines: a line counts only if
+// it runs exactly between the two opposite sides fixed at the stage's start.
+void narrowBySpanningLines(PhotoCell &c, const std::vector<ligne> &lines, int X, int Y)
+{
+    const PhotoCell ref = c;
+    for (const ligne &l : lines) {
+        if (l.debut.x() == l.fin.x()) {
+            const int p = l.debut.x();
+            if (std::min(l.debut.y(), l.fin.y()) != ref.haut || std::max(l.debut.y(), l.fin.y()) != ref.bas)
+                continue;
+            if (p > X && p < c.droite)
+                c.droite = p;
+            if (p < X && p > c.gauche)
+                c.gauche = p;
+        } else if (l.debut.y() == l.fin.y()) {
+            const int p = l.debut.y();
+            if (std::min(l.debut.x(), l.fin.x()) != ref.gauche || std::max(l.debut.x(), l.fin.x()) != ref.droite)
+                continue;
+            if (p > Y && p < c.bas)
+                c.bas = p;
+            if (p < Y && p > c.haut)
+                c.haut = p;
+        }
+    }
+}
+
+QString tooLarge(int w, int h)
+{
+    return QCoreApplication::translate("mirale", "Case trop grande : %1 x %2 pixels.").arg(w).arg(h);
+}
+
+// Moves the decoder to stored row `r`. Only whole block rows (iMCU rows)
+// well above `r` are skipped; the block row just above and the rows of `r`'s
+// own block row are decoded, since libjpeg's skip leaves the chroma context
+// of the next rows unset for some samplings (4:1:0, grey declaring 2x2...).
+void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
+{
+    const int group = photo.rowGroup();
+    const int block = r / group * group;
+    if (block - group > photo.nextRow())
+        photo.skipRows(block - group - photo.nextRow());
+    while (photo.nextRow() < r)
+        photo.readRow(reinterpret_cast<uchar *>(discard.data()));
+}
+
+QImage newBitmap(int w, int h)
+{
+    if (!limits::fits(w, h, limits::kMaxPagePixels))
+        throw Error(tooLarge(w, h));
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    return out;
+}
+
+} // namespace
+
+PhotoCell findPhotoCell(const TemplateModel &m, int X, int Y)
+{
+    PhotoCell c{0, m.largeur, 0, m.hauteur};
+    for (int v : m.lignesVerticales) {
+        if (v < X && v > c.gauche)
+            c.gauche = v;
+        if (v > X && v < c.droite)
+            c.droite = v;
+    }
+    for (int v : m.lignesHorizontales) {
+        if (v < Y && v > c.haut)
+            c.haut = v;
+        if (v > Y && v < c.bas)
+            c.bas = v;
+    }
+    narrowBySpanningLines(c, m.lignes, X, Y);
+    narrowBySpanningLines(c, m.souslignes, X, Y);
+    return c;
+}
+
+CoverFit coverFit(int W, int H, int CW, int CH)
+{
+    CoverFit f;
+    bool cropRows;
+    if (W >= H) {
+        f.redimHeight = CH;
+        f.redimWidth = roundScaled(CH, W, H);
+        cropRows = f.redimWidth < CW;
+        if (cropRows) {
+            f.redimWidth = CW;
+            f.redimHeight = roundScaled(CW, H, W);
+        }
+    } else {
+        f.redimWidth = CW;
+        f.redimHeight = roundScaled(CW, H, W);
+        cropRows = f.redimHeight >= CH;
+        if (!cropRows) {
+            f.redimHeight = CH;
+            f.redimWidth = roundScaled(CH, W, H);
+        }
+    }
+    if (cropRows) {
+        f.delta = (f.redimHeight - CH) / 2;
+        f.bandY = f.delta;
+    } else {
+        f.delta = (f.redimWidth - CW) / 2;
+        f.bandX = f.delta;
+    }
+    f.bandWidth = f.redimWidth - 2 * f.bandX;
+    f.bandHeight = f.redimHeight - 2 * f.bandY;
+    return f;
+}
+
+QImage fitReference(const QImage &upright, int CW, int CH)
+{
+    const int W = upright.width(), H = upright.height();
+    const CoverFit f = coverFit(W, H, CW, CH);
+    QImage redim = newBitmap(int(f.redimWidth), int(f.redimHeight));
+    for (int y = 0; y < redim.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(upright.constScanLine(nearestSource(y, H, redim.height())));
+        auto *dst = reinterpret_cast<QRgb *>(redim.scanLine(y));
+        for (int x = 0; x < redim.width(); ++x)
+            dst[x] = src[nearestSource(x, W, redim.width())];
+    }
+    QImage cell = newBitmap(CW, CH);
+    for (int j = 0; j < CH; ++j) {
+        const int ry = int(f.bandY) + nearestSource(j, int(f.bandHeight), CH);
+        const auto *src = reinterpret_cast<const QRgb *>(redim.constScanLine(ry));
+        auto *dst = reinterpret_cast<QRgb *>(cell.scanLine(j));
+        for (int i = 0; i < CW; ++i)
+            dst[i] = src[int(f.bandX) + nearestSource(i, int(f.bandWidth), CW)];
+    }
+    return cell;
+}
+
+QImage fitPhoto(const QString &jpegPath, int CW, int CH)
+{
+    if (!limits::fits(CW, CH, limits::kMaxPagePixels))
+        throw Error(tooLarge(CW, CH));
+    JpegPhoto photo(jpegPath);
+    const int W = photo.uprightWidth(), H = photo.uprightHeight();
+    const int sw = photo.storedWidth(), sh = photo.storedHeight();
+    const Orientation o = photo.orientation();
+    const CoverFit f = coverFit(W, H, CW, CH);
+
+    // Upright source column of each cell column, upright source row of each
+    // cell row: the band copy and the stretch folded into one lookup.
+    std::vector<int> columnOf(CW), rowOf(CH);
+    for (int i = 0; i < CW; ++i)
+        columnOf[i] = nearestSource(int(f.bandX) + nearestSource(i, int(f.bandWidth), CW), W, int(f.redimWidth));
+    for (int j = 0; j < CH; ++j)
+        rowOf[j] = nearestSource(int(f.bandY) + nearestSource(j, int(f.bandHeight), CH), H, int(f.redimHeight));
+
+    // In stored pixels, each stored row feeds whole cell rows (orientations
+    // 1 to 4) or whole cell columns (5 to 8). `lineRow[k]` is the stored row
+    // that cell line k comes from, `pick[m]` the stored column for position m
+    // along that line.
+    const bool transposed = swapsSides(o);
+    const int lineCount = transposed ? CW : CH;
+    const int lineLength = transposed ? CH : CW;
+    std::vector<int> lineRow(lineCount), pick(lineLength);
+    for (int k = 0; k < lineCount; ++k)
+        lineRow[k] = transposed ? storedPixel(o, columnOf[k], 0, sw, sh).y() : storedPixel(o, 0, rowOf[k], sw, sh).y();
+    for (int m = 0; m < lineLength; ++m)
+        pick[m] = transposed ? storedPixel(o, 0, rowOf[m], sw, sh).x() : storedPixel(o, columnOf[m], 0, sw, sh).x();
+
+    const auto [minIt, maxIt] = std::minmax_element(pick.begin(), pick.end());
+    const int first = *minIt, last = *maxIt;
+    std::vector<int> order(lineCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lineRow[a] < lineRow[b]; });
+
+    QImage cell = newBitmap(CW, CH);
+    // libjpeg upsamples the chroma of a cropped row as if the crop were the
+    // picture's edge: one block column more on each side keeps the sampled
+    // columns identical to a full decode.
+    const int margin = photo.columnGroup();
+    const int cropFirst = std::max(0, first - margin);
+    photo.start(cropFirst, std::min(sw - 1, last + margin) - cropFirst + 1);
+    const int x0 = photo.firstColumn();
+    for (int &p : pick)
+        p -= x0;
+    // Scale 1, no turn: rows decode straight into the cell.
+    bool direct = !transposed && photo.rowWidth() == CW;
+    for (int m = 0; direct && m < lineLength; ++m)
+        direct = pick[m] == m;
+
+    std::vector<QRgb> row(direct ? 0 : photo.rowWidth()), discard(photo.rowWidth());
+    auto *bits = reinterpret_cast<QRgb *>(cell.bits());
+    const qsizetype stride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (std::size_t n = 0; n < order.size();) {
+        const int r = lineRow[order[n]];
+        advanceTo(photo, r, discard);
+        std::size_t end = n;
+        while (end < order.size() && lineRow[order[end]] == r)
+            ++end;
+        if (direct) {
+            QRgb *target = bits + stride * order[n];
+            photo.readRow(reinterpret_cast<uchar *>(target));
+            for (std::size_t e = n + 1; e < end; ++e)
+                std::memcpy(bits + stride * order[e], target, sizeof(QRgb) * std::size_t(CW));
+        } else {
+            photo.readRow(reinterpret_cast<uchar *>(row.data()));
+            const QRgb *src = row.data();
+            for (std::size_t e = n; e < end; ++e) {
+                const int k = order[e];
+                if (transposed) {
+                    QRgb *dst = bits + k;
+                    for (int m = 0; m < lineLength; ++m)
+                        dst[stride * m] = src[pick[m]];
+                } else {
+                    QRgb *dst = bits + stride * k;
+                    for (int m = 0; m < lineLength; ++m)
+                        dst[m] = src[pick[m]];
+                }
+            }
+        }
+        n = end;
+    }
+    return cell;
+}
+
+image photoIntoCell(const QString &jpegPath, const PhotoCell &cell)
+{
+    return image{fitPhoto(jpegPath, cell.width(), cell.height()), TPoint(cell.gauche, cell.haut),
+                 TPoint(cell.droite, cell.bas)};
+}
+
+image placePhoto(const TemplateModel &m, int X, int Y, const QString &jpegPath)
+{
+    return photoIntoCell(jpegPath, findPhotoCell(m, X, Y));
+}
+
+} // namespace mirale

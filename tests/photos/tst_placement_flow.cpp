@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
+#include "editor/tform2.h"
+#include "photos/photo_placement.h"
+#include "scripted_prompts.h"
+
+#include <QtTest>
+
+using namespace mirale;
+
+namespace {
+QString data(const QString &name) { return QStringLiteral(MIRALE_TESTDATA "/photos/") + name; }
+} // namespace
+
+class TestPlacementFlow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void photoGoesIntoTheCellUnderThePress();
+    void failures_data();
+    void failures();
+    void cancelAppendsNothingButRepaints();
+
+private:
+    TemplateModel m_model;
+};
+
+void TestPlacementFlow::init()
+{
+    m_model = TemplateModel{};
+    m_model.mode = 3;
+    m_model.largeur = 800;
+    m_model.hauteur = 600;
+    m_model.epaisseur = 5;
+    m_model.lignesHorizontales = {300};
+    m_model.lignes = {ligne{TPoint(400, 300), TPoint(400, 0)}};
+}
+
+void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
+{
+    ScriptedPrompts prompts;
+    TForm2 editor(m_model, prompts);
+    prompts.fileAnswers << data("exif/has-lens-info.jpg") << data("orientation/f1-exif.jpg");
+    const int before = editor.repaintCount();
+
+    // Zoom 50: canvas (300, 100) is template (600, 200), the cell right of the cell line.
+    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 300, 100);
+    QCOMPARE(prompts.dialogs.size(), 1);
+    const FileDialogSpec &spec = prompts.dialogs.first();
+    QCOMPARE(spec.name, QStringLiteral("OpenPictureDialog1"));
+    QCOMPARE(spec.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    QCOMPARE(spec.defaultSuffix, QStringLiteral(".jpg"));
+    QVERIFY(spec.preview);
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(m_model.images.size(), std::size_t(1));
+    const image &placed = m_model.images.front();
+    QCOMPARE(placed.hautGauche, TPoint(400, 0));
+    QCOMPARE(placed.basdroit, TPoint(800, 300));
+    QCOMPARE(placed.bitmap, fitPhoto(data("exif/has-lens-info.jpg"), 401, 301));
+    QCOMPARE(editor.repaintCount(), before + 1);
+
+    // A second photo in the same cell is appended after the first.
+    editor.PaintBox1MouseDown(Qt::RightButton, {}, 300, 100);
+    QCOMPARE(m_model.images.size(), std::size_t(2));
+    QCOMPARE(m_model.images.back().hautGauche, TPoint(400, 0));
+}
+
+void TestPlacementFlow::failures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a JPEG shows the decoder's reason") << "orientation/LICENSE" << "Not a JPEG file";
+    QTest::newRow("12-bit photo is refused") << "tricky/monkey12.jpg" << "precision 12";
+    QTest::newRow("absurd size is refused before allocating") << "tricky/max_size.jpg" << "65500";
+}
+
+void TestPlacementFlow::failures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    ScriptedPrompts prompts;
+    TForm2 editor(m_model, prompts);
+    prompts.fileAnswers << data(file);
+    const int before = editor.repaintCount();
+    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
+    QVERIFY2(prompts.shown.first().text.contains(reason), qPrintable(prompts.shown.first().text));
+    QVERIFY(m_model.images.empty());
+    QCOMPARE(editor.repaintCount(), before);
+}
+
+void TestPlacementFlow::cancelAppendsNothingButRepaints()
+{
+    ScriptedPrompts prompts;
+    TForm2 editor(m_model, prompts);
+    const int before = editor.repaintCount();
+    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    QCOMPARE(prompts.dialogs.size(), 1);
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(m_model.images.empty());
+    QCOMPARE(editor.repaintCount(), before + 1);
+}
+
+QTEST_MAIN(TestPlacementFlow)
+#include "tst_placement_flow.moc"
