@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "editing/line_adding.h"
+
+#include "editing/cells.h"
+
+namespace mirale {
+
+QString notACellMessage() { return QStringLiteral("Ce n'est pas une case !"); }
+QString notASubCellMessage() { return QStringLiteral("Erreur ! Ce n'est pas une sous-case !"); }
+
+AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+{
+    const CellBounds c = findCell(model, x, y);
+    if (orientation == Orientation::Vertical) {
+        if (c.haut == 0 && c.bas == model.hauteur)
+            return {notACellMessage()};
+        model.lignes.push_back({TPoint(x, c.bas), TPoint(x, c.haut)});
+    } else {
+        if (c.gauche == 0 && c.droite == model.largeur)
+            return {notACellMessage()};
+        model.lignes.push_back({TPoint(c.droite, y), TPoint(c.gauche, y)});
+    }
+    return {};
+}
+
+AddResult addSubCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+{
+    const SubCell sub = findSubCell(model, x, y);
+    if (!sub.found)
+        return {notASubCellMessage()};
+    const CellBounds &b = sub.bounds;
+    if (orientation == Orientation::Vertical)
+        model.souslignes.push_back({TPoint(x, b.haut), TPoint(x, b.bas)});
+    else
+        model.souslignes.push_back({TPoint(b.gauche, y), TPoint(b.droite, y)});
+    return {};
+}
+
+} // namespace mirale

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QString>
+
+namespace mirale {
+
+enum class Orientation { Vertical, Horizontal };
+
+// What an adding action did: appended its line, or refused the press with a
+// message for the user and changed nothing.
+struct AddResult
+{
+    QString refusal; // empty when the line was added
+    bool added() const { return refusal.isEmpty(); }
+};
+
+QString notACellMessage();    // "Ce n'est pas une case !"
+QString notASubCellMessage(); // "Erreur ! Ce n'est pas une sous-case !"
+
+// Appends to `lignes` a segment through (x, y) across the cell of findCell.
+// A vertical one needs a full horizontal line above or below the press, a
+// horizontal one a full vertical line left or right of it. Stored bottom
+// (vertical) or right (horizontal) end first.
+AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int y);
+
+// Appends to `souslignes` a segment through (x, y) across the sub-cell of
+// findSubCell; any narrowed side admits the press, whatever the orientation.
+// Stored top (vertical) or left (horizontal) end first.
+AddResult addSubCellLine(TemplateModel &model, Orientation orientation, int x, int y);
+
+} // namespace mirale
