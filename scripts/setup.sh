@@ -10,10 +10,10 @@ BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev
   libbenchmark-dev
-  xvfb xauth xdotool x11-utils unzip
+  xvfb xauth xdotool x11-utils unzip imagemagick
 )
 
 missing=()

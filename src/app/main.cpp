@@ -7,15 +7,23 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirale"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Mirale"));
     QApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("mirale"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mirale")));
+
+    // Qt's own dialogs and buttons speak French, like the rest of the program.
+    QTranslator qtFrench;
+    if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtFrench);
 
     mirale::TemplateModel model;
     mirale::QtPrompts prompts;

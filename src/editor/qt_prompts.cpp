@@ -13,6 +13,20 @@ namespace mirale {
 namespace {
 QWidget *dialogParent() { return QApplication::activeWindow(); }
 const QString kTitle = QStringLiteral("Mirale");
+
+// Each dialog says what it is for.
+QString dialogTitle(const QString &name)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("OpenDialog1"), QStringLiteral("Ouvrir un template")},
+        {QStringLiteral("SaveDialog1"), QStringLiteral("Enregistrer le template")},
+        {QStringLiteral("OpenPictureDialog1"), QStringLiteral("Choisir une photo")},
+        {QStringLiteral("SavePictureDialog1"), QStringLiteral("Enregistrer l'image résultante")},
+        {QStringLiteral("SaveDialog2"), QStringLiteral("Exporter un fichier modifiable")},
+        {QStringLiteral("OpenDialog2"), QStringLiteral("Importer un fichier modifiable")},
+    };
+    return titles.value(name, kTitle);
+}
 } // namespace
 
 QString toQtFilter(const QString &filter)
@@ -52,6 +66,7 @@ QString QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save)
 {
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
+    dialog.setWindowTitle(dialogTitle(spec.name));
     // Qt's own dialog: the same on every desktop, and scriptable in end-to-end tests.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The whole road as a user, in a real X window: create a template, draw it,
+# save it, fill it with three photos, write the result, export the package,
+# reopen, import, export again. Run by CTest under xvfb-run:
+#   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR
+# Screenshots of every step are kept in OUT_DIR.
+set -uo pipefail
+
+for tool in xvfb-run xdotool import convert identify unzip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (./scripts/test.sh installs it)"
+        exit 77
+    fi
+done
+# Start our own X server unless already inside one made for us.
+if [ -z "${MIRALE_E2E_XVFB:-}" ]; then
+    MIRALE_E2E_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+
+mirale=$(realpath "$1")
+photos=$(realpath "$2")
+rm -rf "$3"
+mkdir -p "$3"
+out=$(realpath "$3")
+shots=0
+work=$(mktemp -d)
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pid=
+
+fail() {
+    echo "FAIL: $*" >&2
+    shot "failure"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+shot() {
+    shots=$((shots + 1))
+    import -window root "$out/$(printf '%02d' "$shots")-$1.png" 2>/dev/null
+}
+settle() { sleep "${1:-0.8}"; }
+click() { xdotool mousemove "$1" "$2" click 1; settle; }
+key() { xdotool key "$@"; settle; }
+# Types a full path into the file dialog that just opened, and confirms it.
+choose() {
+    local title=$1 path=$2
+    [ -n "$(window "$title")" ] || fail "no dialog \"$title\""
+    settle 0.5; key ctrl+a; xdotool type --delay 15 "$path"; settle 0.5; key Return; settle
+    # A completion list may take the first Return.
+    if [ -n "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ]; then key Return; fi
+    settle 0.5
+}
+window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+# Confirms the message box on screen, after a screenshot of it.
+answer() { settle; shot "$1"; key Return; }
+
+# The canvas position on screen: the frame's first red pixel from the left
+# along a row, and from the top along a column (at zoom 100 the 5-pixel frame
+# starts on the canvas's first pixel).
+find_canvas() {
+    local png=$work/probe.png
+    import -window root "$png"
+    canvas_x=$(convert "$png" -crop 60x1+0+600 txt:- | grep -m1 -E '#FF0000' | cut -d, -f1)
+    canvas_y=$(convert "$png" -crop 1x400+200+0 txt:- | grep -m1 -E '#FF0000' | cut -d: -f1 | cut -d, -f2)
+    [ -n "$canvas_x" ] && [ -n "$canvas_y" ] || fail "canvas not found"
+}
+press() { click $((canvas_x + $1)) $((canvas_y + $2)); } # template pixels at zoom 100
+# Radio items of the "Action" list, found from the list's own first item.
+action() { click "$action_x" $((action_y + $1 * action_step)); }
+
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+near() { # near R,G,B R,G,B tolerance
+    local IFS=,; read -r a b c <<<"$1"; read -r d e f <<<"$2"
+    [ $(( (a-d)*(a-d) < $3*$3 && (b-e)*(b-e) < $3*$3 && (c-f)*(c-f) < $3*$3 )) -eq 1 ]
+}
+
+"$mirale" >"$out/mirale.log" 2>&1 &
+pid=$!
+launcher=$(window '^Mirale$')
+[ -n "$launcher" ] || fail "no launcher"
+settle 1
+shot launcher
+geometry "$launcher"; lx=$X; ly=$Y
+
+# 1. Créer un template, 800 x 600.
+click $((lx + 300)) $((ly + 60))
+dialog=$(window 'Définition de la taille du template')
+[ -n "$dialog" ] || fail "no size dialog"
+geometry "$dialog"
+xdotool mousemove $((X + 240)) $((Y + 128)) click --repeat 3 1; key ctrl+a; xdotool type 800
+key Tab; key ctrl+a; xdotool type 600
+shot size-dialog
+click $((X + 370)) $((Y + 236))
+settle 1.5
+for _ in 1 2 3 4 5; do key ctrl+plus; done   # zoom 50 -> 100
+find_canvas
+echo "canvas at $canvas_x,$canvas_y"
+action_x=540; action_y=40; action_step=19
+
+# 2. Lines: full vertical 400 and 600, full horizontal 300, a cell line, a sub-cell line.
+press 400 200
+press 600 500
+action 1; press 300 300
+action 2; press 200 150
+action 5; press 300 100
+shot lines
+
+# 3. Deletion refused (a sub-cell line ends on the cell line), then allowed.
+action 6; press 200 250
+answer deletion-refused
+press 600 500
+answer deletion-confirm
+
+# 4. Enregistrer sous le template.
+click 1000 46
+choose "Enregistrer le template" "$out/grid.tm"
+answer template-saved
+printf '800\r\n600\r\nclRed\r\n5\r\n400\r\n300\r\n200,300,200,0\r\nSL\r\n200,100,400,100\r\n' >"$work/expected.tm"
+cmp -s "$work/expected.tm" "$out/grid.tm" || fail "template bytes: $(od -c "$out/grid.tm" | head)"
+key Escape # close the editor
+settle 1
+
+# 5. Insérer des images dans un template: three photos, one tagged 6.
+click $((lx + 300)) $((ly + 200))
+choose "Ouvrir un template" "$out/grid.tm"
+settle 1
+shot fill-mode
+for _ in 1 2 3 4 5; do key ctrl+plus; done
+find_canvas
+press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
+press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
+press 200 450; choose "Choisir une photo" "$photos/Landscape_3.jpg"
+shot photos-placed
+
+# 6. Enregistrer l'image résultante.
+click 150 68
+choose "Enregistrer l'image résultante" "$out/resultat.jpg"
+answer result-saved
+[ "$(identify -format '%w x %h' "$out/resultat.jpg")" = "800 x 600" ] || fail "result size"
+white=255,255,255; red=255,0,0
+near "$(pixel "$out/resultat.jpg" 300 40)" $white 20 || fail "the sub-cell above the line should stay white"
+near "$(pixel "$out/resultat.jpg" 400 450)" $red 40 || fail "the full line should be red over the photos"
+# Each filled cell, around the press that filled it, is far from a white page.
+for p in "50+100" "550+100" "150+400"; do
+    mean=$(convert "$out/resultat.jpg" -crop "100x100+$p" -format '%[fx:int(100*mean)]' info:)
+    [ "$mean" -lt 85 ] || fail "no photo around $p (mean $mean%)"
+done
+mean=$(convert "$out/resultat.jpg" -crop "100x100+600+400" -format '%[fx:int(100*mean)]' info:)
+[ "$mean" -ge 99 ] || fail "the empty cell should be white (mean $mean%)"
+
+# 7. Exporter un fichier  modifiable.
+click 150 99
+choose "Exporter un fichier modifiable" "$out/photos.me"
+answer exported
+entries=$(unzip -Z1 "$out/photos.me" | sort | tr '\n' ' ')
+[ "$entries" = "images.txt images/0.bmp images/1.bmp images/2.bmp " ] || fail "package entries: $entries"
+key Escape
+settle 1
+
+# 8. Reopen, import the package, export again.
+click $((lx + 300)) $((ly + 200))
+choose "Ouvrir un template" "$out/grid.tm"
+click 150 130
+choose "Importer un fichier modifiable" "$out/photos.me"
+answer imported
+shot photos-imported
+click 150 99
+choose "Exporter un fichier modifiable" "$out/again.me"
+answer exported-again
+[ "$(unzip -Z1 "$out/again.me" | sort | tr '\n' ' ')" = "$entries" ] || fail "second package entries"
+cmp -s <(unzip -p "$out/photos.me" images.txt) <(unzip -p "$out/again.me" images.txt) || fail "rectangles differ"
+for n in 0 1 2; do
+    cmp -s <(unzip -p "$out/photos.me" images/$n.bmp) <(unzip -p "$out/again.me" images/$n.bmp) || fail "bitmap $n differs"
+done
+key Escape
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+rm -rf "$work"
+echo "e2e: 1 passed, 0 failed"
