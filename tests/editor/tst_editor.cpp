@@ -318,6 +318,41 @@ private Q_SLOTS:
         form.reject();
     }
 
+    void keyboardShortcutsAndTabOrder()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts; // the save dialog is cancelled
+        TForm2 form(m, prompts);
+        open(form, prompts);
+        QApplication::setActiveWindow(&form);
+        form.PaintBox1->setFocus();
+        QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(form.TrackBar1->value(), 60);
+        QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(form.TrackBar1->value(), 40);
+        // A template never saved: Ctrl+S asks for a name, as the button does.
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts.dialogs.size(), 1);
+        QCOMPARE(prompts.dialogs[0].name, QStringLiteral("SaveDialog1"));
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(prompts.dialogs.size(), 2);
+
+        // Tab goes colour, thickness, zoom, action, then the five buttons.
+        const QList<QWidget *> stops = {form.ColorBox1, form.SpinEdit1, form.TrackBar1,
+                                        form.RadioGroup1Items->button(0), form.Button1, form.Button2,
+                                        form.Button3, form.Button4, form.Button5};
+        QList<QWidget *> chain;
+        QWidget *w = form.ColorBox1;
+        do {
+            if (stops.contains(w))
+                chain << w;
+            w = w->nextInFocusChain();
+        } while (w != form.ColorBox1);
+        QCOMPARE(chain, stops);
+        form.reject();
+    }
+
     void wheelScrollsLineStepsPerNotch()
     {
         TemplateModel m = newPage(1000, 10000);
