@@ -35,22 +35,23 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 echo "Generating 12 photos of 24 MP..." >&2
-# Smooth colour fields with fine noise: compresses and decodes like a photo
-# (about 1 bit per pixel at quality 90), unlike a flat or pure-noise picture.
+# Smooth colour fields with fine grain: compresses and decodes like a photo
+# (about 3 bits per pixel at quality 92), unlike a flat or pure-noise picture.
+vips gaussnoise grain.v 6000 6000 --mean 0 --sigma 6 --seed 7
 for i in $(seq 0 11); do
     if ((i % 2)); then w=4000 h=6000; else w=6000 h=4000; fi
-    bands=()
+    vips extract_area grain.v g.v 0 0 "$w" "$h"
     for b in 0 1 2; do
         vips gaussnoise "n$b.v" $((w / 40)) $((h / 40)) --mean 128 --sigma 60 --seed $((i * 3 + b))
-        vips resize "n$b.v" "s$b.v" 40 --kernel linear
-        vips gaussnoise "f$b.v" "$w" "$h" --mean 0 --sigma 6 --seed $((100 + i * 3 + b))
-        vips add "s$b.v" "f$b.v" "p$b.v"
-        bands+=("p$b.v")
     done
-    vips bandjoin "${bands[*]}" rgb.v
-    vips cast rgb.v "photo$i.jpg[Q=92]" uchar
-    rm -f ./*.v
+    vips bandjoin "n0.v n1.v n2.v" n.v
+    vips cast n.v small.v uchar
+    vips resize small.v field.v 40 --kernel linear
+    vips add field.v g.v sum.v
+    vips cast sum.v "photo$i.jpg[Q=92]" uchar
+    rm -f n*.v small.v field.v g.v sum.v
 done
+rm -f grain.v
 ls -l photo*.jpg >&2
 
 # The template: red lines 10 wide on the cell borders.
