@@ -39,6 +39,10 @@ enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };
 using Colour = std::int32_t;
 inline constexpr Colour kRed = 0x000000FF;
 inline constexpr int kDefaultThickness = 5;
+// The editor's thickness control holds 1 to 200; a template loaded with
+// another value is brought within these limits.
+inline constexpr int kMinThickness = 1;
+inline constexpr int kMaxThickness = 200;
 
 // The whole in-memory state of the editor. The application owns one; the
 // windows hold a reference to it.

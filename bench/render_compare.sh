@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# mirale-render against vips and ImageMagick on one batch job: fill a
+# 6000 x 9000 page of 12 cells (3 x 4, each 2000 x 2250) with 12 photos of
+# 24 megapixels (6000 x 4000, half of them portrait) and write the page as
+# a JPEG at quality 90. Every tool gets both cores: mirale-render decodes the
+# photos in parallel itself; the vips and ImageMagick cells run under
+# `xargs -P`, and both tools thread their own work too.
+#
+# Usage: bench/render_compare.sh [BUILD_DIR]   (default: build beside bench/)
+# Inputs are generated in a temporary folder that is removed afterwards.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-${MIRALE_BUILD_DIR:-$here/../build}}
+render=$build/mirale-render
+[[ -x $render ]] || { echo "mirale-render not found in $build: build the project first" >&2; exit 1; }
+
+# Bench-only tools, installed here rather than in the project's setup.
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v vips >/dev/null || need+=(libvips-tools)
+command -v montage >/dev/null || need+=(imagemagick)
+if ((${#need[@]})); then
+    sudo=; [[ $(id -u) -eq 0 ]] || sudo=sudo
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq "${need[@]}"
+fi
+# The distribution's own convert, not a wrapper that may sit earlier in PATH.
+convert=/usr/bin/convert; [[ -x $convert ]] || convert=$(command -v convert)
+
+cores=$(nproc)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "Generating 12 photos of 24 MP..." >&2
+# Smooth colour fields with fine grain: compresses and decodes like a photo
+# (about 3 bits per pixel at quality 92), unlike a flat or pure-noise picture.
+vips gaussnoise grain.v 6000 6000 --mean 0 --sigma 6 --seed 7
+for i in $(seq 0 11); do
+    if ((i % 2)); then w=4000 h=6000; else w=6000 h=4000; fi
+    vips extract_area grain.v g.v 0 0 "$w" "$h"
+    for b in 0 1 2; do
+        vips gaussnoise "n$b.v" $((w / 40)) $((h / 40)) --mean 128 --sigma 60 --seed $((i * 3 + b))
+    done
+    vips bandjoin "n0.v n1.v n2.v" n.v
+    vips cast n.v small.v uchar
+    vips resize small.v field.v 40 --kernel linear
+    vips add field.v g.v sum.v
+    vips cast sum.v "photo$i.jpg[Q=92]" uchar
+    rm -f n*.v small.v field.v g.v sum.v
+done
+rm -f grain.v
+ls -l photo*.jpg >&2
+
+# The template: red lines 10 wide on the cell borders.
+printf '6000\r\n9000\r\nclRed\r\n10\r\n2000,4000\r\n2250,4500,6750\r\nSL\r\n' > page.tm
+
+photos=()
+list=()
+for r in 0 1 2 3; do
+    for c in 0 1 2; do
+        i=$((r * 3 + c))
+        photos+=(--photo "$((1000 + c * 2000)),$((1125 + r * 2250))=photo$i.jpg")
+        list+=("$i")
+    done
+done
+printf '%s\n' "${list[@]}" > cells.txt
+
+cat > vips_job.sh <<EOF
+set -e
+xargs -P $cores -I{} vips thumbnail photo{}.jpg cell{}.v 2000 --height 2250 --size both --crop centre < cells.txt
+vips arrayjoin "\$(printf 'cell%s.v ' \$(cat cells.txt))" vips.jpg[Q=90] --across 3
+rm -f cell*.v
+EOF
+
+cat > im_job.sh <<EOF
+set -e
+xargs -P $cores -I{} $convert photo{}.jpg -resize 2000x2250^ -gravity center -extent 2000x2250 cell{}.miff < cells.txt
+$convert \\( cell0.miff cell1.miff cell2.miff +append \\) \\( cell3.miff cell4.miff cell5.miff +append \\) \\
+         \\( cell6.miff cell7.miff cell8.miff +append \\) \\( cell9.miff cell10.miff cell11.miff +append \\) \\
+         -append -quality 90 im.jpg
+rm -f cell*.miff
+EOF
+
+# One run of each first, to check that all three produce the page.
+"$render" page.tm "${photos[@]}" -o mirale.jpg
+bash vips_job.sh
+bash im_job.sh
+for f in mirale.jpg vips.jpg im.jpg; do
+    echo "$f: $(vipsheader "$f")" >&2
+done
+
+mirale_cmd=$(printf '%q ' "$render" page.tm "${photos[@]}" -o mirale.jpg)
+hyperfine --warmup 1 --runs 5 --export-markdown "$work/results.md" \
+    -n mirale-render "$mirale_cmd" \
+    -n vips "bash vips_job.sh" \
+    -n imagemagick "bash im_job.sh"
+cat "$work/results.md"

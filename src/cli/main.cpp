@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// mirale-render: fills a template with photos and writes the results, with
+// the editor's own code paths and no window.
+#include "cli/render_job.h"
+#include "cli/render_options.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// stderr carries the program's own messages only: Qt's notes about its
+// environment (no XDG runtime folder...) would read as failures in a batch log.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print(stderr, message + QLatin1Char('\n'));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Our arguments are read before Qt sees them, so that Qt's own options
+    // (-platform...) are never taken from the command line.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QFile::decodeName(argv[i]);
+    const mirale::CommandLine cl = mirale::parseCommandLine(args);
+
+    using Request = mirale::CommandLine::Request;
+    switch (cl.request) {
+    case Request::Help:
+        print(stdout, mirale::usageText());
+        return 0;
+    case Request::Version:
+        print(stdout, QStringLiteral("mirale-render " MIRALE_VERSION "\n"));
+        return 0;
+    case Request::UsageError:
+        print(stderr, QStringLiteral("mirale-render : %1\nEssayez « mirale-render --help ».\n").arg(cl.error));
+        return 2;
+    case Request::Render:
+        break;
+    }
+
+    // A GUI application gives the result export the same palette for system
+    // colours as the editor under Qt's default theme; offscreen, so no
+    // display is ever needed.
+    qInstallMessageHandler(quietQt);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+
+    const mirale::RenderOutcome outcome = mirale::runRender(cl.options);
+    if (outcome.exitCode != 0)
+        print(stderr, outcome.message + QLatin1Char('\n'));
+    return outcome.exitCode;
+}

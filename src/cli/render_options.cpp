@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "cli/render_options.h"
+
+#include <QRegularExpression>
+
+namespace mirale {
+
+namespace {
+
+QString quoted(const QString &s)
+{
+    return QStringLiteral("« %1 »").arg(s);
+}
+
+// Stores a single-valued option; giving it twice is an error rather than a
+// silent choice of one of the two files.
+bool setOnce(QString &slot, const QString &option, const QString &value, CommandLine &cl)
+{
+    if (!slot.isEmpty()) {
+        cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(option));
+        return false;
+    }
+    if (value.isEmpty()) {
+        cl.error = QStringLiteral("l'option %1 attend un nom de fichier").arg(quoted(option));
+        return false;
+    }
+    slot = value;
+    return true;
+}
+
+} // namespace
+
+bool parsePhotoRequest(const QString &text, PhotoRequest &out)
+{
+    // Plain decimal positions: a sign is allowed, blanks and other bases are not.
+    static const QRegularExpression form(QStringLiteral("^(-?[0-9]+),(-?[0-9]+)=(.+)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    bool okX = false;
+    bool okY = false;
+    const int x = m.captured(1).toInt(&okX, 10);
+    const int y = m.captured(2).toInt(&okY, 10);
+    if (!okX || !okY)
+        return false;
+    out = {x, y, m.captured(3)};
+    return true;
+}
+
+CommandLine parseCommandLine(const QStringList &args)
+{
+    CommandLine cl;
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            cl.request = CommandLine::Request::Help;
+            return cl;
+        }
+        if (arg == QLatin1String("--version")) {
+            cl.request = CommandLine::Request::Version;
+            return cl;
+        }
+
+        QString name = arg;
+        QString value;
+        bool hasValue = false;
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            hasValue = true;
+        }
+        static const QStringList withValue = {QStringLiteral("--package"), QStringLiteral("--photo"),
+                                              QStringLiteral("--save-template"), QStringLiteral("--export-package"),
+                                              QStringLiteral("-o")};
+        if (!withValue.contains(name)) {
+            cl.error = QStringLiteral("option inconnue : %1").arg(quoted(arg));
+            return cl;
+        }
+        if (!hasValue) {
+            // An option in place of the value means the value was forgotten;
+            // a file name starting with "-" can still be given as --opt=VALUE
+            // or as ./-name.
+            if (i + 1 >= args.size() || (args[i + 1].startsWith(QLatin1Char('-')) && args[i + 1] != QLatin1String("-"))) {
+                cl.error = QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
+                return cl;
+            }
+            value = args[++i];
+        }
+
+        RenderOptions &o = cl.options;
+        if (name == QLatin1String("--photo")) {
+            PhotoRequest photo;
+            if (!parsePhotoRequest(value, photo)) {
+                cl.error = QStringLiteral("photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)")
+                               .arg(quoted(value));
+                return cl;
+            }
+            o.photos.push_back(photo);
+            continue;
+        }
+        QString &slot = name == QLatin1String("--package")         ? o.packageIn
+                        : name == QLatin1String("--save-template") ? o.saveTemplate
+                        : name == QLatin1String("--export-package") ? o.exportPackage
+                                                                     : o.resultJpeg;
+        if (!setOnce(slot, name, value, cl))
+            return cl;
+    }
+
+    if (positional.isEmpty()) {
+        cl.error = QStringLiteral("fichier template manquant");
+        return cl;
+    }
+    if (positional.size() > 1) {
+        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1").arg(quoted(positional[1]));
+        return cl;
+    }
+    cl.options.templatePath = positional.first();
+    cl.request = CommandLine::Request::Render;
+    return cl;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+        "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
+        "\n"
+        "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
+        "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
+        "  TEMPLATE.tm                ouvre le template ;\n"
+        "  --package IN.me            importe un fichier modifiable ;\n"
+        "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
+        "                             (X, Y) du template, en pixels du template ;\n"
+        "                             option répétable, photos placées dans l'ordre donné ;\n"
+        "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
+        "  --export-package OUT.me    exporte un fichier modifiable ;\n"
+        "  -o OUT.jpg                 enregistre l'image résultante (JPEG, qualité 90).\n"
+        "  -h, --help                 affiche cette aide ;\n"
+        "  --version                  affiche la version.\n"
+        "\n"
+        "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
+        "(rien n'est écrit après la première erreur), 2 si la ligne de commande est incorrecte.\n");
+}
+
+} // namespace mirale

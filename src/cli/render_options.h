@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace mirale {
+
+// One --photo X,Y=PHOTO.jpg: the photo goes where a press at template
+// position (x, y) would put it.
+struct PhotoRequest
+{
+    int x = 0;
+    int y = 0;
+    QString path;
+};
+
+// What one run of mirale-render does. Empty paths are steps left out.
+struct RenderOptions
+{
+    QString templatePath;
+    QString packageIn;
+    std::vector<PhotoRequest> photos;
+    QString saveTemplate;
+    QString exportPackage;
+    QString resultJpeg;
+};
+
+struct CommandLine
+{
+    enum class Request { Render, Help, Version, UsageError };
+    Request request = Request::UsageError;
+    RenderOptions options;
+    QString error; // French, for a usage error
+};
+
+// Reads the arguments after the program name. Long options take their value
+// as the next argument or after "="; "--" ends the options.
+CommandLine parseCommandLine(const QStringList &args);
+
+// Parses "X,Y=PHOTO.jpg"; false when X or Y is not a whole number or the
+// photo is missing.
+bool parsePhotoRequest(const QString &text, PhotoRequest &out);
+
+QString usageText();
+
+} // namespace mirale

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// mirale-render run as a real process: a filled page, the saved template, the
+// package round trip and every class of failure with its status and message.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// 600 x 400, blue lines 10 wide: a full vertical line at x = 300 and a cell
+// line cutting the left half at y = 200. Three cells: top-left, bottom-left
+// and the whole right half.
+const QByteArray kTemplate = "600\r\n400\r\nclBlue\r\n10\r\n300\r\n\r\n0,200,300,200\r\nSL\r\n";
+
+const QRgb kRedPhoto = qRgb(230, 20, 20);
+const QRgb kGreenPhoto = qRgb(20, 200, 20);
+const QRgb kYellowPhoto = qRgb(240, 230, 10);
+const QRgb kMagentaPhoto = qRgb(230, 0, 230);
+const QRgb kBlueLine = qRgb(0, 0, 255);
+
+bool near(QRgb a, QRgb b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString describe(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QImage m_filled;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    QByteArray readFile(const QString &name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void makePhoto(const QString &name, int w, int h, QRgb colour)
+    {
+        QImage im(w, h, QImage::Format_RGB32);
+        im.fill(colour);
+        QVERIFY(im.save(path(name), "JPG", 95));
+    }
+
+    // "{dir}" in an argument stands for the test's folder.
+    Run render(QStringList args) const
+    {
+        for (QString &a : args)
+            a.replace(QLatin1String("{dir}"), m_dir.path());
+        QProcess p;
+        // No display at all, and a platform that would need one: the program
+        // must choose the offscreen platform itself.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"), args);
+        Run r;
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+            r.err = QStringLiteral("did not finish normally: ") + p.errorString();
+            return r;
+        }
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render")).isExecutable(),
+                 "mirale-render is not built");
+        writeFile(QStringLiteral("page.tm"), kTemplate);
+        makePhoto(QStringLiteral("red.jpg"), 64, 48, kRedPhoto);       // landscape
+        makePhoto(QStringLiteral("green.jpg"), 40, 60, kGreenPhoto);   // portrait
+        makePhoto(QStringLiteral("yellow.jpg"), 50, 50, kYellowPhoto); // square
+        makePhoto(QStringLiteral("magenta.jpg"), 30, 20, kMagentaPhoto);
+        writeFile(QStringLiteral("notjpeg.jpg"), "this is not a photo");
+        writeFile(QStringLiteral("notzip.me"), "this is not an archive");
+
+        // Options before the template on purpose: the steps keep their order.
+        const Run r = render({QStringLiteral("-o"), QStringLiteral("{dir}/filled.jpg"), QStringLiteral("{dir}/page.tm"),
+                              QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                              QStringLiteral("--photo=100,300={dir}/green.jpg"), QStringLiteral("--photo"),
+                              QStringLiteral("450,200={dir}/yellow.jpg"), QStringLiteral("--photo"),
+                              QStringLiteral("500,50={dir}/magenta.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(r.err.isEmpty());
+        QVERIFY(m_filled.load(path(QStringLiteral("filled.jpg")), "JPG"));
+        m_filled.convertTo(QImage::Format_RGB32);
+    }
+
+    void filledPageHasTemplateSize()
+    {
+        QCOMPARE(m_filled.size(), QSize(600, 400));
+    }
+
+    void filledPagePixels_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("top-left cell shows the landscape photo") << QPoint(150, 100) << kRedPhoto;
+        QTest::newRow("bottom-left cell shows the portrait photo") << QPoint(150, 300) << kGreenPhoto;
+        QTest::newRow("right cell shows the later of its two photos") << QPoint(450, 100) << kMagentaPhoto;
+        QTest::newRow("right cell is covered to its corner") << QPoint(585, 385) << kMagentaPhoto;
+        QTest::newRow("full vertical line drawn over the photos") << QPoint(300, 100) << kBlueLine;
+        QTest::newRow("cell line drawn over the photos") << QPoint(150, 200) << kBlueLine;
+        QTest::newRow("frame drawn over the photos") << QPoint(2, 300) << kBlueLine;
+    }
+
+    void filledPagePixels()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QRgb, expected);
+        const QRgb got = m_filled.pixel(at);
+        QVERIFY2(near(got, expected), qPrintable(describe(got) + QStringLiteral(" instead of ") + describe(expected)));
+    }
+
+    void saveTemplateWritesCanonicalForm_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("lower-case colour name and LF ends")
+            << QByteArray("800\n600\nclred\n5\n400\n300\n200,300,200,0\nSL\n200,100,400,100\n")
+            << QByteArray("800\r\n600\r\nclRed\r\n5\r\n400\r\n300\r\n200,300,200,0\r\nSL\r\n200,100,400,100\r\n");
+        QTest::newRow("hex colour of a named one, lone CR ends")
+            << QByteArray("800\r600\r$00FF0000\r7\r100,250,400\r\r")
+            << QByteArray("800\r\n600\r\nclBlue\r\n7\r\n100,250,400\r\n\r\nSL\r\n");
+        QTest::newRow("thickness limited as the editor's control does")
+            << QByteArray("800\n600\nCLRED\n500\n\n\nSL\n") << QByteArray("800\r\n600\r\nclRed\r\n200\r\n\r\n\r\nSL\r\n");
+        QTest::newRow("unnamed colour in decimal")
+            << QByteArray("10\n20\n33023\n1\n\n\n") << QByteArray("10\r\n20\r\n$000080FF\r\n1\r\n\r\n\r\nSL\r\n");
+    }
+
+    void saveTemplateWritesCanonicalForm()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, expected);
+        writeFile(QStringLiteral("loose.tm"), input);
+        const Run r = render({QStringLiteral("{dir}/loose.tm"), QStringLiteral("--save-template"),
+                              QStringLiteral("{dir}/canonical.tm")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(readFile(QStringLiteral("canonical.tm")), expected);
+    }
+
+    void packageRoundTripGivesSameResult()
+    {
+        const QStringList photos = {QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                                    QStringLiteral("--photo"), QStringLiteral("100,300={dir}/green.jpg"),
+                                    QStringLiteral("--photo"), QStringLiteral("450,200={dir}/yellow.jpg")};
+        Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--export-package"),
+                                   QStringLiteral("{dir}/trip.me"), QStringLiteral("-o"), QStringLiteral("{dir}/before.jpg")}
+                       + photos);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--package"), QStringLiteral("{dir}/trip.me"),
+                    QStringLiteral("-o"), QStringLiteral("{dir}/after.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QByteArray before = readFile(QStringLiteral("before.jpg"));
+        QVERIFY(!before.isEmpty());
+        QVERIFY(before == readFile(QStringLiteral("after.jpg")));
+
+        // Photos given with a package go over the imported ones.
+        r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--package"), QStringLiteral("{dir}/trip.me"),
+                    QStringLiteral("--photo"), QStringLiteral("450,200={dir}/magenta.jpg"), QStringLiteral("-o"),
+                    QStringLiteral("{dir}/over.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QImage over(path(QStringLiteral("over.jpg")));
+        QVERIFY(near(over.pixel(450, 100), kMagentaPhoto));
+        QVERIFY(near(over.pixel(150, 100), kRedPhoto));
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("help shows the usage") << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
+        QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("mirale-render " MIRALE_VERSION "\n");
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        const Run r = render({option});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
+        QVERIFY(r.err.isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        // Every row also asks for these outputs, which must not appear when the
+        // failure comes before them.
+        QTest::addColumn<QStringList>("notWritten");
+        const QStringList allOutputs = {QStringLiteral("out.tm"), QStringLiteral("out.me"), QStringLiteral("out.jpg")};
+        const QString tm = QStringLiteral("{dir}/page.tm");
+
+        QTest::newRow("unknown option") << QStringList{tm, QStringLiteral("--frobnicate")} << 2
+                                        << QStringLiteral("mirale-render : option inconnue : « --frobnicate »\n") << allOutputs;
+        QTest::newRow("position with a semicolon")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10;20={dir}/red.jpg")} << 2
+            << QStringLiteral("mirale-render : photo incorrecte : « 10;20={dir}/red.jpg »") << allOutputs;
+        QTest::newRow("position not a number")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("x,20={dir}/red.jpg")} << 2
+            << QStringLiteral("photo incorrecte") << allOutputs;
+        QTest::newRow("photo without a file")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,20=")} << 2 << QStringLiteral("photo incorrecte")
+            << allOutputs;
+        QTest::newRow("option without its value") << QStringList{tm, QStringLiteral("--package")} << 2
+                                                  << QStringLiteral("l'option « --package » attend une valeur") << allOutputs;
+        QTest::newRow("output given twice")
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/a.jpg"), QStringLiteral("-o"), QStringLiteral("{dir}/b.jpg")}
+            << 2 << QStringLiteral("l'option « -o » est donnée deux fois") << allOutputs;
+        QTest::newRow("missing template argument") << QStringList{} << 2
+                                                   << QStringLiteral("mirale-render : fichier template manquant\n") << allOutputs;
+        QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")
+                                       << allOutputs;
+
+        QTest::newRow("template file missing") << QStringList{QStringLiteral("{dir}/none.tm")} << 1
+                                               << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
+        QTest::newRow("template file incorrect") << QStringList{QStringLiteral("{dir}/notjpeg.jpg")} << 1
+                                                 << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
+        QTest::newRow("photo that is no JPEG stops before any output")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/red.jpg"), QStringLiteral("--photo"),
+                           QStringLiteral("10,10={dir}/notjpeg.jpg")}
+            << 1 << QStringLiteral("{dir}/notjpeg.jpg : ") << allOutputs;
+        QTest::newRow("first failing photo in command-line order is reported")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"), QStringLiteral("--photo"),
+                           QStringLiteral("10,10={dir}/notjpeg.jpg")}
+            << 1 << QStringLiteral("{dir}/gone.jpg : ") << allOutputs;
+        QTest::newRow("package that is no archive")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
+            << QStringLiteral("Erreur à l'import !\n") << allOutputs;
+        QTest::newRow("package missing") << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/none.me")}
+                                         << 1 << QStringLiteral("Erreur à l'import !\n") << allOutputs;
+        QTest::newRow("template into a missing folder")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/nofolder/out.tm"),
+                           QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.jpg")}
+            << 1 << QString() << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
+        QTest::newRow("package into a missing folder stops before the result")
+            << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/nofolder/out.me"),
+                           QStringLiteral("-o"), QStringLiteral("{dir}/out.jpg")}
+            << 1 << QStringLiteral("Erreur à l'export !\n") << QStringList{QStringLiteral("out.jpg")};
+        QTest::newRow("result into a missing folder")
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/nofolder/out.jpg")} << 1
+            << QStringLiteral("Impossible d'écrire") << QStringList{QStringLiteral("nofolder")};
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QStringList, notWritten);
+        for (const QString &name : notWritten)
+            QFile::remove(path(name));
+        // Ask for every output unless the row names its own.
+        if (!args.isEmpty() && !args.join(QLatin1Char(' ')).contains(QLatin1String("out.")))
+            args << QStringLiteral("--save-template") << QStringLiteral("{dir}/out.tm") << QStringLiteral("--export-package")
+                 << QStringLiteral("{dir}/out.me") << QStringLiteral("-o") << QStringLiteral("{dir}/out.jpg");
+
+        const Run r = render(args);
+        QCOMPARE(r.exitCode, exitCode);
+        message.replace(QLatin1String("{dir}"), m_dir.path());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.trimmed().isEmpty(), "no message on stderr");
+        QVERIFY(r.out.isEmpty());
+        if (exitCode == 2)
+            QVERIFY(r.err.endsWith(QStringLiteral("Essayez « mirale-render --help ».\n")));
+        for (const QString &name : notWritten)
+            QVERIFY2(!QFileInfo::exists(path(name)), qPrintable(name + QStringLiteral(" was written")));
+        // Nothing is left half-written beside the outputs either.
+        const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral("out.*")}, QDir::Files);
+        for (const QString &name : leftovers)
+            QVERIFY2(QStringList({QStringLiteral("out.tm"), QStringLiteral("out.me"), QStringLiteral("out.jpg")}).contains(name),
+                     qPrintable(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRender)
+#include "tst_render.moc"
