@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/tform1.h"
-#include "editor/window_font.h"
+#include "editor/designer_layout.h"
 
 #include "app/tform3.h"
 #include "editor/tform2.h"
@@ -14,10 +14,7 @@ namespace mirale {
 namespace {
 QPushButton *button(QWidget *parent, const char *name, const QString &text, int y)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(192, y, 225, 41);
-    return b;
+    return placed(new QPushButton(text, parent), name, 192, y, 225, 41);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/tform3.h"
-#include "editor/window_font.h"
+#include "editor/designer_layout.h"
 
 #include "editor/spin_edit.h"
 #include "editor/tform2.h"
@@ -13,17 +13,6 @@
 #include <algorithm>
 
 namespace mirale {
-
-namespace {
-template <typename W>
-W *placed(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    const QSize hint = w->sizeHint();
-    w->setGeometry(x, y, std::max(width, hint.width()), std::max(height, hint.height()));
-    return w;
-}
-} // namespace
 
 TForm3::TForm3(TemplateModel &model, TForm2 &editor, QWidget *parent)
     : QDialog(parent), m_model(model), m_editor(editor)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/tform2.h"
-#include "editor/window_font.h"
+#include "editor/designer_layout.h"
 
 #include "editor/canvas.h"
 #include "editor/prompts.h"
@@ -29,15 +29,6 @@ namespace mirale {
 
 namespace {
 
-template <typename W>
-W *placed(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    // Designer sizes at 96 dpi; grow where the desktop's font needs more room.
-    const QSize hint = w->sizeHint();
-    w->setGeometry(x, y, std::max(width, hint.width()), std::max(height, hint.height()));
-    return w;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h)
 {
