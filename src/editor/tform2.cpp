@@ -118,7 +118,7 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
     placed(ColorBox1, "ColorBox1", 909, 117, 145, 22);
 
     Label2 = label(Panel1, "Label2", QStringLiteral("Epaisseur : "), 848, 160, 56, 13);
-    SpinEdit1 = placed(new SpinEdit(1, 200, 5, Panel1), "SpinEdit1", 918, 157, 121, 22);
+    SpinEdit1 = placed(new SpinEdit(kMinThickness, kMaxThickness, kDefaultThickness, Panel1), "SpinEdit1", 918, 157, 121, 22);
     Button1 = button(Panel1, "Button1", QStringLiteral("Enregistrer le template"), 901, 3, 153, 25);
     Button2 = button(Panel1, "Button2", QStringLiteral("Enregistrer sous le template"), 901, 34, 153, 25);
 
