@@ -158,6 +158,9 @@ TForm2::TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     for (QPushButton *b : {Button1, Button2, Button3, Button4, Button5})
         b->setAutoDefault(false);
+    // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
+    for (QPushButton *b : {Button3, Button4, Button5})
+        b->hide();
 
     // The usual keys: save, save as, zoom in and out. A command whose button is
     // hidden in this mode (or busy) is not run by its key either.
