@@ -61,6 +61,8 @@ const Case kCases[] = {
     {Kind::Photo, "photos/tricky/null_height.jpg", "photo: zero height", "Empty JPEG image"},
     {Kind::Photo, "photos/tricky/monkey12.jpg", "photo: 12-bit samples", "precision 12"},
     {Kind::Photo, "photos/tricky/jpeg_lossless_sel1.jpg", "photo: lossless coding", "SOF type 0xc3"},
+    {Kind::Photo, "hostile/photos/progressive-444-claims-16384x16384.jpg",
+     "photo: progressive 16384 x 16384 refused before its coefficients", "Photo trop grande : 16384 x 16384 pixels."},
 
     {Kind::Bitmap, "hostile/bmp/b-badbitcount.bmp", "bitmap: bit count of 1000", "n'est pas un fichier BMP lisible"},
     {Kind::Bitmap, "hostile/bmp/b-badheadersize.bmp", "bitmap: header of an unknown size", "n'est pas un fichier BMP lisible"},
@@ -90,7 +92,7 @@ const Case kCases[] = {
 };
 
 // Folders whose every file is hostile and so needs a row above.
-const char *const kHostileFolders[] = {"hostile/templates", "hostile/bmp"};
+const char *const kHostileFolders[] = {"hostile/templates", "hostile/bmp", "hostile/photos"};
 
 QByteArray fileBytes(const QString &path)
 {
