@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds Mirale and runs the whole test suite.
+# Builds Mirale and runs the whole test suite, then builds it once more with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite again,
+# with the fuzz corpora and reproducers replayed as tests.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+
+cd "$here"
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan -j"$(nproc)"

@@ -163,6 +163,9 @@ QImage readBitmap(const QString &path, const QString &name)
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
         throw Error(QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
+    // Qt's own cap (256 MB) is below ours: a bitmap this program exported
+    // from a large cell must read back.
+    reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
     QImage img = reader.read();
     if (img.isNull())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));

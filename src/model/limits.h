@@ -21,6 +21,11 @@ inline constexpr std::int64_t kMaxPagePixels = kMaxPixels;
 inline constexpr std::int64_t kMaxPhotoPixels = kMaxPixels;
 // A bitmap read back from a package.
 inline constexpr std::int64_t kMaxBmpPixels = kMaxPixels;
+// What the JPEG decoder may hold besides our bitmaps. A progressive photo
+// keeps every coefficient of the picture (2 bytes per sample): a few hundred
+// bytes of header can claim gigabytes. 1 GiB holds the largest photo above
+// in 4:2:0, the usual camera sampling.
+inline constexpr std::int64_t kMaxDecoderBytes = std::int64_t(1) << 30;
 
 inline bool fits(std::int64_t width, std::int64_t height, std::int64_t maxPixels = kMaxPixels)
 {

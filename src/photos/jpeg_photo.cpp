@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <libexif/exif-data.h>
 
 namespace mirale {
@@ -116,8 +117,14 @@ struct JpegPhoto::Impl
     template <typename Call>
     void guarded(Call &&call)
     {
-        if (setjmp(err.jump))
+        if (setjmp(err.jump)) {
+            // Beyond the decoder's memory cap libjpeg asks for a backing store it has not got.
+            if (err.pub.msg_code == JERR_NO_BACKING_STORE)
+                throw Error(QCoreApplication::translate("mirale", "Photo trop grande : %1 x %2 pixels.")
+                                .arg(cinfo.image_width)
+                                .arg(cinfo.image_height));
             throw Error(QString::fromLocal8Bit(err.message));
+        }
         call();
     }
 };
@@ -141,6 +148,7 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->err.pub.output_message = outputMessage;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
+    d->cinfo.mem->max_memory_to_use = long(limits::kMaxDecoderBytes);
 
     auto *cinfo = &d->cinfo;
     const auto *bytes = reinterpret_cast<const unsigned char *>(d->data.constData());

@@ -1,0 +1,6 @@
+800
+600
+clNotAColour
+5
+
+

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: MIT
+// Every hostile file in the test data, through the command a user would run
+// on it: each gets its message, leaves the model as it was and writes nothing
+// outside the working folder.
+#include "editor/tform2.h"
+#include "io/package.h"
+#include "io/result_export.h"
+#include "io/template_file.h"
+#include "io/zip_archive.h"
+#include "model/error.h"
+#include "scripted_prompts.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mirale;
+
+namespace {
+
+const QString kData = QStringLiteral(MIRALE_TESTDATA "/");
+
+enum class Kind { Template, Photo, Bitmap, Archive };
+
+struct Case
+{
+    Kind kind;
+    const char *file; // under the test data folder
+    const char *row;
+    const char *reason; // part of the message shown; empty: read leniently, as Qt does
+};
+
+// Templates: everything that is not a template gets the one message; a page
+// too large to export opens and is refused at export, before any allocation.
+const Case kCases[] = {
+    {Kind::Template, "hostile/templates/binary-garbage.tm", "template: random bytes", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/empty.tm", "template: empty file", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/nul-inside-width.tm", "template: NUL byte inside a number", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/width-beyond-32-bits.tm", "template: width beyond 32 bits", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/hex-beyond-32-bits.tm", "template: hex colour beyond 32 bits", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/unknown-colour-name.tm", "template: unknown colour name", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/empty-field-between-commas.tm", "template: empty field between commas", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/segment-with-three-fields.tm", "template: line of three fields", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/second-sl-marker.tm", "template: second SL marker", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/utf8-bom-then-invalid-utf8.tm", "template: invalid UTF-8 after its mark", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/fullwidth-digits.tm", "template: full-width digits are no number", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/trailing-text-after-number.tm", "template: text after a number", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/one-long-line-of-commas.tm", "template: 200000 values ending in a comma", "Erreur ! Fichier incorrect !"},
+    {Kind::Template, "hostile/templates/huge-page.tm", "template: page beyond the limit opens, export refused", "trop grande"},
+    {Kind::Template, "hostile/templates/negative-page.tm", "template: negative page opens, export refused", "la page mesure -800 x -600"},
+
+    {Kind::Photo, "photos/orientation/LICENSE", "photo: text file", "Not a JPEG file"},
+    {Kind::Photo, "photos/tricky/empty.jpg", "photo: empty file", "Empty input file"},
+    {Kind::Photo, "photos/tricky/missing-frame-image-1410.jpg", "photo: start and end markers only", "JPEG datastream contains no image"},
+    {Kind::Photo, "photos/tricky/missing-sof.jpg", "photo: no frame header", "contains no image"},
+    {Kind::Photo, "photos/tricky/max_size.jpg", "photo: 65535 pixels a side refused before allocating", "65500 pixels"},
+    {Kind::Photo, "photos/tricky/null_height.jpg", "photo: zero height", "Empty JPEG image"},
+    {Kind::Photo, "photos/tricky/monkey12.jpg", "photo: 12-bit samples", "precision 12"},
+    {Kind::Photo, "photos/tricky/jpeg_lossless_sel1.jpg", "photo: lossless coding", "SOF type 0xc3"},
+    {Kind::Photo, "hostile/photos/progressive-444-claims-16384x16384.jpg",
+     "photo: progressive 16384 x 16384 refused before its coefficients", "Photo trop grande : 16384 x 16384 pixels."},
+
+    {Kind::Bitmap, "hostile/bmp/b-badbitcount.bmp", "bitmap: bit count of 1000", "n'est pas un fichier BMP lisible"},
+    {Kind::Bitmap, "hostile/bmp/b-badheadersize.bmp", "bitmap: header of an unknown size", "n'est pas un fichier BMP lisible"},
+    {Kind::Bitmap, "hostile/bmp/b-badrle.bmp", "bitmap: RLE running off the image is read as far as it goes", ""},
+    {Kind::Bitmap, "hostile/bmp/b-badwidth.bmp", "bitmap: negative width", "n'est pas un fichier BMP lisible"},
+    {Kind::Bitmap, "hostile/bmp/b-pal8badindex.bmp", "bitmap: palette index beyond the palette is still read", ""},
+    {Kind::Bitmap, "hostile/bmp/b-reallybig.bmp", "bitmap: 3000000 x 2000000 refused by its header", "n'est pas un fichier BMP lisible"},
+    {Kind::Bitmap, "hostile/bmp/claims-70000x1.bmp", "bitmap: 70000 pixels wide refused before allocating", "est trop grande (70000 x 1)"},
+    {Kind::Bitmap, "hostile/bmp/b-shortfile.bmp", "bitmap: cut short is read as far as it goes", ""},
+
+    {Kind::Archive, "packages/aes_archive.zip", "archive: AES encryption", "chiffré"},
+    {Kind::Archive, "packages/bigzero-zip.zip", "archive: nested zip of zeros", "ne contient pas images.txt"},
+    {Kind::Archive, "packages/duplicate.zip", "archive: one name twice", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/encrypt.zip", "archive: ZipCrypto", "chiffré"},
+    {Kind::Archive, "packages/go-dupdir.zip", "archive: file and folder of one name", "à la fois comme fichier et comme dossier"},
+    {Kind::Archive, "packages/go-readme.notzip", "archive: not a ZIP", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/go-symlink.zip", "archive: symbolic link, Go writer", "lien symbolique"},
+    {Kind::Archive, "packages/ignore_encryption_flag.zip", "archive: encryption flag on plain data", "chiffré"},
+    {Kind::Archive, "packages/incons-data.zip", "archive: data not matching its CRC", "endommagé"},
+    {Kind::Archive, "packages/incons-filename-nul-byte.zip", "archive: NUL byte in a name cuts the name", "ne contient pas images.txt"},
+    {Kind::Archive, "packages/invalid_cde_number_of_files_allocation_greater_offset.zip", "archive: huge entry count", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/invalid_offset2.zip", "archive: offsets beyond the file", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/symlink.zip", "archive: symbolic link", "lien symbolique"},
+    {Kind::Archive, "packages/testfile-truncated.zip", "archive: no end of directory", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/zip-malicious-traversal-backslashes.zip", "archive: backslash climbing out", "dangereux"},
+    {Kind::Archive, "packages/zip-malicious-traversal-root.zip", "archive: dot-dot behind a prefix", "dangereux"},
+};
+
+// Folders whose every file is hostile and so needs a row above.
+const char *const kHostileFolders[] = {"hostile/templates", "hostile/bmp", "hostile/photos"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every path under `dir` with its size, `skip` and what lies below it left out.
+QStringList snapshot(const QString &dir, const QString &skip)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path == skip || path.startsWith(skip + QLatin1Char('/')))
+            continue;
+        out << (it.fileInfo().isDir() ? path + QLatin1Char('/') : path + QLatin1Char(' ') + QString::number(it.fileInfo().size()));
+    }
+    out.sort();
+    return out;
+}
+
+// The state that no failed command may change.
+struct ModelState
+{
+    QByteArray templ;
+    std::vector<QPoint> corners;
+    QString fileName;
+    int mode;
+    explicit ModelState(const TemplateModel &m) : templ(templateBytes(m)), fileName(m.templatefilename), mode(m.mode)
+    {
+        for (const image &im : m.images)
+            corners.insert(corners.end(), {im.hautGauche, im.basdroit});
+    }
+    bool operator==(const ModelState &) const = default;
+};
+
+void fillModel(TemplateModel &m, int mode)
+{
+    m = TemplateModel{};
+    m.mode = mode;
+    m.largeur = 800;
+    m.hauteur = 600;
+    m.couleur = 0x00008000;
+    m.epaisseur = 5;
+    m.lignesHorizontales = {300};
+    m.lignes = {ligne{TPoint(400, 300), TPoint(400, 0)}};
+    m.templatefilename = QStringLiteral("previous.tm");
+    QImage bitmap(8, 6, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkCyan);
+    m.images.push_back({bitmap, TPoint(0, 0), TPoint(400, 300)});
+}
+
+} // namespace
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void everyHostileFileHasARow();
+    void outcome_data();
+    void outcome();
+
+private:
+    void openTemplate(const QString &path, const QString &reason);
+    void placePhoto(const QString &path, const QString &reason);
+    void importArchive(const QString &archive, const QString &reason);
+    QTemporaryDir m_tmp;
+};
+
+void TestHostile::initTestCase()
+{
+    // The working folder of package imports goes to a test location.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tmp.isValid());
+}
+
+void TestHostile::everyHostileFileHasARow()
+{
+    for (const char *folder : kHostileFolders) {
+        const QStringList names = QDir(kData + QLatin1String(folder)).entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            const QString file = QLatin1String(folder) + QLatin1Char('/') + name;
+            const bool listed = std::any_of(std::begin(kCases), std::end(kCases),
+                                            [&](const Case &c) { return file == QLatin1String(c.file); });
+            QVERIFY2(listed, qPrintable(file + QStringLiteral(" has no row")));
+        }
+    }
+    for (const QString &name : QDir(kData + QStringLiteral("packages")).entryList({"*.zip", "*.notzip"}, QDir::Files)) {
+        const QString file = QStringLiteral("packages/") + name;
+        const bool listed = std::any_of(std::begin(kCases), std::end(kCases),
+                                        [&](const Case &c) { return file == QLatin1String(c.file); });
+        QVERIFY2(listed, qPrintable(file + QStringLiteral(" has no row")));
+    }
+}
+
+void TestHostile::outcome_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const Case &c : kCases)
+        QTest::newRow(c.row) << int(c.kind) << kData + QLatin1String(c.file) << QString::fromUtf8(c.reason);
+}
+
+void TestHostile::outcome()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+
+    switch (Kind(kind)) {
+    case Kind::Template:
+        openTemplate(file, reason);
+        break;
+    case Kind::Photo:
+        placePhoto(file, reason);
+        break;
+    case Kind::Bitmap: {
+        // A package whose one bitmap is the hostile file.
+        const QString archive = m_tmp.filePath(QStringLiteral("bitmap.me"));
+        QFile::remove(archive);
+        ZipWriter zip(archive);
+        zip.addBytes(QStringLiteral("images.txt"), "0|0|9|9\r\n", 6);
+        zip.addBytes(QStringLiteral("images/0.bmp"), fileBytes(file), 6);
+        zip.close();
+        importArchive(archive, reason);
+        break;
+    }
+    case Kind::Archive:
+        importArchive(file, reason);
+        break;
+    }
+}
+
+void TestHostile::openTemplate(const QString &path, const QString &reason)
+{
+    TemplateModel model;
+    fillModel(model, 2);
+    model.images.clear(); // the editor empties the list whenever it opens and closes
+    ScriptedPrompts prompts;
+    prompts.fileAnswers.enqueue(path);
+    if (reason == kBadTemplateMessage) {
+        const ModelState before(model);
+        TForm2 form(model, prompts);
+        form.show();
+        QTRY_COMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text, kBadTemplateMessage);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(ModelState(model) == before);
+        return;
+    }
+    // It is a template: it opens, and the export says why it cannot be done
+    // before allocating the page.
+    applyTemplate(model, readTemplateFile(path));
+    const QString out = m_tmp.filePath(QStringLiteral("result.jpg"));
+    QFile::remove(out);
+    try {
+        exportResult(model, out);
+        QFAIL("exported");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestHostile::placePhoto(const QString &path, const QString &reason)
+{
+    TemplateModel model;
+    fillModel(model, 3);
+    const ModelState before(model);
+    ScriptedPrompts prompts;
+    TForm2 editor(model, prompts);
+    prompts.fileAnswers << path;
+    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(!prompts.shown[0].text.isEmpty() && prompts.shown[0].text.contains(reason),
+             qPrintable(prompts.shown[0].text));
+    QVERIFY(ModelState(model) == before);
+}
+
+void TestHostile::importArchive(const QString &archive, const QString &reason)
+{
+    TemplateModel model;
+    fillModel(model, 3);
+    const ModelState before(model);
+    ScriptedPrompts prompts;
+    TForm2 editor(model, prompts);
+    const QString data = packageDataFolder();
+    const QString work = workingFolder();
+    const QStringList outside = snapshot(data, work);
+
+    prompts.fileAnswers << archive;
+    editor.Button5Click();
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(snapshot(data, work), outside);
+    if (reason.isEmpty()) {
+        // Damaged pixels Qt still decodes: the photo comes in at its declared size.
+        QCOMPARE(prompts.shown[0].kind, QStringLiteral("message"));
+        QCOMPARE(model.images.size(), std::size_t(1));
+        QCOMPARE(model.images[0].bitmap.size(), QSize(127, 64));
+        return;
+    }
+    QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+    const QString text = prompts.shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Erreur à l'import !\n")) && text.size() > 20 && text.contains(reason),
+             qPrintable(text));
+    QVERIFY(ModelState(model) == before);
+
+    // The same import two levels inside a private folder: a name climbing
+    // out of the working folder would land beside it.
+    QTemporaryDir nest;
+    QVERIFY(nest.isValid());
+    const QString nestedWork = nest.filePath(QStringLiteral("a/b/work"));
+    QVERIFY(QDir().mkpath(nestedWork));
+    QVERIFY_THROWS_EXCEPTION(Error, importPackage(archive, nestedWork));
+    QCOMPARE(snapshot(nest.path(), nestedWork),
+             QStringList({nest.filePath(QStringLiteral("a/")), nest.filePath(QStringLiteral("a/b/"))}));
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
