@@ -11,12 +11,14 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -151,11 +153,52 @@ private:
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };
 
-QImage readBitmap(const QString &path, const QString &name)
+// Our own packages hold 24-bit bottom-up bitmaps (what Qt writes). For those
+// Qt's pixel converters do the work over whole rows, several times faster
+// than its BMP reader's pixel-by-pixel loop; the header is only checked to
+// be exactly that layout. Anything else returns a null image and goes
+// through the reader.
+QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size)
 {
-    if (!QFile::exists(path))
-        throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(name));
-    QImageReader reader(path, "bmp");
+    constexpr qsizetype kHeaders = 14 + 40; // file header, BITMAPINFOHEADER
+    if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
+        return {};
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 offset = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    const qint32 width = qFromLittleEndian<qint32>(p + 18);
+    const qint32 height = qFromLittleEndian<qint32>(p + 22);
+    const quint16 planes = qFromLittleEndian<quint16>(p + 26);
+    const quint16 bits = qFromLittleEndian<quint16>(p + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
+    if (infoSize != 40 || planes != 1 || bits != 24 || compression != 0 // BI_RGB
+        || width != size.width() || height != size.height() || height <= 0 || offset < kHeaders)
+        return {};
+    const qsizetype stride = (qsizetype(width) * 3 + 3) / 4 * 4; // rows padded to 4 bytes
+    if (qsizetype(offset) + stride * height > bytes.size())
+        return {}; // short: the reader decides what a truncated file gives
+    // Rows are stored bottom first: convert them as they lie, then flip in place.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // Read as RGB888, the bytes B,G,R become B,G,R,FF in RGBX8888: in
+        // memory exactly RGB32 on this byte order. Qt's RGB888 converters are
+        // vectorised; its BGR888 to RGB32 path is not.
+        QImage img = QImage(p + offset, width, height, stride, QImage::Format_RGB888)
+                         .convertToFormat(QImage::Format_RGBX8888);
+        img.reinterpretAsFormat(QImage::Format_RGB32);
+        return std::move(img).mirrored();
+    } else {
+        return QImage(p + offset, width, height, stride, QImage::Format_BGR888)
+            .convertToFormat(QImage::Format_RGB32)
+            .mirrored();
+    }
+}
+
+QImage decodeBitmap(const QByteArray &bytes, const QString &name)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
     reader.setAutoTransform(false);
     // The header alone tells the size: refuse an absurd one before decoding.
     const QSize size = reader.size();
@@ -163,12 +206,27 @@ QImage readBitmap(const QString &path, const QString &name)
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
         throw Error(QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
-    QImage img = reader.read();
+    QImage img = fromBottomUpRgb24(bytes, size);
+    if (!img.isNull())
+        return img;
+    img = reader.read();
     if (img.isNull())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (img.format() != QImage::Format_RGB32)
         img.convertTo(QImage::Format_RGB32);
     return img;
+}
+
+// The index N of "images/N.bmp", written as bitmapName() writes it.
+std::optional<std::size_t> bitmapIndex(const QString &path)
+{
+    if (!path.startsWith(QLatin1String("images/")) || !path.endsWith(QLatin1String(".bmp")))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong n = QStringView(path).sliced(7, path.size() - 11).toULongLong(&ok, 10);
+    if (!ok || bitmapName(std::size_t(n)) != path)
+        return std::nullopt;
+    return std::size_t(n);
 }
 
 } // namespace
@@ -255,46 +313,46 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
     if (!QFileInfo(archivePath).isFile())
         throw Error(QStringLiteral("Le fichier %1 est introuvable.").arg(archivePath));
     QDir(workDir).removeRecursively();
-    // Unpacking is most of the work; decoding the bitmaps the rest.
-    extractArchive(archivePath, workDir, limits, [&](double f) {
-        if (progress)
-            progress(0.7 * f);
-    });
+
+    // Bitmaps are decoded from the bytes just inflated, on the worker that
+    // inflated them, while the files are still written to the working folder.
+    struct Decoded
+    {
+        QImage bitmap;
+        std::exception_ptr error;
+    };
+    std::map<std::size_t, Decoded> decoded;
+    std::mutex mutex;
+    EntryHandler handler;
+    handler.wants = [](const QString &path) { return bitmapIndex(path).has_value(); };
+    handler.use = [&](const QString &path, const QByteArray &bytes) {
+        Decoded d;
+        try {
+            d.bitmap = decodeBitmap(bytes, path);
+        } catch (...) {
+            // Only a bitmap the index names may fail the import.
+            d.error = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        decoded[*bitmapIndex(path)] = std::move(d);
+    };
+    extractArchive(archivePath, workDir, limits, progress, handler);
 
     QFile indexFile(QDir(workDir).filePath(QStringLiteral("images.txt")));
     if (!indexFile.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Le paquet ne contient pas images.txt."));
     const std::vector<Rectangle> rects = parseIndex(indexFile.readAll());
 
+    // Report the first failing line.
     std::vector<image> out(rects.size());
-    std::vector<std::exception_ptr> errors(rects.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> decoded{0};
-    std::atomic<bool> failed{false};
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 0; t < workerCount(rects.size()); ++t)
-            pool.emplace_back([&] {
-                for (std::size_t i = next++; i < rects.size() && !failed; i = next++) {
-                    try {
-                        const QString name = bitmapName(i);
-                        out[i] = {readBitmap(QDir(workDir).filePath(name), name), rects[i].hautGauche, rects[i].basdroit};
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                        failed = true;
-                    }
-                    ++decoded;
-                }
-            });
-        while (progress && decoded < rects.size() && !failed) {
-            progress(0.7 + 0.3 * double(decoded) / double(rects.size()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const auto found = decoded.find(i);
+        if (found == decoded.end())
+            throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(bitmapName(i)));
+        if (found->second.error)
+            std::rethrow_exception(found->second.error);
+        out[i] = {std::move(found->second.bitmap), rects[i].hautGauche, rects[i].basdroit};
     }
-    // Report the first failing line, whatever the order the threads ran in.
-    for (const std::exception_ptr &e : errors)
-        if (e)
-            std::rethrow_exception(e);
     return out;
 }
 
