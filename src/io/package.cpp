@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -158,7 +159,7 @@ private:
 // than its BMP reader's pixel-by-pixel loop; the header is only checked to
 // be exactly that layout. Anything else returns a null image and goes
 // through the reader.
-QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size)
+QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size, const QString &name)
 {
     constexpr qsizetype kHeaders = 14 + 40; // file header, BITMAPINFOHEADER
     if (bytes.size() < kHeaders || !bytes.startsWith("BM"))
@@ -175,8 +176,10 @@ QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size)
         || width != size.width() || height != size.height() || height <= 0 || offset < kHeaders)
         return {};
     const qsizetype stride = (qsizetype(width) * 3 + 3) / 4 * 4; // rows padded to 4 bytes
+    // Qt's reader would return the rows it found and leave the rest as
+    // whatever the memory held: refuse a cut bitmap instead.
     if (qsizetype(offset) + stride * height > bytes.size())
-        return {}; // short: the reader decides what a truncated file gives
+        throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible (elle est tronquée).").arg(name));
     // Rows are stored bottom first: convert them as they lie, then flip in place.
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         // Read as RGB888, the bytes B,G,R become B,G,R,FF in RGBX8888: in
@@ -201,12 +204,14 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name)
     QImageReader reader(&buffer, "bmp");
     reader.setAutoTransform(false);
     // The header alone tells the size: refuse an absurd one before decoding.
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (size.height() < 0 && size.height() != std::numeric_limits<int>::min())
+        size.setHeight(-size.height()); // a top-down bitmap
     if (!size.isValid())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
         throw Error(QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
-    QImage img = fromBottomUpRgb24(bytes, size);
+    QImage img = fromBottomUpRgb24(bytes, size, name);
     if (!img.isNull())
         return img;
     img = reader.read();
