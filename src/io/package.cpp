@@ -17,16 +17,29 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace mirale {
 
 namespace {
+
+struct Mapping
+{
+    void *address;
+    std::size_t length;
+};
 
 // Photo pixels barely shrink above level 1 (a few per cent) while level 6
 // costs several times the time; measured in bench_package.
@@ -154,6 +167,71 @@ private:
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };
 
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+void unmapImage(void *info)
+{
+    const std::unique_ptr<Mapping> m(static_cast<Mapping *>(info));
+    munmap(m->address, m->length);
+}
+#endif
+
+// An RGB32 image to be filled at once. Touching fresh memory a page at a
+// time costs, on a virtual machine, nearly as much as inflating the bitmap:
+// a large one is mapped in huge pages where the kernel has them and all its
+// pages are asked for in one call.
+QImage preparedImage(int width, int height)
+{
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes >= 2 * kHugePage) {
+        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            // Keep a huge-page aligned part of the mapping, give back the rest.
+            auto *start = static_cast<char *>(raw);
+            auto *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+            if (aligned > start)
+                munmap(start, std::size_t(aligned - start));
+            if (const std::size_t tail = kHugePage - std::size_t(aligned - start))
+                munmap(aligned + length, tail);
+            madvise(aligned, length, MADV_HUGEPAGE);
+            madvise(aligned, length, MADV_POPULATE_WRITE); // a hint: pages fault in as usual if it fails
+            auto mapping = std::make_unique<Mapping>(Mapping{aligned, length});
+            QImage img(reinterpret_cast<uchar *>(aligned), width, height, bytesPerLine, QImage::Format_RGB32,
+                       &unmapImage, mapping.get());
+            if (!img.isNull()) {
+                mapping.release(); // the image owns it now
+                return img;
+            }
+            munmap(aligned, length);
+        }
+    }
+#else
+    Q_UNUSED(bytes);
+#endif
+    QImage img(width, height, QImage::Format_RGB32);
+    if (img.isNull())
+        throw Error(QStringLiteral("Mémoire insuffisante pour une image de %1 x %2.").arg(width).arg(height));
+    return img;
+}
+
+// `rows` rows of 24-bit BMP pixels (B,G,R) as RGB32.
+QImage convertedRows(const uchar *pixels, int width, int rows, qsizetype stride)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // Read as RGB888, the bytes B,G,R become B,G,R,FF in RGBX8888: in
+        // memory exactly RGB32 on this byte order. Qt's RGB888 converters are
+        // vectorised; its BGR888 to RGB32 path is not.
+        QImage band = QImage(pixels, width, rows, stride, QImage::Format_RGB888).convertToFormat(QImage::Format_RGBX8888);
+        band.reinterpretAsFormat(QImage::Format_RGB32);
+        return band;
+    } else {
+        return QImage(pixels, width, rows, stride, QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
+    }
+}
+
 // Our own packages hold 24-bit bottom-up bitmaps (what Qt writes). For those
 // Qt's pixel converters do the work over whole rows, several times faster
 // than its BMP reader's pixel-by-pixel loop; the header is only checked to
@@ -180,20 +258,20 @@ QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size, const QString &nam
     // whatever the memory held: refuse a cut bitmap instead.
     if (qsizetype(offset) + stride * height > bytes.size())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible (elle est tronquée).").arg(name));
-    // Rows are stored bottom first: convert them as they lie, then flip in place.
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        // Read as RGB888, the bytes B,G,R become B,G,R,FF in RGBX8888: in
-        // memory exactly RGB32 on this byte order. Qt's RGB888 converters are
-        // vectorised; its BGR888 to RGB32 path is not.
-        QImage img = QImage(p + offset, width, height, stride, QImage::Format_RGB888)
-                         .convertToFormat(QImage::Format_RGBX8888);
-        img.reinterpretAsFormat(QImage::Format_RGB32);
-        return std::move(img).mirrored();
-    } else {
-        return QImage(p + offset, width, height, stride, QImage::Format_BGR888)
-            .convertToFormat(QImage::Format_RGB32)
-            .mirrored();
+
+    QImage out = preparedImage(width, height);
+    // Rows are stored bottom first. Qt converts a band of them at a time into
+    // a small buffer that stays in cache, and each row is copied to its place.
+    constexpr int kBand = 16;
+    const qsizetype rowBytes = out.bytesPerLine();
+    uchar *const dest = out.bits();
+    for (int first = 0; first < height; first += kBand) {
+        const int rows = std::min(kBand, height - first);
+        const QImage band = convertedRows(p + offset + first * stride, width, rows, stride);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(dest + (height - 1 - first - r) * rowBytes, band.constScanLine(r), std::size_t(rowBytes));
     }
+    return out;
 }
 
 QImage decodeBitmap(const QByteArray &bytes, const QString &name)

@@ -320,6 +320,8 @@ void TestPackage::bitmapLayouts_data()
     QTest::newRow("24-bit, rows padded") << oddBmp << odd << true;
     QTest::newRow("24-bit, one pixel wide") << bmpOf(photo(1, 5, 2)) << photo(1, 5, 2) << true;
     QTest::newRow("24-bit, width a multiple of 4") << bmpOf(photo(8, 3, 1)) << photo(8, 3, 1) << true;
+    const QImage large = photo(1200, 900, 5); // over 4 MB as RGB32: mapped on its own
+    QTest::newRow("24-bit, large") << bmpOf(large) << large << true;
     QTest::newRow("24-bit, gap before the pixels") << gapBeforePixels(oddBmp, 18) << odd << true;
     QTest::newRow("24-bit, top-down") << topDown(oddBmp) << odd << true;
     QTest::newRow("8-bit palette") << bmpOf(odd.convertToFormat(QImage::Format_Indexed8)) << QImage() << true;
