@@ -334,6 +334,7 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
 
     auto work = [&](ZipReader reader) {
         std::vector<char> buffer(std::size_t(1) << 20);
+        QByteArray whole; // reused from entry to entry: fresh pages cost a fault each
         try {
             for (std::size_t k = next++; k < files.size() && !failed; k = next++) {
                 const FileEntry &f = files[k];
@@ -352,9 +353,12 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
                 // size the directory declared (already checked against the
                 // limits); the rest streams through the worker's buffer.
                 const bool keep = handler.wants && handler.use && handler.wants(f.name);
-                QByteArray whole;
-                if (keep)
-                    whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
+                if (keep) {
+                    if (whole.isDetached() && whole.capacity() >= qsizetype(f.size))
+                        whole.resize(qsizetype(f.size));
+                    else
+                        whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
+                }
                 std::uint64_t written = 0;
                 for (;;) {
                     const bool intoWhole = keep && written < f.size;
