@@ -29,6 +29,7 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace mirale {
@@ -186,7 +187,10 @@ QImage preparedImage(int width, int height)
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
     if (bytes >= 2 * kHugePage) {
-        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Only whole pages: the last part of the image that fills no huge
+        // page stays in small ones.
+        const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t length = (bytes + page - 1) / page * page;
         void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw != MAP_FAILED) {
             // Keep a huge-page aligned part of the mapping, give back the rest.
@@ -235,7 +239,7 @@ QImage convertedRows(const uchar *pixels, int width, int rows, qsizetype stride)
 // Our own packages hold 24-bit bottom-up bitmaps (what Qt writes). For those
 // Qt's pixel converters do the work over whole rows, several times faster
 // than its BMP reader's pixel-by-pixel loop; the header is only checked to
-// be exactly that layout. Anything else returns a null image and goes
+// be exactly that layout. Any other layout returns a null image and goes
 // through the reader.
 QImage fromBottomUpRgb24(const QByteArray &bytes, QSize size, const QString &name)
 {
