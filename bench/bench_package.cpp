@@ -6,6 +6,8 @@
 #include "io/zip_archive.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -130,5 +132,34 @@ void BM_PackageBaselineInflate(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
 BENCHMARK(BM_PackageBaselineInflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+
+// The part of the import no decoding can save: the same inflate on one
+// thread, plus writing the bitmaps into a fresh working folder.
+void BM_PackageBaselineInflateAndWrite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::vector<char> out(std::size_t(f.bmps.front().size()) * 2);
+    const QString folder = f.dir.filePath(QStringLiteral("written"));
+    for (auto _ : state) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (std::size_t i = 0; i < f.deflated.size(); ++i) {
+            const QByteArray &packed = f.deflated[i];
+            z_stream zs{};
+            inflateInit2(&zs, -MAX_WBITS);
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+            zs.avail_in = uInt(packed.size());
+            zs.next_out = reinterpret_cast<Bytef *>(out.data());
+            zs.avail_out = uInt(out.size());
+            inflate(&zs, Z_FINISH);
+            QFile file(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(zs.total_out)) != qint64(zs.total_out))
+                state.SkipWithError("cannot write");
+            inflateEnd(&zs);
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
+}
+BENCHMARK(BM_PackageBaselineInflateAndWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 } // namespace

@@ -16,10 +16,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace mirale {
 
@@ -151,14 +160,17 @@ private:
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };
 
-QImage readBitmap(const QString &path, const QString &name)
+QImage decodeBitmap(const QByteArray &bytes, const QString &name)
 {
-    if (!QFile::exists(path))
-        throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(name));
-    QImageReader reader(path, "bmp");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
     reader.setAutoTransform(false);
     // The header alone tells the size: refuse an absurd one before decoding.
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (size.height() < 0 && size.height() != std::numeric_limits<int>::min())
+        size.setHeight(-size.height()); // a top-down bitmap
     if (!size.isValid())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
@@ -166,12 +178,30 @@ QImage readBitmap(const QString &path, const QString &name)
     // Qt's own cap (256 MB) is below ours: a bitmap this program exported
     // from a large cell must read back.
     reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
-    QImage img = reader.read();
+    // Qt's reader fills the image it is given when the size and format fit:
+    // rows missing from a bitmap cut short then stay black instead of holding
+    // whatever the memory held before.
+    QImage img(size, QImage::Format_RGB32);
     if (img.isNull())
+        throw Error(QStringLiteral("Mémoire insuffisante pour l'image %1.").arg(name));
+    img.fill(Qt::black);
+    if (!reader.read(&img) || img.isNull())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (img.format() != QImage::Format_RGB32)
         img.convertTo(QImage::Format_RGB32);
     return img;
+}
+
+// The index N of "images/N.bmp", written as bitmapName() writes it.
+std::optional<std::size_t> bitmapIndex(const QString &path)
+{
+    if (!path.startsWith(QLatin1String("images/")) || !path.endsWith(QLatin1String(".bmp")))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong n = QStringView(path).sliced(7, path.size() - 11).toULongLong(&ok, 10);
+    if (!ok || bitmapName(std::size_t(n)) != path)
+        return std::nullopt;
+    return std::size_t(n);
 }
 
 } // namespace
@@ -258,46 +288,46 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
     if (!QFileInfo(archivePath).isFile())
         throw Error(QStringLiteral("Le fichier %1 est introuvable.").arg(archivePath));
     QDir(workDir).removeRecursively();
-    // Unpacking is most of the work; decoding the bitmaps the rest.
-    extractArchive(archivePath, workDir, limits, [&](double f) {
-        if (progress)
-            progress(0.7 * f);
-    });
+
+    // Bitmaps are decoded from the bytes just inflated, on the worker that
+    // inflated them, while the files are still written to the working folder.
+    struct Decoded
+    {
+        QImage bitmap;
+        std::exception_ptr error;
+    };
+    std::map<std::size_t, Decoded> decoded;
+    std::mutex mutex;
+    EntryHandler handler;
+    handler.wants = [](const QString &path) { return bitmapIndex(path).has_value(); };
+    handler.use = [&](const QString &path, const QByteArray &bytes) {
+        Decoded d;
+        try {
+            d.bitmap = decodeBitmap(bytes, path);
+        } catch (...) {
+            // Only a bitmap the index names may fail the import.
+            d.error = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        decoded[*bitmapIndex(path)] = std::move(d);
+    };
+    extractArchive(archivePath, workDir, limits, progress, handler);
 
     QFile indexFile(QDir(workDir).filePath(QStringLiteral("images.txt")));
     if (!indexFile.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Le paquet ne contient pas images.txt."));
     const std::vector<Rectangle> rects = parseIndex(indexFile.readAll());
 
+    // Report the first failing line.
     std::vector<image> out(rects.size());
-    std::vector<std::exception_ptr> errors(rects.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> decoded{0};
-    std::atomic<bool> failed{false};
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 0; t < workerCount(rects.size()); ++t)
-            pool.emplace_back([&] {
-                for (std::size_t i = next++; i < rects.size() && !failed; i = next++) {
-                    try {
-                        const QString name = bitmapName(i);
-                        out[i] = {readBitmap(QDir(workDir).filePath(name), name), rects[i].hautGauche, rects[i].basdroit};
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                        failed = true;
-                    }
-                    ++decoded;
-                }
-            });
-        while (progress && decoded < rects.size() && !failed) {
-            progress(0.7 + 0.3 * double(decoded) / double(rects.size()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const auto found = decoded.find(i);
+        if (found == decoded.end())
+            throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(bitmapName(i)));
+        if (found->second.error)
+            std::rethrow_exception(found->second.error);
+        out[i] = {std::move(found->second.bitmap), rects[i].hautGauche, rects[i].basdroit};
     }
-    // Report the first failing line, whatever the order the threads ran in.
-    for (const std::exception_ptr &e : errors)
-        if (e)
-            std::rethrow_exception(e);
     return out;
 }
 

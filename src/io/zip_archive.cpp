@@ -265,7 +265,7 @@ void ZipWriter::close(const Progress &progress)
 }
 
 void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits,
-                    const Progress &progress)
+                    const Progress &progress, const EntryHandler &handler)
 {
     ZipReader z = openForReading(archivePath);
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
@@ -334,6 +334,7 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
 
     auto work = [&](ZipReader reader) {
         std::vector<char> buffer(std::size_t(1) << 20);
+        QByteArray whole; // reused from entry to entry: fresh pages cost a fault each
         try {
             for (std::size_t k = next++; k < files.size() && !failed; k = next++) {
                 const FileEntry &f = files[k];
@@ -344,9 +345,27 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
                 QFile out(dest.filePath(f.name));
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+                const auto write = [&out](const char *data, qint64 n) {
+                    if (out.write(data, n) != n)
+                        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+                };
+                // A wanted entry is inflated straight into one block of the
+                // size the directory declared (already checked against the
+                // limits); the rest streams through the worker's buffer.
+                const bool keep = handler.wants && handler.use && handler.wants(f.name);
+                if (keep) {
+                    if (whole.isDetached() && whole.capacity() >= qsizetype(f.size))
+                        whole.resize(qsizetype(f.size));
+                    else
+                        whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
+                }
                 std::uint64_t written = 0;
                 for (;;) {
-                    const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+                    const bool intoWhole = keep && written < f.size;
+                    char *target = intoWhole ? whole.data() + written : buffer.data();
+                    const std::uint64_t room = intoWhole ? f.size - written : buffer.size();
+                    // The read that finds the end is the one where libzip checks the CRC.
+                    const zip_int64_t n = zip_fread(in.get(), target, room);
                     if (n < 0)
                         throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
                                         .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in.get()))));
@@ -356,12 +375,17 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
                     // Never trust the data to stop where the directory said.
                     if (written > f.size)
                         throw Error(QStringLiteral("« %1 » est plus long que ne l'annonce l'archive.").arg(f.name));
-                    if (out.write(buffer.data(), n) != n)
-                        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+                    if (!keep)
+                        write(target, n);
                     done += n;
                 }
                 if (written != f.size)
                     throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
+                if (keep) {
+                    write(whole.constData(), whole.size());
+                    out.close();
+                    handler.use(f.name, whole);
+                }
             }
         } catch (...) {
             failed = true;

@@ -73,7 +73,18 @@ struct ExtractLimits
 // entries and absurd sizes are refused before anything is written, and the
 // data written never exceeds what the directory declared. Entries are
 // inflated on several threads. Throws Error with the reason.
+//
+// `handler` lets the caller use some entries while their bytes are still in
+// memory, on the worker that unpacked them, rather than reading the files
+// back: an entry `wants` accepts is inflated whole into memory, written,
+// checked against its CRC, then handed to `use`. What `use` throws stops the
+// extraction.
+struct EntryHandler
+{
+    std::function<bool(const QString &path)> wants;
+    std::function<void(const QString &path, const QByteArray &bytes)> use;
+};
 void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits = {},
-                    const Progress &progress = {});
+                    const Progress &progress = {}, const EntryHandler &handler = {});
 
 } // namespace mirale

@@ -2,6 +2,7 @@
 #include "io/package.h"
 #include "model/error.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QtEndian>
 #include <QProcess>
@@ -94,6 +95,41 @@ QStringList filesUnder(const QString &root)
     return out;
 }
 
+QByteArray bmpOf(const QImage &img)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "BMP");
+    return out;
+}
+
+// Qt writes 24-bit bottom-up bitmaps with the pixels right after the headers.
+// These rewrite one into other layouts a foreign writer may use.
+qsizetype pixelOffset(const QByteArray &bmp)
+{
+    return qFromLittleEndian<quint32>(bmp.constData() + 10);
+}
+
+QByteArray topDown(QByteArray bmp)
+{
+    const qint32 w = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const qint32 h = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const qsizetype stride = (qsizetype(w) * 3 + 3) / 4 * 4;
+    QByteArray rows;
+    for (qint32 y = h - 1; y >= 0; --y)
+        rows += bmp.mid(pixelOffset(bmp) + y * stride, stride);
+    qToLittleEndian<qint32>(-h, bmp.data() + 22);
+    return bmp.left(pixelOffset(bmp)) + rows;
+}
+
+QByteArray gapBeforePixels(QByteArray bmp, int gap)
+{
+    const qsizetype offset = pixelOffset(bmp);
+    qToLittleEndian<quint32>(quint32(offset + gap), bmp.data() + 10);
+    return bmp.left(offset) + QByteArray(gap, '\x5a') + bmp.mid(offset);
+}
+
 QString data(const char *name)
 {
     return QStringLiteral(MIRALE_TESTDATA "/packages/") + QLatin1String(name);
@@ -115,6 +151,10 @@ private Q_SLOTS:
     void roundTrip();
     void foreignPackage_data();
     void foreignPackage();
+    void bitmapLayouts_data();
+    void bitmapLayouts();
+    void cutBitmapReadsTheSameEveryTime_data();
+    void cutBitmapReadsTheSameEveryTime();
     void hostileArchive_data();
     void hostileArchive();
     void copyReplacesWholeFile();
@@ -267,6 +307,83 @@ void TestPackage::foreignPackage()
     QVERIFY(!expected.isNull());
     QCOMPARE(got[0].bitmap.size(), QSize(127, 64));
     QCOMPARE(got[0].bitmap, expected.convertToFormat(QImage::Format_RGB32));
+}
+
+// However a readable bitmap is laid out, the import gives what Qt's own
+// reader gives.
+void TestPackage::bitmapLayouts_data()
+{
+    QTest::addColumn<QByteArray>("bmp");
+    QTest::addColumn<QImage>("source"); // what the bitmap shows, when known
+    QTest::addColumn<bool>("readable");
+
+    const QImage odd = photo(13, 7, 4); // 39 bytes a row: padded to 40
+    const QByteArray oddBmp = bmpOf(odd);
+    QTest::newRow("24-bit, rows padded") << oddBmp << odd << true;
+    QTest::newRow("24-bit, one pixel wide") << bmpOf(photo(1, 5, 2)) << photo(1, 5, 2) << true;
+    QTest::newRow("24-bit, width a multiple of 4") << bmpOf(photo(8, 3, 1)) << photo(8, 3, 1) << true;
+    const QImage large = photo(1200, 900, 5); // over 4 MB as RGB32: mapped on its own
+    QTest::newRow("24-bit, large") << bmpOf(large) << large << true;
+    QTest::newRow("24-bit, gap before the pixels") << gapBeforePixels(oddBmp, 18) << odd << true;
+    QTest::newRow("24-bit, top-down") << topDown(oddBmp) << odd << true;
+    QTest::newRow("8-bit palette") << bmpOf(odd.convertToFormat(QImage::Format_Indexed8)) << QImage() << true;
+    QTest::newRow("24-bit from another writer") << fileBytes(data("g-rgb24.bmp")) << QImage() << true;
+    // Qt would fill the missing rows with whatever the memory held.
+    QTest::newRow("not a bitmap is refused") << QByteArray("BM") + QByteArray(60, '\0') << QImage() << false;
+}
+
+// Qt's reader takes a bitmap cut short leniently; the rows it lacks come out
+// black, the same on every import, never whatever memory held.
+void TestPackage::cutBitmapReadsTheSameEveryTime_data()
+{
+    QTest::addColumn<int>("kept"); // bytes kept of the file
+    const QByteArray full = bmpOf(photo(7, 5, 3));
+    QTest::newRow("last row cut short") << int(full.size() - 10);
+    QTest::newRow("pixels missing") << 60;
+}
+
+void TestPackage::cutBitmapReadsTheSameEveryTime()
+{
+    QFETCH(int, kept);
+    const QImage source = photo(7, 5, 3);
+    const QByteArray bmp = bmpOf(source).left(kept);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("cut.me"));
+    writeZip(archive, {{"images.txt", "1|2|3|4\r\n"}, {"images/0.bmp", bmp}});
+    const std::vector<image> first = importPackage(archive, tmp.filePath(QStringLiteral("a")));
+    const std::vector<image> second = importPackage(archive, tmp.filePath(QStringLiteral("b")));
+    QCOMPARE(first[0].bitmap.size(), source.size());
+    QCOMPARE(first[0].bitmap, second[0].bitmap);
+    QCOMPARE(first[0].bitmap.pixel(0, 0), qRgb(0, 0, 0)); // the top row is stored last: missing
+}
+
+void TestPackage::bitmapLayouts()
+{
+    QFETCH(QByteArray, bmp);
+    QFETCH(QImage, source);
+    QFETCH(bool, readable);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("layout.me"));
+    writeZip(archive, {{"images.txt", "1|2|3|4\r\n"}, {"images/0.bmp", bmp}});
+    const QString work = tmp.filePath(QStringLiteral("export"));
+    if (!readable) {
+        try {
+            importPackage(archive, work);
+            QFAIL("imported a bitmap Qt cannot read");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("n'est pas un fichier BMP lisible")), qPrintable(e.message()));
+        }
+        return;
+    }
+    const std::vector<image> got = importPackage(archive, work);
+    const QImage expected = QImage::fromData(bmp, "BMP");
+    QVERIFY(!expected.isNull());
+    QCOMPARE(int(got.size()), 1);
+    QCOMPARE(got[0].bitmap.format(), QImage::Format_RGB32);
+    QCOMPARE(got[0].bitmap, expected.convertToFormat(QImage::Format_RGB32));
+    if (!source.isNull())
+        QCOMPARE(got[0].bitmap, source);
+    QCOMPARE(fileBytes(QDir(work).filePath(QStringLiteral("images/0.bmp"))), bmp); // unpacked as it was
 }
 
 void TestPackage::hostileArchive_data()
