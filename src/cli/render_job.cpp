@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <exception>
 #include <new>
 #include <thread>
@@ -44,9 +47,14 @@ QString privateWorkFolder(QTemporaryDir &dir)
     return dir.filePath(QStringLiteral("export"));
 }
 
-} // namespace
-
-std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
+// The placements, on all cores, in request order. With a writer, the calling
+// thread meanwhile encodes the result page from the top: a band is drawn as
+// soon as every photo meeting its rows is placed, so the encoder runs beside
+// the decoders instead of after them. The encoding stops at a failed
+// placement; an encoding error is kept in `writerError` (the writer is then
+// dropped) and the placements go on, since their errors come first.
+std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
+                                  std::unique_ptr<ResultWriter> *writer, QString *writerError)
 {
     // The rectangles come from the lines only, never from earlier photos, so
     // they are all known up front.
@@ -57,6 +65,9 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
 
     std::vector<image> out(photos.size());
     std::vector<std::exception_ptr> errors(photos.size());
+    std::vector<char> placed(photos.size(), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     {
@@ -70,18 +81,59 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
                 // is the first in command-line order.
                 for (std::size_t i = next++; i < photos.size() && !failed; i = next++) {
                     try {
-                        out[i] = photoIntoCell(photos[i].path, cells[i]);
+                        image done = photoIntoCell(photos[i].path, cells[i]);
+                        const std::lock_guard lock(mutex);
+                        out[i] = std::move(done);
+                        placed[i] = 1;
                     } catch (...) {
+                        const std::lock_guard lock(mutex);
                         errors[i] = std::current_exception();
                         failed = true;
                     }
+                    changed.notify_all();
                 }
             });
+
+        if (writer && *writer) {
+            const QPalette palette = currentPalette();
+            TemplateModel view = m;
+            const std::size_t ownImages = view.images.size();
+            try {
+                while (!(*writer)->finished()) {
+                    // Photos outside [y0, y1] draw nothing in this band.
+                    const int y0 = (*writer)->nextRow();
+                    const int y1 = y0 + (*writer)->nextBandRows();
+                    view.images.resize(ownImages);
+                    std::unique_lock lock(mutex);
+                    for (std::size_t i = 0; i < cells.size() && !failed; ++i) {
+                        if (cells[i].haut > y1 || cells[i].bas < y0)
+                            continue;
+                        changed.wait(lock, [&] { return placed[i] || failed; });
+                        if (placed[i])
+                            view.images.push_back(out[i]);
+                    }
+                    lock.unlock();
+                    if (failed)
+                        break;
+                    (*writer)->writeBand(view, palette);
+                }
+            } catch (...) {
+                *writerError = reasonOf(std::current_exception());
+                writer->reset();
+            }
+        }
     }
     for (std::size_t i = 0; i < errors.size(); ++i)
         if (errors[i])
             throw Error(QStringLiteral("%1 : %2").arg(photos[i].path, reasonOf(errors[i])));
     return out;
+}
+
+} // namespace
+
+std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
+{
+    return placeAndEncode(m, photos, nullptr, nullptr);
 }
 
 RenderOutcome runRender(const RenderOptions &o)
@@ -106,8 +158,21 @@ RenderOutcome runRender(const RenderOptions &o)
         }
     }
 
+    // The result file is opened now, so that its top bands are encoded while
+    // the photos are placed; it replaces its target only after every earlier
+    // output is written.
+    std::unique_ptr<ResultWriter> writer;
+    QString writerError;
+    if (!o.resultJpeg.isEmpty()) {
+        try {
+            writer = std::make_unique<ResultWriter>(o.resultJpeg, model.largeur, model.hauteur);
+        } catch (...) {
+            writerError = reasonOf(std::current_exception());
+        }
+    }
+
     try {
-        std::vector<image> placed = placePhotos(model, o.photos);
+        std::vector<image> placed = placeAndEncode(model, o.photos, &writer, &writerError);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
@@ -132,8 +197,10 @@ RenderOutcome runRender(const RenderOptions &o)
     }
 
     if (!o.resultJpeg.isEmpty()) {
+        if (!writer)
+            return {1, writerError};
         try {
-            exportResult(model, o.resultJpeg);
+            writer->commit();
         } catch (...) {
             return {1, reasonOf(std::current_exception())};
         }

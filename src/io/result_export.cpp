@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -216,41 +217,77 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
     paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette);
 }
 
+struct ResultWriter::Impl
+{
+    Impl(const QString &path, int width, int height) : file(path), width(width), height(height)
+    {
+        checkPageSize(width, height);
+        bandRows = std::min(resultBandRows(width), height);
+        band = QImage(width, bandRows, QImage::Format_RGB32);
+        if (band.isNull())
+            throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+        if (!file.open(QIODevice::WriteOnly))
+            throw openError();
+        encoder.emplace(file, width, height);
+    }
+
+    Error openError() const
+    {
+        return Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
+
+    // Unless commit() runs, QSaveFile drops its temporary file: an error
+    // thrown on the way leaves the destination as it was.
+    QSaveFile file;
+    int width;
+    int height;
+    int bandRows = 0;
+    int y0 = 0;
+    QImage band;
+    std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
+};
+
+ResultWriter::ResultWriter(const QString &path, int width, int height)
+    : d(std::make_unique<Impl>(path, width, height))
+{
+}
+
+ResultWriter::~ResultWriter() = default;
+
+int ResultWriter::nextRow() const { return d->y0; }
+int ResultWriter::nextBandRows() const { return std::min(d->bandRows, d->height - d->y0); }
+bool ResultWriter::finished() const { return d->y0 >= d->height; }
+
+void ResultWriter::writeBand(const TemplateModel &m, const QPalette &palette)
+{
+    const int rows = nextBandRows();
+    if (rows <= 0)
+        return;
+    if (rows < d->band.height())
+        d->band = d->band.copy(0, 0, d->width, rows);
+    renderResultBand(d->band, m, d->y0, palette);
+    d->encoder->write(d->band, rows);
+    d->y0 += rows;
+}
+
+void ResultWriter::commit()
+{
+    d->encoder->finish();
+    if (!d->file.commit())
+        throw d->openError();
+}
+
 bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress,
                   const QPalette &palette)
 {
-    const int width = m.largeur;
-    const int height = m.hauteur;
-    checkPageSize(width, height);
-
-    const int bandRows = std::min(resultBandRows(width), height);
-    QImage band(width, bandRows, QImage::Format_RGB32);
-    if (band.isNull())
-        throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-
-    // Unless commit() runs, QSaveFile drops its temporary file: an error
-    // thrown below leaves the destination as it was.
-    JpegEncoder encoder(file, width, height);
-    for (int y0 = 0; y0 < height; y0 += bandRows) {
-        const int rows = std::min(bandRows, height - y0);
-        if (rows < band.height())
-            band = band.copy(0, 0, width, rows);
-        renderResultBand(band, m, y0, palette);
-        encoder.write(band, rows);
-        if (progress && !progress(y0 + rows, height)) {
-            file.cancelWriting();
-            return false;
-        }
+    ResultWriter writer(path, m.largeur, m.hauteur);
+    while (!writer.finished()) {
+        writer.writeBand(m, palette);
+        if (progress && !progress(writer.nextRow(), m.hauteur))
+            return false; // the writer drops its temporary file
     }
-    encoder.finish();
-    if (!file.commit())
-        throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writer.commit();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace mirale {
 
@@ -36,5 +37,33 @@ int resultBandRows(int width);
 // Draws rows y0 .. y0 + band.height() - 1 of the result image into `band`,
 // which is `largeur` wide and in Format_RGB32.
 void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette);
+
+// The same export taken one band at a time, top to bottom, for a caller that
+// still places photos while the upper bands are encoded: each band is drawn
+// from the model given for it, which must hold every photo meeting its rows.
+// The output is the same bytes as exportResult's. Until commit() the image
+// goes to a temporary file beside `path`, dropped if the writer is destroyed
+// first. Every function throws Error, with a French message, on failure.
+class ResultWriter
+{
+public:
+    ResultWriter(const QString &path, int width, int height);
+    ~ResultWriter();
+    ResultWriter(const ResultWriter &) = delete;
+    ResultWriter &operator=(const ResultWriter &) = delete;
+
+    // Rows [nextRow(), nextRow() + nextBandRows()) are the next band.
+    int nextRow() const;
+    int nextBandRows() const;
+    bool finished() const;
+
+    void writeBand(const TemplateModel &m, const QPalette &palette);
+    // After the last band: ends the JPEG and puts the file in its place.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace mirale

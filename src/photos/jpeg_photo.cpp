@@ -100,7 +100,10 @@ struct JpegPhoto::Impl
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
-    QByteArray data;
+    QFile file;
+    QByteArray data;          // the file's bytes when it cannot be mapped
+    const uchar *bytes = nullptr;
+    qint64 size = 0;
     Orientation orientation = Orientation::Normal;
     bool cmyk = false;
     bool created = false;
@@ -131,16 +134,25 @@ struct JpegPhoto::Impl
 
 JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
 {
-    QFile file(path);
+    QFile &file = d->file;
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(file.errorString());
     // A JPEG cannot be larger than its pixels could ever need; refuse
     // absurd files before reading them into memory.
-    if (file.size() > limits::kMaxPhotoPixels * 4)
+    d->size = file.size();
+    if (d->size > limits::kMaxPhotoPixels * 4)
         throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-    d->data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
+    // Mapped rather than read: no copy of the compressed data, and far fewer
+    // page faults than filling a fresh buffer (camera photos are 10 MB and more).
+    d->bytes = d->size > 0 ? file.map(0, d->size) : nullptr;
+    if (!d->bytes) {
+        d->data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Error(file.errorString());
+        d->bytes = reinterpret_cast<const uchar *>(d->data.constData());
+        d->size = d->data.size();
+    }
 
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = errorExit;
@@ -151,8 +163,8 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->cinfo.mem->max_memory_to_use = long(limits::kMaxDecoderBytes);
 
     auto *cinfo = &d->cinfo;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(d->data.constData());
-    const auto size = static_cast<unsigned long>(d->data.size());
+    const auto *bytes = d->bytes;
+    const auto size = static_cast<unsigned long>(d->size);
     d->guarded([&] {
         jpeg_mem_src(cinfo, bytes, size);
         jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);

@@ -14,6 +14,8 @@
 #include <numeric>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace mirale {
 
 namespace {
@@ -63,11 +65,50 @@ void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
         photo.readRow(reinterpret_cast<uchar *>(discard.data()));
 }
 
+// Large bitmaps get their own mapping, backed by huge pages where the
+// system allows and filled in one call: a cell of a few megapixels would
+// otherwise take thousands of page faults as it is first written, which
+// costs more than gathering its pixels. The mapping's length sits in front
+// of the pixels, for the unmapping.
+constexpr std::size_t kMappedBitmapBytes = std::size_t(4) << 20;
+constexpr std::size_t kMappingHeader = 64;
+
+void unmapBitmap(void *pixels)
+{
+    auto *base = static_cast<uchar *>(pixels) - kMappingHeader;
+    std::size_t length;
+    std::memcpy(&length, base, sizeof length);
+    munmap(base, length);
+}
+
+QImage mappedBitmap(int w, int h)
+{
+    const qsizetype stride = qsizetype(w) * 4;
+    const std::size_t length = kMappingHeader + std::size_t(stride) * std::size_t(h);
+    void *base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return {};
+#ifdef MADV_HUGEPAGE
+    madvise(base, length, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    madvise(base, length, MADV_POPULATE_WRITE); // older kernels refuse it: pages then come on first write
+#endif
+    std::memcpy(base, &length, sizeof length);
+    uchar *pixels = static_cast<uchar *>(base) + kMappingHeader;
+    QImage out(pixels, w, h, stride, QImage::Format_RGB32, unmapBitmap, pixels);
+    if (out.isNull())
+        munmap(base, length);
+    return out;
+}
+
 QImage newBitmap(int w, int h)
 {
     if (!limits::fits(w, h, limits::kMaxPagePixels))
         throw Error(tooLarge(w, h));
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out = std::size_t(w) * std::size_t(h) * 4 >= kMappedBitmapBytes ? mappedBitmap(w, h) : QImage();
+    if (out.isNull())
+        out = QImage(w, h, QImage::Format_RGB32);
     if (out.isNull())
         throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
     return out;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // mirale-render run as a real process: a filled page, the saved template, the
 // package round trip and every class of failure with its status and message.
+#include "io/result_export.h"
+#include "io/template_file.h"
+#include "model/template_model.h"
+#include "photos/photo_placement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +15,8 @@
 #include <QTest>
 
 #include <cstdlib>
+
+using namespace mirale;
 
 namespace {
 
@@ -65,6 +72,17 @@ private:
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Colour ramps, so that a photo drawn a pixel off or from the wrong
+    // rows shows in the bytes.
+    void makeRampPhoto(const QString &name, int w, int h, int seed)
+    {
+        QImage im(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                im.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5 + 3 * seed) % 256, (x + y + 11 * seed) % 256));
+        QVERIFY(im.save(path(name), "JPG", 95));
     }
 
     void makePhoto(const QString &name, int w, int h, QRgb colour)
@@ -202,6 +220,34 @@ private Q_SLOTS:
         QImage over(path(QStringLiteral("over.jpg")));
         QVERIFY(near(over.pixel(450, 100), kMagentaPhoto));
         QVERIFY(near(over.pixel(150, 100), kRedPhoto));
+    }
+
+    // The page is encoded while the photos are still being placed; the bytes
+    // must be those of the editor's export of the filled page. A tall page of
+    // many bands, cells not on band edges, photos given bottom first, one cell
+    // filled twice.
+    void resultEqualsEditorExport()
+    {
+        const QByteArray tall = "230\r\n1500\r\nclMaroon\r\n6\r\n100\r\n300,700,1100\r\nSL\r\n";
+        writeFile(QStringLiteral("tall.tm"), tall);
+        const QList<QPair<QPoint, int>> photos = {
+            {{50, 1300}, 1}, {{150, 500}, 2}, {{50, 100}, 3}, {{150, 500}, 4}, {{150, 900}, 5}, {{160, 1200}, 6}};
+        QStringList args{QStringLiteral("{dir}/tall.tm"), QStringLiteral("-o"), QStringLiteral("{dir}/tall.jpg")};
+        TemplateModel m;
+        applyTemplate(m, parseTemplate(tall));
+        for (const auto &[at, seed] : photos) {
+            const QString name = QStringLiteral("ramp%1.jpg").arg(seed);
+            makeRampPhoto(name, seed % 2 ? 300 : 170, seed % 2 ? 170 : 300, seed);
+            args << QStringLiteral("--photo") << QStringLiteral("%1,%2={dir}/%3").arg(at.x()).arg(at.y()).arg(name);
+            m.images.push_back(placePhoto(m, at.x(), at.y(), path(name)));
+        }
+        QVERIFY(resultBandRows(m.largeur) < m.hauteur / 4);
+        const Run r = render(args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(exportResult(m, path(QStringLiteral("tall-editor.jpg"))));
+        const QByteArray written = readFile(QStringLiteral("tall.jpg"));
+        QVERIFY(!written.isEmpty());
+        QVERIFY(written == readFile(QStringLiteral("tall-editor.jpg")));
     }
 
     void helpAndVersion_data()

@@ -363,6 +363,7 @@ void TestPhotos::fastPathEqualsReference()
         {1, 1},         {7, 3},         {3, 7},          {37, 23},       {W, H},         {W - 1, H},
         {W, H - 1},     {W / 2 + 1, H}, {W, H / 3},      {W / 7, H / 7}, {W + 13, H - 5}, {2 * W + 1, 3},
         {3, 2 * H + 1}, {1, H},         {W, 1},          {W / 3, H / 2}, {251, 101},     {401, 601},
+        {1201, 901}, // over 4 MB: a bitmap with its own mapping
     };
     for (const QSize &c : cells) {
         const QImage fast = fitPhoto(data(file), c.width(), c.height());
