@@ -101,7 +101,7 @@ struct JpegPhoto::Impl
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     QFile file;
-    QByteArray data;          // the file's bytes when it cannot be mapped
+    QByteArray data;          // the file's bytes
     const uchar *bytes = nullptr;
     qint64 size = 0;
     Orientation orientation = Orientation::Normal;
@@ -143,16 +143,13 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->size = file.size();
     if (d->size > limits::kMaxPhotoPixels * 4)
         throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-    // Mapped rather than read: no copy of the compressed data, and far fewer
-    // page faults than filling a fresh buffer (camera photos are 10 MB and more).
-    d->bytes = d->size > 0 ? file.map(0, d->size) : nullptr;
-    if (!d->bytes) {
-        d->data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw Error(file.errorString());
-        d->bytes = reinterpret_cast<const uchar *>(d->data.constData());
-        d->size = d->data.size();
-    }
+    // Read, not mapped: a mapped file that another program shortens while it
+    // is decoded would bring the whole program down.
+    d->data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(file.errorString());
+    d->bytes = reinterpret_cast<const uchar *>(d->data.constData());
+    d->size = d->data.size();
 
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = errorExit;
