@@ -26,6 +26,7 @@ mkdir -p "$3"
 out=$(realpath "$3")
 shots=0
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 pid=
