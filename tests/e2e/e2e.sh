@@ -56,7 +56,15 @@ choose() {
 window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 # Confirms the message box on screen, after a screenshot of it.
-answer() { settle; shot "$1"; key Return; }
+answer() {
+    # The box is titled "Mirale" like the launcher and the editor: wait for a third such window.
+    local i
+    for i in $(seq 1 60); do
+        [ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -ge 3 ] && break
+        sleep 0.25
+    done
+    settle 0.5; shot "$1"; key Return
+}
 
 # The canvas position on screen: the frame's first red pixel from the left
 # along a row, and from the top along a column (at zoom 100 the 5-pixel frame
