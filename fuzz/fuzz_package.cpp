@@ -51,7 +51,7 @@ void checkNothingOutside()
         check(!it.fileInfo().isSymLink());
         const QString rel = path.mid(base.size());
         check(rel == QLatin1String("in.me") || rel == QLatin1String("a") || rel == QLatin1String("a/b")
-              || rel == QLatin1String("a/b/work") || rel.startsWith(QLatin1String("a/b/work/")));
+              || rel == QLatin1String("a/b/unpacked") || rel.startsWith(QLatin1String("a/b/unpacked/")));
     }
 }
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirale-fuzz-package-XXXXXX"));
     check(root->isValid());
     archivePath = root->filePath(QStringLiteral("in.me"));
-    workDir = root->filePath(QStringLiteral("a/b/work"));
+    workDir = root->filePath(QStringLiteral("a/b/unpacked"));
     std::atexit([] { root.reset(); });
     return 0;
 }
