@@ -3,6 +3,7 @@
 // beside the bare libjpeg-turbo encode of the same page already drawn in
 // memory, with the same settings. The export's counters also give its peak
 // memory beyond the photos, measured as the growth of the peak resident size.
+#include "big_page.h"
 #include "io/result_export.h"
 #include "view/drawing.h"
 
@@ -22,40 +23,9 @@
 
 namespace {
 
-mirale::TemplateModel resultPage()
-{
-    mirale::TemplateModel m;
-    m.mode = 3;
-    m.largeur = m.hauteur = 10000;
-    m.epaisseur = 5;
-    m.couleur = mirale::kRed;
-    for (int i = 1; i < 4; ++i)
-        m.lignesVerticales.push_back(i * 2500);
-    for (int j = 1; j < 3; ++j)
-        m.lignesHorizontales.push_back(j * 3333);
-    // 4 x 3 cells, each holding a photo one pixel larger than its cell, with
-    // some texture so that the encoder has real work.
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const QPoint tl(i * 2500, j * 3333);
-            const QPoint br(i == 3 ? 10000 : (i + 1) * 2500, j == 2 ? 10000 : (j + 1) * 3333);
-            QImage bitmap(br.x() - tl.x() + 1, br.y() - tl.y() + 1, QImage::Format_RGB32);
-            const int tint = (i + 4 * j) * 20;
-            for (int y = 0; y < bitmap.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
-                for (int x = 0; x < bitmap.width(); ++x)
-                    line[x] = qRgb((x / 9 + tint) & 255, (y / 13 + (x * y) % 37) & 255, (tint + (x ^ y) % 61) & 255);
-            }
-            m.images.push_back({bitmap, tl, br});
-        }
-    for (int k = 0; k < 50; ++k)
-        m.lignes.push_back({{100 + k * 190, 3333}, {100 + k * 190, 0}});
-    return m;
-}
-
 const mirale::TemplateModel &page()
 {
-    static const mirale::TemplateModel m = resultPage();
+    static const mirale::TemplateModel m = bench::bigPage(true);
     return m;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Canvas repaint cost: a full-HD viewport of a 10000 x 10000 page holding 12
 // photos, at three zooms, beside a full-page render at ratio 1.
+#include "big_page.h"
 #include "view/drawing.h"
 
 #include <QGuiApplication>
@@ -11,34 +12,9 @@
 
 namespace {
 
-mirale::TemplateModel bigPage()
-{
-    mirale::TemplateModel m;
-    m.mode = 3;
-    m.largeur = m.hauteur = 10000;
-    m.epaisseur = 5;
-    m.couleur = mirale::kRed;
-    // 4 x 3 cells, each holding a photo bitmap of its own size.
-    for (int i = 1; i < 4; ++i)
-        m.lignesVerticales.push_back(i * 2500);
-    for (int j = 1; j < 3; ++j)
-        m.lignesHorizontales.push_back(j * 3333);
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const QPoint tl(i * 2500, j * 3333);
-            const QPoint br(i == 3 ? 10000 : (i + 1) * 2500, j == 2 ? 10000 : (j + 1) * 3333);
-            QImage bitmap(br.x() - tl.x() + 1, br.y() - tl.y() + 1, QImage::Format_RGB32);
-            bitmap.fill(QColor::fromHsv((i + 4 * j) * 30, 160, 220));
-            m.images.push_back({bitmap, tl, br});
-        }
-    for (int k = 0; k < 50; ++k)
-        m.lignes.push_back({{100 + k * 190, 3333}, {100 + k * 190, 0}});
-    return m;
-}
-
 const mirale::TemplateModel &page()
 {
-    static const mirale::TemplateModel m = bigPage();
+    static const mirale::TemplateModel m = bench::bigPage(false);
     return m;
 }
 
