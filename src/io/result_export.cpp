@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "io/result_export.h"
 
+#include "io/jpeg_error.h"
+
 #include "model/error.h"
 #include "model/limits.h"
 #include "view/drawing.h"
@@ -28,24 +30,6 @@ constexpr int kQuality = 90;
 // Format_RGB32 rows as the encoder reads them: B, G, R, X in memory on a
 // little-endian machine.
 constexpr J_COLOR_SPACE kInputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-
-// libjpeg reports fatal errors through error_exit, whose default ends the
-// process. Ours keeps the message and jumps back to JpegEncoder::guarded.
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void errorExit(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-    err->pub.format_message(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void outputMessage(j_common_ptr) {} // warnings are not shown to anyone
 
 // Hands the encoder's output to a QIODevice in 64 KiB chunks. A failed write
 // is only noted here (no jump through our frames); the encoder checks it
@@ -110,8 +94,8 @@ public:
     JpegEncoder(QIODevice &device, int width, int height)
     {
         m_cinfo.err = jpeg_std_error(&m_err.pub);
-        m_err.pub.error_exit = errorExit;
-        m_err.pub.output_message = outputMessage;
+        m_err.pub.error_exit = jpegErrorExit;
+        m_err.pub.output_message = jpegSilentOutput;
         guarded([this] { jpeg_create_compress(&m_cinfo); });
         m_handle.created = true;
 
@@ -155,7 +139,7 @@ public:
 
 private:
     // The one place where libjpeg's errors come back: runs `call`, and turns
-    // a jump from errorExit into an Error. Only libjpeg frames lie between.
+    // a jump from jpegErrorExit into an Error. Only libjpeg frames lie between.
     template <typename F>
     void guarded(F &&call)
     {
@@ -170,7 +154,7 @@ private:
             throw Error(QStringLiteral("Erreur d'écriture de l'image : %1").arg(m_dest.device->errorString()));
     }
 
-    ErrorManager m_err{};
+    JpegErrorManager m_err{};
     DeviceDestination m_dest;
     CompressHandle m_handle; // after the managers it points to, so destroyed before them
     jpeg_compress_struct &m_cinfo = m_handle.cinfo;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "photos/jpeg_photo.h"
 
+#include "io/jpeg_error.h"
+
 #include "model/error.h"
 #include "model/limits.h"
 
@@ -19,30 +21,12 @@ namespace mirale {
 
 namespace {
 
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-// libjpeg's default error exit prints and calls exit(): ours keeps the
-// message and jumps back into JpegPhoto::Impl::guarded.
-void errorExit(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
 // Warnings are counted, never printed.
 void emitMessage(j_common_ptr cinfo, int level)
 {
     if (level < 0)
         ++cinfo->err->num_warnings;
 }
-
-void outputMessage(j_common_ptr) {}
 
 struct ExifDataDeleter
 {
@@ -99,7 +83,7 @@ void cmykToRgb32(uchar *pixels, int count)
 struct JpegPhoto::Impl
 {
     jpeg_decompress_struct cinfo{};
-    ErrorManager err{};
+    JpegErrorManager err{};
     QFile file;
     QByteArray data;          // the file's bytes
     const uchar *bytes = nullptr;
@@ -152,9 +136,9 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->size = d->data.size();
 
     d->cinfo.err = jpeg_std_error(&d->err.pub);
-    d->err.pub.error_exit = errorExit;
+    d->err.pub.error_exit = jpegErrorExit;
     d->err.pub.emit_message = emitMessage;
-    d->err.pub.output_message = outputMessage;
+    d->err.pub.output_message = jpegSilentOutput;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
     d->cinfo.mem->max_memory_to_use = long(limits::kMaxDecoderBytes);
