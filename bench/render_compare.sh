@@ -8,7 +8,9 @@
 # `xargs -P`, and both tools thread their own work too.
 #
 # Usage: bench/render_compare.sh [BUILD_DIR]   (default: build beside bench/)
-# Inputs are generated in a temporary folder that is removed afterwards.
+# Inputs are generated in a temporary folder that is removed afterwards, or,
+# with MIRALE_BENCH_INPUTS=FOLDER, kept in FOLDER and reused by later runs
+# (generating them takes several minutes).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,8 +34,11 @@ convert=/usr/bin/convert; [[ -x $convert ]] || convert=$(command -v convert)
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+inputs=${MIRALE_BENCH_INPUTS:-$work}
+mkdir -p "$inputs"
 cd "$work"
 
+generate() {
 echo "Generating 12 photos of 24 MP..." >&2
 # Smooth colour fields with fine grain: compresses and decodes like a photo
 # (about 3 bits per pixel at quality 92), unlike a flat or pure-noise picture.
@@ -52,7 +57,12 @@ for i in $(seq 0 11); do
     rm -f n*.v small.v field.v g.v sum.v
 done
 rm -f grain.v
-ls -l photo*.jpg >&2
+}
+if [[ ! -s $inputs/photo11.jpg ]]; then
+    (cd "$inputs" && generate)
+fi
+[[ $inputs == "$work" ]] || ln -sf "$inputs"/photo*.jpg .
+ls -lL photo*.jpg >&2
 
 # The template: red lines 10 wide on the cell borders.
 printf '6000\r\n9000\r\nclRed\r\n10\r\n2000,4000\r\n2250,4500,6750\r\nSL\r\n' > page.tm

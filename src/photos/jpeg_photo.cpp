@@ -78,6 +78,17 @@ void cmykToRgb32(uchar *pixels, int count)
     }
 }
 
+// The bytes of the file being decoded. Each thread keeps its last buffer
+// for its next photo: a fresh buffer of several megabytes per photo costs a
+// page fault for every 4 KiB of it, which is a good part of a decode.
+struct ReadBuffer
+{
+    std::unique_ptr<char[]> bytes;
+    qint64 capacity = 0;
+};
+constexpr qint64 kKeptReadBuffer = qint64(64) << 20;
+thread_local ReadBuffer t_spareBuffer;
+
 } // namespace
 
 struct JpegPhoto::Impl
@@ -85,7 +96,7 @@ struct JpegPhoto::Impl
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
     QFile file;
-    QByteArray data;          // the file's bytes
+    ReadBuffer data;          // the file's bytes (size of them in use)
     const uchar *bytes = nullptr;
     qint64 size = 0;
     Orientation orientation = Orientation::Normal;
@@ -97,6 +108,35 @@ struct JpegPhoto::Impl
     {
         if (created)
             jpeg_destroy_decompress(&cinfo);
+        if (data.capacity <= kKeptReadBuffer && data.capacity > t_spareBuffer.capacity)
+            t_spareBuffer = std::move(data);
+    }
+
+    // Reads the whole file; a file that grows meanwhile is read to its end.
+    void readFile()
+    {
+        data = std::move(t_spareBuffer);
+        t_spareBuffer = {};
+        qint64 used = 0;
+        for (;;) {
+            if (used == data.capacity) {
+                const qint64 grown = std::max<qint64>({size + 1, used * 2, 64 * 1024});
+                if (grown > limits::kMaxPhotoPixels * 4 + 1)
+                    throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+                auto bigger = std::make_unique_for_overwrite<char[]>(std::size_t(grown));
+                std::memcpy(bigger.get(), data.bytes.get(), std::size_t(used));
+                data.bytes = std::move(bigger);
+                data.capacity = grown;
+            }
+            const qint64 got = file.read(data.bytes.get() + used, data.capacity - used);
+            if (got < 0)
+                throw Error(file.errorString());
+            if (got == 0)
+                break;
+            used += got;
+        }
+        bytes = reinterpret_cast<const uchar *>(data.bytes.get());
+        size = used;
     }
 
     // The one place where libjpeg's error exit lands. `call` holds nothing
@@ -129,11 +169,7 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
         throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
     // Read, not mapped: a mapped file that another program shortens while it
     // is decoded would bring the whole program down.
-    d->data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
-    d->bytes = reinterpret_cast<const uchar *>(d->data.constData());
-    d->size = d->data.size();
+    d->readFile();
 
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = jpegErrorExit;
