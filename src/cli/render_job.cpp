@@ -16,6 +16,7 @@
 #include <mutex>
 #include <exception>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace mirale {
@@ -52,9 +53,13 @@ QString privateWorkFolder(QTemporaryDir &dir)
 // soon as every photo meeting its rows is placed, so the encoder runs beside
 // the decoders instead of after them. The encoding stops at a failed
 // placement; an encoding error is kept in `writerError` (the writer is then
-// dropped) and the placements go on, since their errors come first.
+// dropped) and the placements go on, since their errors come first. With
+// `dropEncoded`, a photo's bitmap is let go as soon as the encoder is past
+// its cell (the caller needs the records no more), so that later photos can
+// reuse its memory.
 std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                                  std::unique_ptr<ResultWriter> *writer, QString *writerError)
+                                  std::unique_ptr<ResultWriter> *writer, QString *writerError,
+                                  bool dropEncoded = false)
 {
     // The rectangles come from the lines only, never from earlier photos, so
     // they are all known up front.
@@ -98,6 +103,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
             const QPalette palette = currentPalette();
             TemplateModel view = m;
             const std::size_t ownImages = view.images.size();
+            std::vector<char> dropped(photos.size(), 0);
             try {
                 while (!(*writer)->finished()) {
                     // Photos outside [y0, y1] draw nothing in this band.
@@ -116,6 +122,18 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
                     if (failed)
                         break;
                     (*writer)->writeBand(view, palette);
+                    if (dropEncoded) {
+                        view.images.resize(ownImages);
+                        const int encoded = (*writer)->nextRow();
+                        lock.lock();
+                        for (std::size_t i = 0; i < cells.size(); ++i) {
+                            if (placed[i] && !dropped[i] && cells[i].bas < encoded) {
+                                out[i].bitmap = QImage();
+                                dropped[i] = 1;
+                            }
+                        }
+                        lock.unlock();
+                    }
                 }
             } catch (...) {
                 *writerError = reasonOf(std::current_exception());
@@ -172,7 +190,13 @@ RenderOutcome runRender(const RenderOptions &o)
     }
 
     try {
-        std::vector<image> placed = placeAndEncode(model, o.photos, &writer, &writerError);
+        // Without a package to write, the placed bitmaps are needed only for
+        // the result, and each can go once the encoder is past it.
+        const bool dropEncoded = o.exportPackage.isEmpty() && writer;
+        std::optional<BitmapReuse> reuse;
+        if (dropEncoded)
+            reuse.emplace();
+        std::vector<image> placed = placeAndEncode(model, o.photos, &writer, &writerError, dropEncoded);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return {1, reasonOf(std::current_exception())};

@@ -55,6 +55,19 @@ QImage fitReference(const QImage &upright, int CW, int CH);
 // rows and columns that are sampled are decoded.
 QImage fitPhoto(const QString &jpegPath, int CW, int CH);
 
+// While one of these lives, the memory of cell bitmaps that are released is
+// kept for the next ones instead of going back to the system (a batch that
+// drops each cell once it is drawn then needs far less fresh memory).
+// Everything kept is given back when the last one ends.
+class BitmapReuse
+{
+public:
+    BitmapReuse();
+    ~BitmapReuse();
+    BitmapReuse(const BitmapReuse &) = delete;
+    BitmapReuse &operator=(const BitmapReuse &) = delete;
+};
+
 // The record for a photo placed into `cell` (not yet appended to `images`).
 image photoIntoCell(const QString &jpegPath, const PhotoCell &cell);
 

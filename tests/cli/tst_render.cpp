@@ -225,17 +225,31 @@ private Q_SLOTS:
     // The page is encoded while the photos are still being placed; the bytes
     // must be those of the editor's export of the filled page. A tall page of
     // many bands, cells not on band edges, photos given bottom first, one cell
-    // filled twice.
+    // filled twice; and a page of cells large enough for their bitmaps to be
+    // let go and their memory reused once encoded.
+    void resultEqualsEditorExport_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QList<QPoint>>("presses");
+        QTest::newRow("tall page, small cells")
+            << QByteArray("230\r\n1500\r\nclMaroon\r\n6\r\n100\r\n300,700,1100\r\nSL\r\n")
+            << QList<QPoint>{{50, 1300}, {150, 500}, {50, 100}, {150, 500}, {150, 900}, {160, 1200}};
+        QTest::newRow("large cells")
+            << QByteArray("1100\r\n4200\r\nclNavy\r\n9\r\n\r\n1050,2100,3150\r\nSL\r\n")
+            << QList<QPoint>{{500, 500}, {500, 1500}, {500, 500}, {500, 2500}, {500, 3500}, {500, 1600}};
+    }
+
     void resultEqualsEditorExport()
     {
-        const QByteArray tall = "230\r\n1500\r\nclMaroon\r\n6\r\n100\r\n300,700,1100\r\nSL\r\n";
-        writeFile(QStringLiteral("tall.tm"), tall);
-        const QList<QPair<QPoint, int>> photos = {
-            {{50, 1300}, 1}, {{150, 500}, 2}, {{50, 100}, 3}, {{150, 500}, 4}, {{150, 900}, 5}, {{160, 1200}, 6}};
-        QStringList args{QStringLiteral("{dir}/tall.tm"), QStringLiteral("-o"), QStringLiteral("{dir}/tall.jpg")};
+        QFETCH(QByteArray, page);
+        QFETCH(QList<QPoint>, presses);
+        writeFile(QStringLiteral("page.tm"), page);
+        QStringList args{QStringLiteral("{dir}/page.tm"), QStringLiteral("-o"), QStringLiteral("{dir}/page.jpg")};
         TemplateModel m;
-        applyTemplate(m, parseTemplate(tall));
-        for (const auto &[at, seed] : photos) {
+        applyTemplate(m, parseTemplate(page));
+        int seed = 0;
+        for (const QPoint &at : std::as_const(presses)) {
+            ++seed;
             const QString name = QStringLiteral("ramp%1.jpg").arg(seed);
             makeRampPhoto(name, seed % 2 ? 300 : 170, seed % 2 ? 170 : 300, seed);
             args << QStringLiteral("--photo") << QStringLiteral("%1,%2={dir}/%3").arg(at.x()).arg(at.y()).arg(name);
@@ -244,10 +258,10 @@ private Q_SLOTS:
         QVERIFY(resultBandRows(m.largeur) < m.hauteur / 4);
         const Run r = render(args);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QVERIFY(exportResult(m, path(QStringLiteral("tall-editor.jpg"))));
-        const QByteArray written = readFile(QStringLiteral("tall.jpg"));
+        QVERIFY(exportResult(m, path(QStringLiteral("page-editor.jpg"))));
+        const QByteArray written = readFile(QStringLiteral("page.jpg"));
         QVERIFY(!written.isEmpty());
-        QVERIFY(written == readFile(QStringLiteral("tall-editor.jpg")));
+        QVERIFY(written == readFile(QStringLiteral("page-editor.jpg")));
     }
 
     void helpAndVersion_data()

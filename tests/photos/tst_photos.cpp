@@ -59,6 +59,7 @@ private Q_SLOTS:
     void coverFitGeometry();
     void fastPathEqualsReference_data();
     void fastPathEqualsReference();
+    void reusedBitmapHoldsOnlyTheNewPhoto();
     void placeReturnsRecord();
 };
 
@@ -370,6 +371,26 @@ void TestPhotos::fastPathEqualsReference()
         const QImage reference = fitReference(upright, c.width(), c.height());
         QVERIFY2(fast == reference, qPrintable(QStringLiteral("cell %1 x %2").arg(c.width()).arg(c.height())));
     }
+}
+
+// Inside a BitmapReuse scope a released cell's memory serves the next cell
+// of the same size: nothing of the earlier photo may show through, whichever
+// way the new one is turned.
+void TestPhotos::reusedBitmapHoldsOnlyTheNewPhoto()
+{
+    const QString later = data("orientation/Landscape_6.jpg");
+    const QImage expected = fitReference(readUprightPhoto(later), 1201, 901);
+    {
+        const BitmapReuse reuse;
+        QImage earlier = fitPhoto(data("subsampling/video-001.q50.420.jpeg"), 1201, 901);
+        const uchar *memory = earlier.constBits();
+        earlier = QImage();
+        const QImage cell = fitPhoto(later, 1201, 901);
+        QCOMPARE(cell.constBits(), memory);
+        QCOMPARE(cell, expected);
+    }
+    // Outside any scope, released memory goes back to the system.
+    QCOMPARE(fitPhoto(later, 1201, 901), expected);
 }
 
 void TestPhotos::placeReturnsRecord()
