@@ -120,11 +120,17 @@ struct JpegPhoto::Impl
         qint64 used = 0;
         for (;;) {
             if (used == data.capacity) {
-                const qint64 grown = std::max<qint64>({size + 1, used * 2, 64 * 1024});
-                if (grown > limits::kMaxPhotoPixels * 4 + 1)
+                // A file that has grown past what any photo may need since
+                // its size was checked.
+                const qint64 limit = limits::kMaxPhotoPixels * 4 + 1;
+                if (used >= limit)
                     throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+                // Some room to spare, so that the next photo, a little larger
+                // perhaps, still fits.
+                const qint64 grown = std::min(limit, std::max<qint64>({size + size / 8 + 1, used * 2, 64 * 1024}));
                 auto bigger = std::make_unique_for_overwrite<char[]>(std::size_t(grown));
-                std::memcpy(bigger.get(), data.bytes.get(), std::size_t(used));
+                if (used > 0)
+                    std::memcpy(bigger.get(), data.bytes.get(), std::size_t(used));
                 data.bytes = std::move(bigger);
                 data.capacity = grown;
             }
