@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace mirale {
@@ -67,27 +68,47 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
 
 namespace {
 
-// Samples the part `visible` of `target` from `src` stretched onto `target`,
-// with the nearest-neighbour rule, into a new image of visible's size.
-QImage stretchedPart(const QImage &src, const QRect &target, const QRect &visible)
+// Samples the part `visible` of `target` from `source` (RGB32 or ARGB32)
+// stretched onto `target`, with the nearest-neighbour rule, into the rows at
+// `dest`, visible's top left first.
+void stretchInto(const QImage &source, const QRect &target, const QRect &visible, QRgb *dest, qsizetype stride)
 {
-    const QImage source = (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32)
-                              ? src
-                              : src.convertToFormat(QImage::Format_RGB32);
-    QImage out(visible.size(), QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
     std::vector<int> columns(static_cast<size_t>(visible.width()));
     for (int i = 0; i < visible.width(); ++i)
         columns[size_t(i)] = nearestSource(visible.left() - target.left() + i, source.width(), target.width());
     for (int j = 0; j < visible.height(); ++j) {
         const int sy = nearestSource(visible.top() - target.top() + j, source.height(), target.height());
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(j));
+        QRgb *line = dest + stride * j;
         for (int i = 0; i < visible.width(); ++i)
             line[i] = in[columns[size_t(i)]] | 0xFF000000u;
     }
-    return out;
+}
+
+QImage asRgb32(const QImage &src)
+{
+    return (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32)
+               ? src
+               : src.convertToFormat(QImage::Format_RGB32);
+}
+
+// The RGB32 image `p` paints on, when a photo can be written straight into
+// its pixels with the same result as drawing it: no clip, plain copy, and at
+// most a whole-pixel shift (`shift`). The result's bands are painted so.
+QImage *directTarget(QPainter &p, QPoint *shift)
+{
+    QPaintDevice *device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping() || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0)
+        return nullptr;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    *shift = QPoint(int(t.dx()), int(t.dy()));
+    return image;
 }
 
 } // namespace
@@ -105,7 +126,27 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
         const QRect visible = target & exposed;
         if (visible.isEmpty())
             continue;
-        p.drawImage(visible.topLeft(), stretchedPart(im.bitmap, target, visible));
+        const QImage source = asRgb32(im.bitmap);
+        QPoint shift;
+        if (QImage *device = directTarget(p, &shift)) {
+            // Only the part that lands on the image.
+            const QRect onDevice = visible.translated(shift) & device->rect();
+            if (onDevice.isEmpty())
+                continue;
+            // The very buffer the paint engine draws into (scanLine() could
+            // detach a copy of it).
+            const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+            auto *first = reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top())))
+                          + onDevice.left();
+            stretchInto(source, target, onDevice.translated(-shift), first, stride);
+            continue;
+        }
+        QImage part(visible.size(), QImage::Format_RGB32);
+        if (part.isNull())
+            continue;
+        stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
+                    part.bytesPerLine() / qsizetype(sizeof(QRgb)));
+        p.drawImage(visible.topLeft(), part);
     }
 }
 

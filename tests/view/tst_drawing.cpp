@@ -188,6 +188,67 @@ private Q_SLOTS:
             QCOMPARE(qRed(img.pixel(i, 0)), 10 * picked[i]);
     }
 
+    // Photos are written straight into an RGB32 image when nothing stands in
+    // the way (the result's bands), and drawn through the painter otherwise
+    // (the window, a clip, another format): every surface must get the same
+    // pixels, bands shifted by their first row included.
+    void everySurfaceGetsTheSamePhotos_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("zoom 100") << 1.0;
+        QTest::newRow("zoom 37") << 0.37;
+        QTest::newRow("zoom 250") << 2.5;
+    }
+    void everySurfaceGetsTheSamePhotos()
+    {
+        QFETCH(double, ratio);
+        TemplateModel m = page(300, 200);
+        m.mode = 3;
+        m.lignesVerticales = {120};
+        const auto ramp = [](int w, int h, int seed) {
+            QImage im(w, h, QImage::Format_RGB32);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    im.setPixel(x, y, qRgb((3 * x + seed) % 256, (7 * y) % 256, (x * y + seed) % 256));
+            return im;
+        };
+        m.images.push_back({ramp(121, 201, 1), {0, 0}, {120, 200}});
+        m.images.push_back({ramp(57, 33, 2), {90, 40}, {250, 190}}); // over the first, enlarged
+        m.images.push_back({ramp(400, 9, 3), {130, 5}, {299, 30}});  // compressed
+
+        const QSize size = canvasSize(m, ratio);
+        QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&reference);
+            paintPage(p, m, ratio, reference.rect(), true, QGuiApplication::palette());
+        }
+        reference = reference.convertToFormat(QImage::Format_RGB32);
+
+        const QImage whole = render(m, ratio);
+        QCOMPARE(whole, reference);
+
+        QImage clipped(size, QImage::Format_RGB32);
+        {
+            QPainter p(&clipped);
+            p.setClipRect(clipped.rect());
+            paintPage(p, m, ratio, clipped.rect(), true, QGuiApplication::palette());
+        }
+        QCOMPARE(clipped, reference);
+
+        // Bands of 23 rows, each painted with the page shifted up.
+        for (int y0 = 0; y0 < size.height(); y0 += 23) {
+            QImage band(size.width(), std::min(23, size.height() - y0), QImage::Format_RGB32);
+            band.fill(Qt::green);
+            {
+                QPainter p(&band);
+                p.translate(0, -y0);
+                paintPage(p, m, ratio, QRect(0, y0, band.width(), band.height()), true,
+                          QGuiApplication::palette());
+            }
+            QVERIFY2(band == reference.copy(0, y0, band.width(), band.height()), qPrintable(QString::number(y0)));
+        }
+    }
+
     void paintsOnlyTheExposedRectangle()
     {
         TemplateModel m = page(400, 400);
