@@ -5,7 +5,10 @@
 # 24 megapixels (6000 x 4000, half of them portrait) and write the page as
 # a JPEG at quality 90. Every tool gets both cores: mirale-render decodes the
 # photos in parallel itself; the vips and ImageMagick cells run under
-# `xargs -P`, and both tools thread their own work too.
+# `xargs -P`, and both tools thread their own work too. A fourth command
+# times libjpeg-turbo's own tools on the codec work alone: a full decode of
+# the 12 photos (djpeg, both cores) beside one encode of a page of that size
+# (cjpeg), with no resizing, placing or drawing at all.
 #
 # Usage: bench/render_compare.sh [BUILD_DIR]   (default: build beside bench/)
 # Inputs are generated in a temporary folder that is removed afterwards, or,
@@ -23,6 +26,7 @@ need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)
 command -v vips >/dev/null || need+=(libvips-tools)
 command -v montage >/dev/null || need+=(imagemagick)
+command -v djpeg >/dev/null && command -v cjpeg >/dev/null || need+=(libjpeg-turbo-progs)
 if ((${#need[@]})); then
     sudo=; [[ $(id -u) -eq 0 ]] || sudo=sudo
     $sudo apt-get update -qq
@@ -94,11 +98,20 @@ $convert \\( cell0.miff cell1.miff cell2.miff +append \\) \\( cell3.miff cell4.m
 rm -f cell*.miff
 EOF
 
-# One run of each first, to check that all three produce the page.
+cat > codec_job.sh <<EOF
+set -e
+cjpeg -quality 90 -outfile codec.jpg page.ppm &
+xargs -P $cores -I{} djpeg -outfile /dev/null photo{}.jpg < cells.txt
+wait
+EOF
+
+# One run of each first, to check that all of them produce the page.
 "$render" page.tm "${photos[@]}" -o mirale.jpg
 bash vips_job.sh
 bash im_job.sh
-for f in mirale.jpg vips.jpg im.jpg; do
+djpeg -outfile page.ppm mirale.jpg
+bash codec_job.sh
+for f in mirale.jpg vips.jpg im.jpg codec.jpg; do
     echo "$f: $(vipsheader "$f")" >&2
 done
 
@@ -106,5 +119,6 @@ mirale_cmd=$(printf '%q ' "$render" page.tm "${photos[@]}" -o mirale.jpg)
 hyperfine --warmup 1 --runs 5 --export-markdown "$work/results.md" \
     -n mirale-render "$mirale_cmd" \
     -n vips "bash vips_job.sh" \
-    -n imagemagick "bash im_job.sh"
+    -n imagemagick "bash im_job.sh" \
+    -n "libjpeg-turbo alone" "bash codec_job.sh"
 cat "$work/results.md"
