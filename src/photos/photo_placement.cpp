@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -314,6 +315,24 @@ QImage fitPhoto(const QString &jpegPath, int CW, int CH)
     std::vector<QRgb> row(direct ? 0 : photo.rowWidth()), discard(photo.rowWidth());
     auto *bits = reinterpret_cast<QRgb *>(cell.bits());
     const qsizetype stride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
+
+    // Turned photos fill cell columns. Writing each column on its own would
+    // touch one cache line per pixel, so up to kTile columns are gathered
+    // first and then written out together, row by row of the cell.
+    constexpr int kTile = 16;
+    std::vector<QRgb> tile(transposed ? std::size_t(kTile) * std::size_t(lineLength) : 0);
+    std::array<int, kTile> tileColumn{};
+    int tiled = 0;
+    const auto flushTile = [&] {
+        for (int m = 0; m < lineLength; ++m) {
+            QRgb *dst = bits + stride * m;
+            const QRgb *src = tile.data() + m;
+            for (int t = 0; t < tiled; ++t)
+                dst[tileColumn[std::size_t(t)]] = src[std::size_t(t) * std::size_t(lineLength)];
+        }
+        tiled = 0;
+    };
+
     for (std::size_t n = 0; n < order.size();) {
         const int r = lineRow[order[n]];
         advanceTo(photo, r, discard);
@@ -330,19 +349,20 @@ QImage fitPhoto(const QString &jpegPath, int CW, int CH)
             const QRgb *src = row.data();
             for (std::size_t e = n; e < end; ++e) {
                 const int k = order[e];
+                QRgb *dst = transposed ? tile.data() + std::size_t(tiled) * std::size_t(lineLength) : bits + stride * k;
+                for (int m = 0; m < lineLength; ++m)
+                    dst[m] = src[pick[m]];
                 if (transposed) {
-                    QRgb *dst = bits + k;
-                    for (int m = 0; m < lineLength; ++m)
-                        dst[stride * m] = src[pick[m]];
-                } else {
-                    QRgb *dst = bits + stride * k;
-                    for (int m = 0; m < lineLength; ++m)
-                        dst[m] = src[pick[m]];
+                    tileColumn[std::size_t(tiled++)] = k;
+                    if (tiled == kTile)
+                        flushTile();
                 }
             }
         }
         n = end;
     }
+    if (tiled > 0)
+        flushTile();
     return cell;
 }
 
