@@ -13,8 +13,8 @@
 #include <array>
 #include <cstring>
 #include <mutex>
-#include <utility>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
