@@ -103,13 +103,11 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
             const QPalette palette = currentPalette();
             TemplateModel view = m;
             const std::size_t ownImages = view.images.size();
-            std::vector<char> dropped(photos.size(), 0);
             try {
                 while (!(*writer)->finished()) {
                     // Photos outside [y0, y1] draw nothing in this band.
                     const int y0 = (*writer)->nextRow();
                     const int y1 = y0 + (*writer)->nextBandRows();
-                    view.images.resize(ownImages);
                     std::unique_lock lock(mutex);
                     for (std::size_t i = 0; i < cells.size() && !failed; ++i) {
                         if (cells[i].haut > y1 || cells[i].bas < y0)
@@ -122,16 +120,13 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
                     if (failed)
                         break;
                     (*writer)->writeBand(view, palette);
+                    view.images.resize(ownImages);
                     if (dropEncoded) {
-                        view.images.resize(ownImages);
                         const int encoded = (*writer)->nextRow();
                         lock.lock();
-                        for (std::size_t i = 0; i < cells.size(); ++i) {
-                            if (placed[i] && !dropped[i] && cells[i].bas < encoded) {
+                        for (std::size_t i = 0; i < cells.size(); ++i)
+                            if (placed[i] && cells[i].bas < encoded)
                                 out[i].bitmap = QImage();
-                                dropped[i] = 1;
-                            }
-                        }
                         lock.unlock();
                     }
                 }
