@@ -152,7 +152,7 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
 RenderOutcome runRender(const RenderOptions &o)
 {
     TemplateModel model;
-    model.mode = int(Mode::Fill);
+    model.mode = Mode::Fill;
     model.templatefilename = o.templatePath;
     try {
         applyTemplate(model, readTemplateFile(o.templatePath));

@@ -237,12 +237,12 @@ void TForm2::FormActivate()
     Button4->hide();
     Button5->hide();
 
-    if (m_model.mode == 1) {
+    if (m_model.mode == Mode::Create) {
         updateCanvasSize();
         selectColour(m_model.couleur);
         SpinEdit1->setSpinValue(m_model.epaisseur);
         m_model.clearLines();
-    } else if (m_model.mode == 2 || m_model.mode == 3) {
+    } else if (m_model.mode == Mode::Edit || m_model.mode == Mode::Fill) {
         const QString path = m_prompts.openFile(
             {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
         if (!path.isEmpty()) {
@@ -256,7 +256,7 @@ void TForm2::FormActivate()
         }
     }
 
-    const bool editing = m_model.mode == 1 || m_model.mode == 2;
+    const bool editing = m_model.mode == Mode::Create || m_model.mode == Mode::Edit;
     for (QWidget *w : {static_cast<QWidget *>(RadioGroup1), static_cast<QWidget *>(Button1),
                        static_cast<QWidget *>(Button2), static_cast<QWidget *>(ColorBox1),
                        static_cast<QWidget *>(SpinEdit1), static_cast<QWidget *>(Label1),
@@ -302,7 +302,7 @@ void TForm2::repaintCanvas()
 void TForm2::PaintBox1Paint(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
-    paintPage(painter, m_model, ratio(), exposed, m_model.mode == 3, palette());
+    paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette());
 }
 
 int TForm2::selectedAction() const { return RadioGroup1Items->checkedId(); }
@@ -312,7 +312,7 @@ void TForm2::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, i
     // Any button, any modifier: the same action.
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
-    if (m_model.mode >= 3) {
+    if (m_model.mode == Mode::Fill) {
         if (!placePhoto(X, Y))
             return;
     } else {

@@ -14,7 +14,7 @@ namespace mirale {
 
 bool TForm2::ouvrir()
 {
-    if (m_model.mode == 3) {
+    if (m_model.mode == Mode::Fill) {
         Button4->show();
         Button5->show();
     }

@@ -48,7 +48,7 @@ inline constexpr int kMaxThickness = 200;
 // windows hold a reference to it.
 struct TemplateModel
 {
-    int mode = 0;
+    Mode mode = Mode::None;
     int largeur = 0;
     int hauteur = 0;
     int epaisseur = 0;

@@ -83,7 +83,7 @@ void TestPackageFlow::init()
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.clear();
     m_prompts.onDialog = nullptr;
-    m_model.mode = 3;
+    m_model.mode = Mode::Fill;
     m_model.largeur = 800;
     m_model.hauteur = 300;
     m_model.images.clear();

@@ -122,7 +122,7 @@ struct ModelState
     QByteArray templ;
     std::vector<QPoint> corners;
     QString fileName;
-    int mode;
+    Mode mode;
     explicit ModelState(const TemplateModel &m) : templ(templateBytes(m)), fileName(m.templatefilename), mode(m.mode)
     {
         for (const image &im : m.images)
@@ -131,7 +131,7 @@ struct ModelState
     bool operator==(const ModelState &) const = default;
 };
 
-void fillModel(TemplateModel &m, int mode)
+void fillModel(TemplateModel &m, Mode mode)
 {
     m = TemplateModel{};
     m.mode = mode;
@@ -235,7 +235,7 @@ void TestHostile::outcome()
 void TestHostile::openTemplate(const QString &path, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 2);
+    fillModel(model, Mode::Edit);
     model.images.clear(); // the editor empties the list whenever it opens and closes
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
@@ -266,7 +266,7 @@ void TestHostile::openTemplate(const QString &path, const QString &reason)
 void TestHostile::placePhoto(const QString &path, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 3);
+    fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);
@@ -282,7 +282,7 @@ void TestHostile::placePhoto(const QString &path, const QString &reason)
 void TestHostile::importArchive(const QString &archive, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 3);
+    fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);
