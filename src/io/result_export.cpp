@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/result_export.h"
 
-#include "io/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include "model/error.h"
 #include "model/limits.h"

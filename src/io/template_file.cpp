@@ -2,7 +2,7 @@
 #include "io/template_file.h"
 
 #include "model/error.h"
-#include "view/named_colours.h"
+#include "model/named_colours.h"
 
 #include <QFile>
 #include <QSaveFile>

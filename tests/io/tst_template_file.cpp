@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/template_file.h"
 #include "model/error.h"
-#include "view/named_colours.h"
+#include "model/named_colours.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "model/rounding.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
