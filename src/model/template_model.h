@@ -10,6 +10,19 @@
 
 namespace mirale {
 
+// The template's own words, kept as field names:
+//   largeur, hauteur     width, height of the page (template pixels)
+//   epaisseur, couleur   thickness, colour of every line
+//   ligne, debut, fin    line segment, its start and end
+//   lignesVerticales     full vertical lines (x of each)
+//   lignesHorizontales   full horizontal lines (y of each)
+//   lignes               cell lines: segments inside one cell
+//   souslignes           sub-cell lines: segments inside part of a cell
+//   image, bitmap        a placed photo and its pixels
+//   hautGauche, basdroit top-left, bottom-right corner of its rectangle
+//   templatefilename     the .tm file the page came from or was saved to
+//   haut, bas, gauche, droite   top, bottom, left, right (of a cell)
+
 // Template pixels: origin at the page's top-left corner, x to the right,
 // y downwards; the page spans 0..largeur and 0..hauteur.
 using TPoint = QPoint;
