@@ -23,21 +23,6 @@ namespace mirale {
 
 namespace {
 
-QString reasonOf(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const Error &error) {
-        return error.message();
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Mémoire insuffisante.");
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue.");
-    }
-}
-
 // The package steps get a private working folder: several runs at once (a
 // batch over many pages) never share or delete each other's files, and the
 // editor's own working folder is left alone.

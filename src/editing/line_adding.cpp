@@ -8,10 +8,18 @@ namespace mirale {
 QString notACellMessage() { return QStringLiteral("Ce n'est pas une case !"); }
 QString notASubCellMessage() { return QStringLiteral("Erreur ! Ce n'est pas une sous-case !"); }
 
-AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+void addFullLine(TemplateModel &model, Axis axis, int x, int y)
+{
+    if (axis == Axis::Vertical)
+        model.lignesVerticales.push_back(x);
+    else
+        model.lignesHorizontales.push_back(y);
+}
+
+AddResult addCellLine(TemplateModel &model, Axis axis, int x, int y)
 {
     const CellBounds c = findCell(model, x, y);
-    if (orientation == Orientation::Vertical) {
+    if (axis == Axis::Vertical) {
         if (c.haut == 0 && c.bas == model.hauteur)
             return {notACellMessage()};
         model.lignes.push_back({TPoint(x, c.bas), TPoint(x, c.haut)});
@@ -23,13 +31,13 @@ AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int 
     return {};
 }
 
-AddResult addSubCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y)
 {
     const SubCell sub = findSubCell(model, x, y);
     if (!sub.found)
         return {notASubCellMessage()};
     const CellBounds &b = sub.bounds;
-    if (orientation == Orientation::Vertical)
+    if (axis == Axis::Vertical)
         model.souslignes.push_back({TPoint(x, b.haut), TPoint(x, b.bas)});
     else
         model.souslignes.push_back({TPoint(b.gauche, y), TPoint(b.droite, y)});

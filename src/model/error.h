@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace mirale {
@@ -20,5 +23,25 @@ public:
 private:
     QString m_message;
 };
+
+// The message a user reads for any failure: ours as it is, a library's
+// exception by its text. The one way failures are turned into words, for
+// the editor's boxes and mirale-render's stderr alike:
+//     try { ... } catch (...) { show(reasonOf(std::current_exception())); }
+inline QString reasonOf(const std::exception_ptr &failure,
+                        const QString &outOfMemory = QStringLiteral("Mémoire insuffisante."))
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return outOfMemory;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue.");
+    }
+}
 
 } // namespace mirale

@@ -92,7 +92,7 @@ void TestActions::addLines()
     QFETCH(QString, refusal);
 
     TemplateModel m = modeltext::parse(page);
-    const Orientation o = action.endsWith(QLatin1Char('v')) ? Orientation::Vertical : Orientation::Horizontal;
+    const Axis o = action.endsWith(QLatin1Char('v')) ? Axis::Vertical : Axis::Horizontal;
     const AddResult r = action.startsWith(QLatin1String("cell")) ? addCellLine(m, o, x, y)
                                                                  : addSubCellLine(m, o, x, y);
     QCOMPARE(r.refusal, refusal);

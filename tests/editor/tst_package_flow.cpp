@@ -36,6 +36,10 @@ public:
             onDialog();
         return script.saveFile(s);
     }
+    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override
+    {
+        return script.progress(label, cancellable);
+    }
 };
 
 image photo(int seed, QPoint tl, QPoint br)
