@@ -4,6 +4,7 @@
 // memory, with the same settings. The export's counters also give its peak
 // memory beyond the photos, measured as the growth of the peak resident size.
 #include "big_page.h"
+#include "io/template_file.h"
 #include "io/result_export.h"
 #include "view/drawing.h"
 
@@ -24,8 +25,8 @@
 
 namespace {
 
-// As many cell lines as the template reader accepts.
-constexpr int kManyLinesCap = 3500000;
+// As many lines as the template reader accepts.
+constexpr int kManyLinesCap = int(mirale::kMaxTemplateLines);
 
 const mirale::TemplateModel &page()
 {

@@ -2,6 +2,7 @@
 // Canvas repaint cost: a full-HD viewport of a 10000 x 10000 page holding 12
 // photos, at three zooms, beside a full-page render at ratio 1.
 #include "big_page.h"
+#include "io/template_file.h"
 #include "view/drawing.h"
 
 #include <QGuiApplication>
@@ -14,8 +15,8 @@
 
 namespace {
 
-// As many cell lines as the template reader accepts.
-constexpr int kManyLinesCap = 3500000;
+// As many lines as the template reader accepts.
+constexpr int kManyLinesCap = int(mirale::kMaxTemplateLines);
 
 const mirale::TemplateModel &page()
 {
@@ -42,7 +43,8 @@ void BM_RepaintViewport(benchmark::State &state)
 BENCHMARK(BM_RepaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The same viewport over a page of many cell lines (bench::manyLines):
-// arguments are the line count and the zoom.
+// arguments are the line count, the zoom, and 1 to draw through the line
+// index as the editor does, 0 to draw every line.
 void BM_RepaintManyLines(benchmark::State &state)
 {
     static std::map<int, mirale::TemplateModel> pages;
@@ -57,17 +59,18 @@ void BM_RepaintManyLines(benchmark::State &state)
     const QSize canvas = mirale::canvasSize(m, ratio);
     const QPoint offset(std::max(0, canvas.width() / 2 - 960), std::max(0, canvas.height() / 2 - 540));
     const mirale::LineIndex lines(m);
+    const bool indexed = state.range(2) != 0;
     for (auto _ : state) {
         // As the editor does: the index is checked against the model, and
         // used only when it still matches.
         QPainter p(&surface);
         p.translate(-offset);
         mirale::paintPage(p, m, ratio, viewport.translated(offset), true, palette,
-                          lines.matches(m) ? &lines : nullptr);
+                          indexed && lines.matches(m) ? &lines : nullptr);
     }
 }
 BENCHMARK(BM_RepaintManyLines)
-    ->ArgsProduct({{100000, kManyLinesCap}, {100, 50, 10}})
+    ->ArgsProduct({{100000, kManyLinesCap}, {100, 50, 10}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RenderFullPage(benchmark::State &state)
@@ -86,7 +89,7 @@ void BM_IndexManyLines(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(mirale::LineIndex(m));
 }
-BENCHMARK(BM_IndexManyLines)->Arg(100000)->Arg(kManyLinesCap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexManyLines)->Arg(kManyLinesCap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RenderFullPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
