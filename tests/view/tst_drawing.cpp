@@ -46,12 +46,13 @@ QList<int> columnsOf(const QImage &img, int y, QRgb colour, int x0, int x1)
 
 // The page with the template drawn in `exposed` only, over green, through
 // the line index when one is given.
-QImage renderExposed(const TemplateModel &m, double ratio, const QRect &exposed, const LineIndex *lines)
+QImage renderExposed(const TemplateModel &m, double ratio, const QRect &exposed, const LineIndex *lines,
+                     const QPalette &palette = QGuiApplication::palette())
 {
     QImage img(canvasSize(m, ratio), QImage::Format_RGB32);
     img.fill(Qt::green);
     QPainter p(&img);
-    paintPage(p, m, ratio, exposed, false, QGuiApplication::palette(), lines);
+    paintPage(p, m, ratio, exposed, false, palette, lines);
     return img;
 }
 
@@ -348,6 +349,25 @@ private Q_SLOTS:
                                                           .arg(exposed.y())
                                                           .arg(exposed.width())
                                                           .arg(exposed.height())));
+        }
+    }
+
+    // A see-through system colour darkens where lines overlap, so lines
+    // that meet on the surface when zoomed out each count.
+    void indexedLinesKeepSeeThroughOverlaps()
+    {
+        TemplateModel m = page(400, 300);
+        m.couleur = *colourFromName(QStringLiteral("clHighlight"));
+        m.lignesVerticales = {100, 101, 102, 102};
+        m.lignes = {{{50, 20}, {50, 200}}, {{51, 20}, {51, 200}}, {{50, 20}, {50, 200}}};
+        QPalette palette;
+        palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255, 100));
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 0, 255, 100));
+        const LineIndex lines(m);
+        for (double ratio : {1.0, 0.1}) {
+            const QRect exposed(QPoint(0, 0), canvasSize(m, ratio));
+            QCOMPARE(renderExposed(m, ratio, exposed, &lines, palette),
+                     renderExposed(m, ratio, exposed, nullptr, palette));
         }
     }
 
