@@ -302,7 +302,9 @@ void TForm2::repaintCanvas()
 void TForm2::PaintBox1Paint(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
-    paintPage(painter, m_model, ratio(), exposed, m_model.mode == 3, palette());
+    if (!m_lineIndex.matches(m_model))
+        m_lineIndex = LineIndex(m_model);
+    paintPage(painter, m_model, ratio(), exposed, m_model.mode == 3, palette(), &m_lineIndex);
 }
 
 int TForm2::selectedAction() const { return RadioGroup1Items->checkedId(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/template_model.h"
+#include "view/line_index.h"
 
 #include <QDialog>
 
@@ -92,6 +93,14 @@ private:
     void saveTemplateTo(const QString &path, bool updateFileName);
 
     TemplateModel &m_model;
+    // The model's lines by position, so that a paint draws only those in
+    // its exposed area. The model is a plain value that the windows share
+    // by reference and that changes in many places (the editing actions,
+    // loading, clearing, callers holding model()), so rather than trusting
+    // each of them to say so, every paint checks the index against the
+    // model's lines (a comparison, far cheaper than drawing them) and builds
+    // it again only when they differ: it can never fall behind.
+    LineIndex m_lineIndex;
     Prompts &m_prompts;
     bool m_activatedThisOpening = false;
     bool m_closeAfterActivate = false;
