@@ -4,6 +4,7 @@
 // memory, with the same settings. The export's counters also give its peak
 // memory beyond the photos, measured as the growth of the peak resident size.
 #include "big_page.h"
+#include "io/template_file.h"
 #include "io/result_export.h"
 #include "view/drawing.h"
 
@@ -16,12 +17,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
 #include <jpeglib.h>
 
 namespace {
+
+// As many lines as the template reader accepts.
+constexpr int kManyLinesCap = int(mirale::kMaxTemplateLines);
 
 const mirale::TemplateModel &page()
 {
@@ -65,11 +70,10 @@ void BM_ExportResult(benchmark::State &state)
 }
 BENCHMARK(BM_ExportResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same page drawn in one piece, then encoded by libjpeg-turbo alone:
-// BGRX rows in, quality 90, baseline, default 4:2:0, to a file.
-void BM_BareEncode(benchmark::State &state)
+// A page drawn in one piece, then encoded by libjpeg-turbo alone: BGRX rows
+// in, quality 90, baseline, default 4:2:0, to a file.
+void bareEncode(benchmark::State &state, const mirale::TemplateModel &m)
 {
-    const mirale::TemplateModel &m = page();
     QImage whole(m.largeur, m.hauteur, QImage::Format_RGB32);
     {
         QPainter p(&whole);
@@ -99,6 +103,32 @@ void BM_BareEncode(benchmark::State &state)
         jpeg_destroy_compress(&cinfo);
     }
 }
+
+void BM_BareEncode(benchmark::State &state) { bareEncode(state, page()); }
 BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same photos under many cell lines (bench::manyLines), by line count:
+// the export against the bare encode of that page.
+const mirale::TemplateModel &linedPage(int count)
+{
+    static std::map<int, mirale::TemplateModel> pages;
+    if (!pages.count(count))
+        pages.emplace(count, bench::manyLines(count, true));
+    return pages.at(count);
+}
+
+void BM_ExportManyLines(benchmark::State &state)
+{
+    const mirale::TemplateModel &m = linedPage(int(state.range(0)));
+    const QPalette palette;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("result.jpg"));
+    for (auto _ : state)
+        mirale::exportResult(m, path, {}, palette);
+}
+BENCHMARK(BM_ExportManyLines)->Arg(100000)->Arg(kManyLinesCap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BareEncodeManyLines(benchmark::State &state) { bareEncode(state, linedPage(int(state.range(0)))); }
+BENCHMARK(BM_BareEncodeManyLines)->Arg(100000)->Arg(kManyLinesCap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -2,6 +2,7 @@
 // Canvas repaint cost: a full-HD viewport of a 10000 x 10000 page holding 12
 // photos, at three zooms, beside a full-page render at ratio 1.
 #include "big_page.h"
+#include "io/template_file.h"
 #include "view/drawing.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
+
+// As many lines as the template reader accepts.
+constexpr int kManyLinesCap = int(mirale::kMaxTemplateLines);
 
 const mirale::TemplateModel &page()
 {
@@ -36,6 +42,37 @@ void BM_RepaintViewport(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The same viewport over a page of many cell lines (bench::manyLines):
+// arguments are the line count, the zoom, and 1 to draw through the line
+// index as the editor does, 0 to draw every line.
+void BM_RepaintManyLines(benchmark::State &state)
+{
+    static std::map<int, mirale::TemplateModel> pages;
+    const int count = int(state.range(0));
+    if (!pages.count(count))
+        pages.emplace(count, bench::manyLines(count));
+    const mirale::TemplateModel &m = pages.at(count);
+    const double ratio = state.range(1) / 100.0;
+    const QRect viewport(0, 0, 1920, 1080);
+    QImage surface(viewport.size(), QImage::Format_RGB32);
+    const QPalette palette;
+    const QSize canvas = mirale::canvasSize(m, ratio);
+    const QPoint offset(std::max(0, canvas.width() / 2 - 960), std::max(0, canvas.height() / 2 - 540));
+    const mirale::LineIndex lines(m);
+    const bool indexed = state.range(2) != 0;
+    for (auto _ : state) {
+        // As the editor does: the index is checked against the model, and
+        // used only when it still matches.
+        QPainter p(&surface);
+        p.translate(-offset);
+        mirale::paintPage(p, m, ratio, viewport.translated(offset), true, palette,
+                          indexed && lines.matches(m) ? &lines : nullptr);
+    }
+}
+BENCHMARK(BM_RepaintManyLines)
+    ->ArgsProduct({{100000, kManyLinesCap}, {100, 50, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_RenderFullPage(benchmark::State &state)
 {
     QImage surface(10000, 10000, QImage::Format_RGB32);
@@ -45,6 +82,15 @@ void BM_RenderFullPage(benchmark::State &state)
         mirale::paintPage(p, page(), 1.0, surface.rect(), true, palette);
     }
 }
+// What a change of the lines costs: indexing them anew.
+void BM_IndexManyLines(benchmark::State &state)
+{
+    const mirale::TemplateModel m = bench::manyLines(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mirale::LineIndex(m));
+}
+BENCHMARK(BM_IndexManyLines)->Arg(kManyLinesCap)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RenderFullPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

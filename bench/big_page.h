@@ -45,4 +45,36 @@ inline mirale::TemplateModel bigPage(bool textured)
     return m;
 }
 
+// A 10000 x 10000 page cut by `count` cell lines spread evenly over it: a
+// square grid of spots, each holding a short vertical or horizontal line
+// one grid step long, in turn. No two lines coincide on the page; at low
+// zooms many of them meet on the same surface pixels.
+inline mirale::TemplateModel manyLines(int count, bool withPhotos = false)
+{
+    mirale::TemplateModel m = withPhotos ? bigPage(true) : mirale::TemplateModel{};
+    m.mode = mirale::Mode::Fill;
+    m.largeur = m.hauteur = 10000;
+    m.epaisseur = 5;
+    m.couleur = mirale::kRed;
+    m.lignes.clear();
+    int n = 1;
+    while (n * n < count)
+        ++n;
+    const double step = 10000.0 / n;
+    m.lignes.reserve(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const int i = k % n;
+        const int j = k / n;
+        const int x0 = int(i * step);
+        const int y0 = int(j * step);
+        const int x1 = int((i + 1) * step);
+        const int y1 = int((j + 1) * step);
+        if (k % 2 == 0)
+            m.lignes.push_back({{(x0 + x1) / 2, y0}, {(x0 + x1) / 2, y1}});
+        else
+            m.lignes.push_back({{x0, (y0 + y1) / 2}, {x1, (y0 + y1) / 2}});
+    }
+    return m;
+}
+
 } // namespace bench

@@ -305,7 +305,9 @@ void TForm2::repaintCanvas()
 void TForm2::PaintBox1Paint(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
-    paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette());
+    if (!m_lineIndex.matches(m_model))
+        m_lineIndex = LineIndex(m_model);
+    paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
 }
 
 EditAction TForm2::selectedAction() const { return EditAction(RadioGroup1Items->checkedId()); }

@@ -3,6 +3,7 @@
 
 #include "editing/edit_action.h"
 #include "model/template_model.h"
+#include "view/line_index.h"
 
 #include <QDialog>
 
@@ -83,6 +84,14 @@ private:
     void showTemplateName();
 
     TemplateModel &m_model;
+    // The model's lines by position, so that a paint draws only those in
+    // its exposed area. The model is a plain value that the windows share
+    // by reference and that changes in many places (the editing actions,
+    // loading, clearing, callers holding model()), so rather than trusting
+    // each of them to say so, every paint checks the index against the
+    // model's lines (a comparison, far cheaper than drawing them) and builds
+    // it again only when they differ: it can never fall behind.
+    LineIndex m_lineIndex;
     Prompts &m_prompts;
     bool m_activatedThisOpening = false;
     bool m_closeAfterActivate = false;

@@ -194,11 +194,12 @@ int resultBandRows(int width)
     return std::clamp(rows / 16 * 16, 16, 256);
 }
 
-void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette)
+void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette,
+                      const LineIndex *lines)
 {
     QPainter p(&band);
     p.translate(0, -y0);
-    paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette);
+    paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette, lines);
 }
 
 struct ResultWriter::Impl
@@ -229,6 +230,9 @@ struct ResultWriter::Impl
     int bandRows = 0;
     int y0 = 0;
     QImage band;
+    // Each band may come with its own model; the lines are indexed again
+    // only when they differ from the last band's.
+    LineIndex lines;
     std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
 };
 
@@ -250,7 +254,9 @@ void ResultWriter::writeBand(const TemplateModel &m, const QPalette &palette)
         return;
     if (rows < d->band.height())
         d->band = d->band.copy(0, 0, d->width, rows);
-    renderResultBand(d->band, m, d->y0, palette);
+    if (!d->lines.matches(m))
+        d->lines = LineIndex(m);
+    renderResultBand(d->band, m, d->y0, palette, &d->lines);
     d->encoder->write(d->band, rows);
     d->y0 += rows;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/template_model.h"
+#include "view/line_index.h"
 
 #include <QImage>
 #include <QPalette>
@@ -35,8 +36,10 @@ bool exportResult(const TemplateModel &m, const QString &path, const ExportProgr
 int resultBandRows(int width);
 
 // Draws rows y0 .. y0 + band.height() - 1 of the result image into `band`,
-// which is `largeur` wide and in Format_RGB32.
-void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette);
+// which is `largeur` wide and in Format_RGB32. Given `lines` (built from m's
+// lines), only the lines meeting the band are drawn, with the same pixels.
+void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette,
+                      const LineIndex *lines = nullptr);
 
 // The same export taken one band at a time, top to bottom, for a caller that
 // still places photos while the upper bands are encoded: each band is drawn

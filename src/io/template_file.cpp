@@ -221,6 +221,10 @@ TemplateData parseTemplate(const QByteArray &bytes)
     if (lines.size() < 6)
         badTemplate();
 
+    // Beyond the first six lines, every line but one "SL" is a line of the template.
+    if (lines.size() > 7 + kMaxTemplateLines)
+        badTemplate();
+
     TemplateData data;
     data.largeur = integerOrFail(lines[0]);
     data.hauteur = integerOrFail(lines[1]);
@@ -231,6 +235,7 @@ TemplateData parseTemplate(const QByteArray &bytes)
     data.epaisseur = integerOrFail(lines[3]);
     data.lignesVerticales = parseValues(lines[4]);
     data.lignesHorizontales = parseValues(lines[5]);
+    const std::size_t fullLines = data.lignesVerticales.size() + data.lignesHorizontales.size();
 
     // Cell lines up to the first "SL", sub-cell lines after it; a later
     // "SL" is an ordinary line with too few fields.
@@ -242,6 +247,8 @@ TemplateData parseTemplate(const QByteArray &bytes)
         }
         target->push_back(parseSegment(lines[i]));
     }
+    if (fullLines + data.lignes.size() + data.souslignes.size() > kMaxTemplateLines)
+        badTemplate();
     return data;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,9 +33,17 @@ struct TemplateData
 // The one message for every template that cannot be read.
 inline const QString kBadTemplateMessage = QStringLiteral("Erreur ! Fichier incorrect !");
 
-// Larger files are refused before they are read: three million lines is far
-// beyond any template a person draws.
-inline constexpr std::int64_t kMaxTemplateFileBytes = std::int64_t(64) << 20;
+// A template holds at most this many lines, full, cell and sub-cell lines
+// together. Far beyond any template a person draws, and as many as the editor
+// still redraws within one frame when they all show at once, zoomed out on a
+// full-HD screen: each line seen costs the painter about 2 microseconds,
+// however the lines are indexed (see the repaint benchmark).
+inline constexpr std::size_t kMaxTemplateLines = 5000;
+
+// Larger files are refused before they are read: a template that Mirale
+// writes with kMaxTemplateLines lines of the longest numbers takes a quarter
+// of this.
+inline constexpr std::int64_t kMaxTemplateFileBytes = std::int64_t(1) << 20;
 
 // The file's lines, without line ends: width, height, colour, thickness,
 // full vertical lines, full horizontal lines, cell lines, "SL", sub-cell lines.
@@ -53,7 +62,7 @@ std::optional<std::int32_t> parseTemplateInteger(QStringView text);
 std::optional<Colour> parseTemplateColour(QStringView text);
 
 // Checks the whole file before anything is returned; throws Error with
-// kBadTemplateMessage on any fault. A UTF-8 or UTF-16 byte-order mark selects
+// kBadTemplateMessage on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark selects
 // that encoding, anything else is read as Latin-1; lines end at CR LF, CR or LF.
 TemplateData parseTemplate(const QByteArray &bytes);
 // Reads and parses a file; a missing or unreadable file is a bad template too.

@@ -38,15 +38,23 @@ void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin)
                QPoint(toSurface(fin.x(), ratio), toSurface(fin.y(), ratio)));
 }
 
-void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette)
+namespace {
+
+// The one pen of the frame and every line.
+QPen templatePen(const TemplateModel &m, const QPalette &palette)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(toQColor(m.couleur, palette));
     pen.setStyle(Qt::SolidLine);
     pen.setWidth(m.epaisseur); // not scaled: the same width at every zoom
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Sets the pen up and draws the frame; the caller saves and restores `p`.
+void beginTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPen &pen)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
 
@@ -54,7 +62,14 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
     // Corners as points, not QRect's inclusive width: the pen is centred on the outline.
     p.drawPolygon(QPolygon({f.topLeft(), QPoint(f.right(), f.top()), f.bottomRight(),
                             QPoint(f.left(), f.bottom())}));
+}
 
+} // namespace
+
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette)
+{
+    p.save();
+    beginTemplate(p, m, ratio, templatePen(m, palette));
     for (int x : m.lignesVerticales)
         drawLine(p, ratio, {x, 0}, {x, m.hauteur});
     for (int y : m.lignesHorizontales)
@@ -63,6 +78,23 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
         drawLine(p, ratio, l.debut, l.fin);
     for (const ligne &l : m.souslignes)
         drawLine(p, ratio, l.debut, l.fin);
+    p.restore();
+}
+
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette,
+                  const LineIndex &lines, const QRect &exposed)
+{
+    const QPen pen = templatePen(m, palette);
+    // A see-through pen darkens where lines overlap, so there every line
+    // must be drawn as many times as it is listed.
+    if (pen.color().alpha() != 255) {
+        drawTemplate(p, m, ratio, palette);
+        return;
+    }
+    p.save();
+    beginTemplate(p, m, ratio, pen);
+    for (const QLine &l : lines.segmentsMeeting(exposed, ratio, m.epaisseur))
+        p.drawLine(l);
     p.restore();
 }
 
@@ -151,7 +183,7 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
 }
 
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
-               bool withImages, const QPalette &palette)
+               bool withImages, const QPalette &palette, const LineIndex *lines)
 {
     const QSize size = canvasSize(m, ratio);
     p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
@@ -159,7 +191,10 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
         drawImages(p, m, ratio, exposed);
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
-    drawTemplate(p, m, ratio, palette);
+    if (lines)
+        drawTemplate(p, m, ratio, palette, *lines, exposed);
+    else
+        drawTemplate(p, m, ratio, palette);
     p.restore();
 }
 

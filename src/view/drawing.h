@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/template_model.h"
+#include "view/line_index.h"
 
 #include <QPalette>
 #include <QRect>
@@ -30,6 +31,10 @@ void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin);
 // in order, all with one pen: `epaisseur` surface pixels wide at every zoom,
 // round ends and joins, no antialiasing.
 void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette);
+// The same pixels inside `exposed` (surface pixels; the caller clips to it),
+// drawing only the lines that reach it: `lines` must be built from m's lines.
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette,
+                  const LineIndex &lines, const QRect &exposed);
 
 // Every photo, in list order, stretched into its rectangle (right and bottom
 // edges excluded) without smoothing. Only the part inside `exposed` (surface
@@ -37,8 +42,9 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
 void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed);
 
 // The whole page as the canvas and the result image show it: white page,
-// photos when `withImages`, then the template.
+// photos when `withImages`, then the template. Given `lines` (built from m's
+// lines), only the lines that reach `exposed` are drawn, with the same pixels.
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
-               bool withImages, const QPalette &palette);
+               bool withImages, const QPalette &palette, const LineIndex *lines = nullptr);
 
 } // namespace mirale

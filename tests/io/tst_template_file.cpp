@@ -91,6 +91,8 @@ private Q_SLOTS:
     void reader();
     void unreadableFileIsIncorrect_data();
     void unreadableFileIsIncorrect();
+    void fileSizeCap_data();
+    void fileSizeCap();
     void roundTrip_data();
     void roundTrip();
     void applyLeavesPhotosNameAndMode();
@@ -231,6 +233,29 @@ void TestTemplateFile::reader_data()
     bad("empty width line", joined(withLine(kSampleLines, 0, "")));
     bad("non-ASCII digit", QByteArray("\xEF\xBB\xBF") + withLine(kSampleLines, 0, QString::fromUtf8("8\u0660\u0660")).join("\r\n").toUtf8());
     bad("five lines", joined(kSampleLines.mid(0, 5)));
+
+    // The line cap counts all four lists together.
+    const auto manyLines = [](int full, int horizontal, int cell, int sub) {
+        TemplateData d = page(10000, 10000);
+        for (int i = 0; i < full; ++i)
+            d.lignesVerticales.push_back(i);
+        for (int i = 0; i < horizontal; ++i)
+            d.lignesHorizontales.push_back(-i);
+        for (int i = 0; i < cell; ++i)
+            d.lignes.push_back(seg(i, 0, i, 99));
+        for (int i = 0; i < sub; ++i)
+            d.souslignes.push_back(seg(0, i, 99, i));
+        return d;
+    };
+    const int quarter = int(kMaxTemplateLines / 4);
+    const int rest = int(kMaxTemplateLines) - 3 * quarter;
+    const TemplateData full = manyLines(quarter, quarter, quarter, rest);
+    QTest::newRow("as many lines as allowed") << templateBytes(modelOf(full)) << true << full;
+    bad("one full vertical line too many", templateBytes(modelOf(manyLines(quarter + 1, quarter, quarter, rest))));
+    bad("one full horizontal line too many", templateBytes(modelOf(manyLines(quarter, quarter + 1, quarter, rest))));
+    bad("one cell line too many", templateBytes(modelOf(manyLines(quarter, quarter, quarter + 1, rest))));
+    bad("one sub-cell line too many", templateBytes(modelOf(manyLines(quarter, quarter, quarter, rest + 1))));
+    bad("only cell lines, one too many", templateBytes(modelOf(manyLines(0, 0, int(kMaxTemplateLines) + 1, 0))));
     bad("empty file", QByteArray());
     bad("only a byte-order mark", QByteArray("\xEF\xBB\xBF"));
 }
@@ -266,6 +291,37 @@ void TestTemplateFile::unreadableFileIsIncorrect()
         readTemplateFile(dir.filePath(name));
         QFAIL("read succeeded");
     } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Erreur ! Fichier incorrect !"));
+    }
+}
+
+// A file of exactly the size cap is read; one byte more is refused unread.
+void TestTemplateFile::fileSizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("at the cap") << qint64(kMaxTemplateFileBytes) << true;
+    QTest::newRow("one byte over") << qint64(kMaxTemplateFileBytes + 1) << false;
+}
+
+void TestTemplateFile::fileSizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, valid);
+    // The sample with its width padded by leading spaces up to `size` bytes.
+    const QByteArray tail = joined(kSampleLines);
+    const QByteArray bytes = QByteArray(size - tail.size(), ' ') + tail;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("t.tm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), size);
+    file.close();
+    try {
+        QCOMPARE(readTemplateFile(file.fileName()), sample());
+        QVERIFY2(valid, "a file over the cap was read");
+    } catch (const Error &e) {
+        QVERIFY2(!valid, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Erreur ! Fichier incorrect !"));
     }
 }

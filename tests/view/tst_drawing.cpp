@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+
 using namespace mirale;
 
 namespace {
@@ -41,6 +43,18 @@ QList<int> columnsOf(const QImage &img, int y, QRgb colour, int x0, int x1)
         if (img.pixel(x, y) == colour)
             out << x;
     return out;
+}
+
+// The page with the template drawn in `exposed` only, over green, through
+// the line index when one is given.
+QImage renderExposed(const TemplateModel &m, double ratio, const QRect &exposed, const LineIndex *lines,
+                     const QPalette &palette = QGuiApplication::palette())
+{
+    QImage img(canvasSize(m, ratio), QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QPainter p(&img);
+    paintPage(p, m, ratio, exposed, false, palette, lines);
+    return img;
 }
 
 const QRgb red = qRgb(255, 0, 0);
@@ -268,6 +282,116 @@ private Q_SLOTS:
         QCOMPARE(img.pixel(60, 100), red);
         QCOMPARE(img.pixel(49, 100), qRgb(0, 255, 0)); // the line stops at the exposed edge
         QCOMPARE(img.pixel(200, 200), qRgb(0, 255, 0));
+    }
+
+    // Drawing only the lines the index finds must give every pixel of
+    // drawing them all: lines on the exposed rectangle's edges, thick pens
+    // reaching in from outside, lines meeting on one surface pixel when
+    // zoomed out, repeats, reversed and slanted lines.
+    void indexedLinesGiveTheSamePixels_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("thickness");
+        for (int zoom : {100, 50, 37, 10, 250})
+            for (int thickness : {1, 5, 40})
+                QTest::addRow("zoom %d, thickness %d", zoom, thickness) << zoom << thickness;
+    }
+    void indexedLinesGiveTheSamePixels()
+    {
+        QFETCH(int, zoom);
+        QFETCH(int, thickness);
+        const double ratio = zoom / 100.0;
+        TemplateModel m = page(900, 700);
+        m.epaisseur = thickness;
+        quint32 seed = 12345;
+        const auto next = [&seed](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(n));
+        };
+        for (int k = 0; k < 60; ++k) {
+            m.lignesVerticales.push_back(next(900));
+            m.lignesHorizontales.push_back(next(700));
+        }
+        m.lignesVerticales.push_back(m.lignesVerticales.front()); // a repeat
+        for (int k = 0; k < 400; ++k) {
+            const int x = next(900), y = next(700), len = next(300) - 150;
+            switch (k % 4) {
+            case 0: m.lignes.push_back({{x, y}, {x, y + len}}); break;
+            case 1: m.lignes.push_back({{x, y}, {x + len, y}}); break;
+            case 2: m.souslignes.push_back({{x, y}, {x + len, y + next(200) - 100}}); break;
+            default: m.souslignes.push_back({{x, y}, {x, y}}); break; // a dot
+            }
+        }
+        m.lignes.push_back({{-50, -40}, {1000, 800}}); // beyond the page at both ends
+        m.lignes.push_back(m.lignes.front());
+        const LineIndex lines(m);
+        QVERIFY(lines.matches(m));
+
+        const QSize canvas = canvasSize(m, ratio);
+        QList<QRect> rects{QRect(QPoint(0, 0), canvas), QRect(40, 30, 1, canvas.height()),
+                           QRect(canvas.width() / 3, canvas.height() / 4, canvas.width() / 5, canvas.height() / 6),
+                           QRect(canvas.width() - 7, canvas.height() - 5, 7, 5)};
+        // Rectangles with an edge near a line, from beyond the pen's reach
+        // outside to inside: left edge near a full vertical line, top edge
+        // near a horizontal cell line.
+        const int x = toSurface(m.lignesVerticales[0], ratio);
+        const ligne &h = m.lignes[1];
+        const int y = toSurface(h.debut.y(), ratio);
+        const int hx = toSurface(std::min(h.debut.x(), h.fin.x()), ratio);
+        for (int d = -(thickness / 2 + 3); d <= 2; ++d) {
+            rects << QRect(x + 1 - d, 10, 30, canvas.height() - 20);
+            rects << QRect(hx, y + 1 - d, 20, 15);
+        }
+        for (const QRect &exposed : rects) {
+            const QImage reference = renderExposed(m, ratio, exposed, nullptr);
+            const QImage indexed = renderExposed(m, ratio, exposed, &lines);
+            QVERIFY2(indexed == reference, qPrintable(QStringLiteral("exposed %1,%2 %3x%4")
+                                                          .arg(exposed.x())
+                                                          .arg(exposed.y())
+                                                          .arg(exposed.width())
+                                                          .arg(exposed.height())));
+        }
+    }
+
+    // A see-through system colour darkens where lines overlap, so lines
+    // that meet on the surface when zoomed out each count.
+    void indexedLinesKeepSeeThroughOverlaps()
+    {
+        TemplateModel m = page(400, 300);
+        m.couleur = *colourFromName(QStringLiteral("clHighlight"));
+        m.lignesVerticales = {100, 101, 102, 102};
+        m.lignes = {{{50, 20}, {50, 200}}, {{51, 20}, {51, 200}}, {{50, 20}, {50, 200}}};
+        QPalette palette;
+        palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255, 100));
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 0, 255, 100));
+        const LineIndex lines(m);
+        for (double ratio : {1.0, 0.1}) {
+            const QRect exposed(QPoint(0, 0), canvasSize(m, ratio));
+            QCOMPARE(renderExposed(m, ratio, exposed, &lines, palette),
+                     renderExposed(m, ratio, exposed, nullptr, palette));
+        }
+    }
+
+    void lineIndexSeesEveryChange()
+    {
+        TemplateModel m = page(300, 200);
+        m.lignesVerticales = {100};
+        m.lignes = {{{100, 50}, {200, 50}}};
+        const LineIndex lines(m);
+        TemplateModel same = m;
+        same.images.push_back({});
+        same.couleur = 0;
+        QVERIFY(lines.matches(same)); // photos, colour and thickness are not indexed
+        for (const auto &change : std::vector<std::function<void(TemplateModel &)>>{
+                 [](TemplateModel &t) { t.lignesVerticales[0] = 101; },
+                 [](TemplateModel &t) { t.lignesHorizontales.push_back(10); },
+                 [](TemplateModel &t) { t.lignes[0].fin.rx() = 201; },
+                 [](TemplateModel &t) { t.souslignes.push_back({{1, 1}, {2, 2}}); },
+                 [](TemplateModel &t) { t.hauteur = 201; }}) {
+            TemplateModel changed = m;
+            change(changed);
+            QVERIFY(!lines.matches(changed));
+        }
     }
 
     void colourTable()
