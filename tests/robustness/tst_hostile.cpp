@@ -6,6 +6,7 @@
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
+#include "io/working_place.h"
 #include "io/zip_archive.h"
 #include "model/error.h"
 #include "scripted_prompts.h"
@@ -287,7 +288,7 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);
     const QString data = packageDataFolder();
-    const QString work = workingFolder();
+    const QString work = editor.workingPlace().path();
     const QStringList outside = snapshot(data, work);
 
     prompts.fileAnswers << archive;
