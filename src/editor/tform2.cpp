@@ -5,6 +5,7 @@
 #include "editor/canvas.h"
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
+#include "io/working_place.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 

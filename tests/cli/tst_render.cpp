@@ -7,9 +7,11 @@
 #include "photos/photo_placement.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,8 +94,9 @@ private:
         QVERIFY(im.save(path(name), "JPG", 95));
     }
 
-    // "{dir}" in an argument stands for the test's folder.
-    Run render(QStringList args) const
+    // "{dir}" in an argument stands for the test's folder; `tmp`, when
+    // given, is the program's temporary folder.
+    Run render(QStringList args, const QString &tmp = {}) const
     {
         for (QString &a : args)
             a.replace(QLatin1String("{dir}"), m_dir.path());
@@ -104,6 +107,8 @@ private:
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!tmp.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), tmp);
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"), args);
         Run r;
@@ -220,6 +225,71 @@ private Q_SLOTS:
         QImage over(path(QStringLiteral("over.jpg")));
         QVERIFY(near(over.pixel(450, 100), kMagentaPhoto));
         QVERIFY(near(over.pixel(150, 100), kRedPhoto));
+    }
+
+    // A run killed while writing a package leaves its private place in the
+    // temporary folder; the next run removes it, and leaves alone the place
+    // of a run still going and anything not provably a dead run's. The
+    // package itself is built in the private place, so nothing but the
+    // target ever shows beside it.
+    void leftoversOfKilledRunsGo()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+        QVERIFY(pidMax.open(QIODevice::ReadOnly));
+        const QByteArray deadPid = pidMax.readAll().trimmed(); // pids stay below it
+        QVERIFY(!deadPid.isEmpty());
+
+        // Killed after taking its lock: the lock names a process that is gone.
+        const QString killed = tmp.filePath(QStringLiteral("mirale-render-%1-aB3dE9").arg(QString::fromLatin1(deadPid)));
+        QVERIFY(QDir().mkpath(killed + QStringLiteral("/export/images")));
+        {
+            QLockFile model(killed + QStringLiteral("/lock"));
+            QVERIFY(model.tryLock(0));
+            QFile f(killed + QStringLiteral("/lock"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray contents = f.readAll();
+            f.close();
+            model.unlock();
+            contents = deadPid + contents.mid(contents.indexOf('\n'));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        QFile half(killed + QStringLiteral("/export.me"));
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("PK half an archive");
+        half.close();
+        // Killed before taking its lock.
+        const QString early = tmp.filePath(QStringLiteral("mirale-render-%1-Zz0000").arg(QString::fromLatin1(deadPid)));
+        QVERIFY(QDir().mkpath(early));
+        // A run still going (this test holds its lock), a folder of another
+        // name, and one of our names without the pid of a dead process.
+        const QString live = tmp.filePath(QStringLiteral("mirale-render-%1-Live00").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QDir().mkpath(live));
+        QLockFile liveLock(live + QStringLiteral("/lock"));
+        liveLock.setStaleLockTime(0);
+        QVERIFY(liveLock.tryLock(0));
+        const QString other = tmp.filePath(QStringLiteral("mirale-render-photos"));
+        QVERIFY(QDir().mkpath(other));
+        const QString running = tmp.filePath(QStringLiteral("mirale-render-1-abcdef")); // init, alive, no lock
+        QVERIFY(QDir().mkpath(running));
+
+        const QString out = m_dir.filePath(QStringLiteral("leftovers/out.me"));
+        QVERIFY(QDir().mkpath(QFileInfo(out).path()));
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                              QStringLiteral("--export-package"), out},
+                             tmp.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(!QFileInfo::exists(early));
+        QVERIFY(QFileInfo::exists(live + QStringLiteral("/lock")));
+        QVERIFY(QFileInfo::exists(other));
+        QVERIFY(QFileInfo::exists(running));
+        const QStringList left = QDir(tmp.path()).entryList({QStringLiteral("mirale-render*")}, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(left.size() == 3, qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(QDir(QFileInfo(out).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("out.me")});
     }
 
     // The page is encoded while the photos are still being placed; the bytes
