@@ -27,6 +27,8 @@ inline int roundHalfEven(double v)
 // cell scales beyond int. The product must fit 53 bits to stay exact.
 inline std::int64_t roundScaled(std::int64_t a, std::int64_t b, std::int64_t c)
 {
+    if (c == 0)
+        return 0;
     return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(a * b) / static_cast<double>(c)));
 }
 
