@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/package.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 #include "model/limits.h"
 
@@ -52,11 +53,16 @@ std::size_t workerCount(std::size_t jobs)
     return std::max<std::size_t>(1, std::min(cores, jobs));
 }
 
+// A working-folder file. Unbuffered, so that a failed write (a full disk)
+// shows here and not later, unseen, when Qt empties its buffer on closing.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(path, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || f.write(bytes) != bytes.size())
+        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
 }
 
 // Empties `dir` for a new package, or creates it. A symbolic link (or a
@@ -477,18 +483,14 @@ void copyPackage(const QString &source, const QString &dest)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, in.errorString()));
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    CheckedSaveFile out(dest);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
-            throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        out.write(chunk);
     if (in.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, in.errorString()));
-    if (!out.commit())
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    out.commit();
 }
 
 } // namespace mirale

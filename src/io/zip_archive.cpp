@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/zip_archive.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 
 #include <QDir>
@@ -203,8 +204,11 @@ void ZipWriter::Deleter::operator()(zip *z) const
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
+    // libzip writes a temporary file beside the path it is given and renames
+    // it over that path: given a symbolic link, it would replace the link.
+    // It gets the link's target, as every other output writes through links.
     int code = 0;
-    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    m_zip.reset(zip_open(QFile::encodeName(writeTarget(path)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!m_zip)
         throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, libzipMessage(code)));
 }
@@ -258,9 +262,14 @@ void ZipWriter::close(const Progress &progress)
         zip_register_progress_callback_with_state(m_zip.get(), 0.01, &progressTrampoline, nullptr,
                                                   const_cast<Progress *>(&progress));
     if (zip_close(m_zip.get()) != 0) {
-        const QString reason = m_fetchError.isEmpty() ? QString::fromLocal8Bit(zip_strerror(m_zip.get())) : m_fetchError;
-        throw Error(m_fetchError.isEmpty() ? QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason)
-                                           : reason);
+        if (!m_fetchError.isEmpty())
+            throw Error(m_fetchError);
+        // libzip has dropped its temporary file; the earlier archive is untouched.
+        zip_error_t *error = zip_get_error(m_zip.get());
+        const QString reason = zip_error_system_type(error) == ZIP_ET_SYS
+                                   ? systemErrorReason(zip_error_code_system(error))
+                                   : QString::fromLocal8Bit(zip_strerror(m_zip.get()));
+        throw Error(QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
     }
     (void)m_zip.release(); // zip_close freed it
 }

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 using namespace mirale;
 
 namespace {
@@ -135,6 +137,8 @@ private Q_SLOTS:
         makePhoto(QStringLiteral("magenta.jpg"), 30, 20, kMagentaPhoto);
         writeFile(QStringLiteral("notjpeg.jpg"), "this is not a photo");
         writeFile(QStringLiteral("notzip.me"), "this is not an archive");
+        QVERIFY(QFile::link(path(QStringLiteral("out.tm")), path(QStringLiteral("alias-of-out.tm"))));
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
 
         // Options before the template on purpose: the steps keep their order.
         const Run r = render({QStringLiteral("-o"), QStringLiteral("{dir}/filled.jpg"), QStringLiteral("{dir}/page.tm"),
@@ -334,6 +338,35 @@ private Q_SLOTS:
         QVERIFY(written == readFile(QStringLiteral("page-editor.jpg")));
     }
 
+    // Every output writes through a symbolic link, as editors do: the link
+    // stays and its target gets the new bytes.
+    void outputsWriteThroughLinks_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("template") << QStringLiteral("--save-template");
+        QTest::newRow("package") << QStringLiteral("--export-package");
+        QTest::newRow("result") << QStringLiteral("-o");
+    }
+
+    void outputsWriteThroughLinks()
+    {
+        QFETCH(QString, option);
+        const QString target = path(QStringLiteral("linked-target"));
+        const QString link = path(QStringLiteral("link"));
+        QFile::remove(link);
+        writeFile(QStringLiteral("linked-target"), "earlier bytes");
+        QVERIFY(QFile::link(target, link));
+        writeFile(QStringLiteral("page.tm"), kTemplate);
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                              option, link});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        const QByteArray written = readFile(QStringLiteral("linked-target"));
+        QVERIFY(written.size() > 20);
+        QVERIFY(written != "earlier bytes");
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QString>("option");
@@ -384,6 +417,23 @@ private Q_SLOTS:
         QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")
                                        << allOutputs;
 
+        // Two outputs into one file would keep only the last one written.
+        QTest::newRow("package and result into one file")
+            << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.me")}
+            << 2 << QStringLiteral("les options « --export-package » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.me")};
+        QTest::newRow("template and result into one file named two ways")
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/out.tm"), QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/./nofolder/../out.tm")}
+            << 2 << QStringLiteral("les options « --save-template » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.tm")};
+        QTest::newRow("template and package into one file through a link")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/out.tm"),
+                           QStringLiteral("--export-package"), QStringLiteral("{dir}/alias-of-out.tm")}
+            << 2 << QStringLiteral("les options « --save-template » et « --export-package » désignent le même fichier")
+            << QStringList{QStringLiteral("out.tm")};
+
         QTest::newRow("template file missing") << QStringList{QStringLiteral("{dir}/none.tm")} << 1
                                                << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
         QTest::newRow("template file incorrect") << QStringList{QStringLiteral("{dir}/notjpeg.jpg")} << 1
@@ -396,6 +446,16 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"), QStringLiteral("--photo"),
                            QStringLiteral("10,10={dir}/notjpeg.jpg")}
             << 1 << QStringLiteral("{dir}/gone.jpg : ") << allOutputs;
+        // Neither read without end nor waited on: refused before reading.
+        QTest::newRow("endless device as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10=/dev/zero")} << 1
+            << QStringLiteral("/dev/zero : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("pipe as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/pipe")} << 1
+            << QStringLiteral("{dir}/pipe : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("folder as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}")} << 1
+            << QStringLiteral("{dir} : C'est un dossier, pas une photo.") << allOutputs;
         QTest::newRow("package that is no archive")
             << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
             << QStringLiteral("Erreur à l'import !\n") << allOutputs;
@@ -405,7 +465,8 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/nofolder/out.tm"),
                            QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
                            QStringLiteral("{dir}/out.jpg")}
-            << 1 << QString() << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
+            << 1 << QStringLiteral("Impossible d'écrire le fichier « {dir}/nofolder/out.tm » : dossier ou fichier introuvable.\n")
+            << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
         QTest::newRow("package into a missing folder stops before the result")
             << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/nofolder/out.me"),
                            QStringLiteral("-o"), QStringLiteral("{dir}/out.jpg")}

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mirale;
 
 namespace {
@@ -30,7 +32,7 @@ enum class Kind { Template, Photo, Bitmap, Archive };
 struct Case
 {
     Kind kind;
-    const char *file; // under the test data folder
+    const char *file; // under the test data folder, unless absolute; {tmp} is the test's own folder
     const char *row;
     const char *reason; // part of the message shown; empty: read leniently, as Qt does
 };
@@ -62,6 +64,10 @@ const Case kCases[] = {
     {Kind::Photo, "photos/tricky/null_height.jpg", "photo: zero height", "Empty JPEG image"},
     {Kind::Photo, "photos/tricky/monkey12.jpg", "photo: 12-bit samples", "precision 12"},
     {Kind::Photo, "photos/tricky/jpeg_lossless_sel1.jpg", "photo: lossless coding", "SOF type 0xc3"},
+    // Not files at all: refused before a byte is read (or waited for).
+    {Kind::Photo, "/dev/zero", "photo: endless device", "Ce n'est pas un fichier ordinaire"},
+    {Kind::Photo, "{tmp}/pipe", "photo: pipe without a writer", "Ce n'est pas un fichier ordinaire"},
+    {Kind::Photo, "photos", "photo: folder", "C'est un dossier, pas une photo."},
     {Kind::Photo, "hostile/photos/progressive-444-claims-16384x16384.jpg",
      "photo: progressive 16384 x 16384 refused before its coefficients", "Photo trop grande : 16384 x 16384 pixels."},
 
@@ -180,6 +186,7 @@ void TestHostile::initTestCase()
     // The working folder of package imports goes to a test location.
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_tmp.isValid());
+    QCOMPARE(mkfifo(QFile::encodeName(m_tmp.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
 }
 
 void TestHostile::everyHostileFileHasARow()
@@ -207,8 +214,12 @@ void TestHostile::outcome_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    for (const Case &c : kCases)
-        QTest::newRow(c.row) << int(c.kind) << kData + QLatin1String(c.file) << QString::fromUtf8(c.reason);
+    for (const Case &c : kCases) {
+        QString file = QString::fromUtf8(c.file).replace(QLatin1String("{tmp}"), m_tmp.path());
+        if (!file.startsWith(QLatin1Char('/')))
+            file.prepend(kData);
+        QTest::newRow(c.row) << int(c.kind) << file << QString::fromUtf8(c.reason);
+    }
 }
 
 void TestHostile::outcome()
