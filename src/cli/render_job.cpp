@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_job.h"
 
+#include "io/file_write.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
@@ -58,9 +59,11 @@ WorkingPlace &privatePlace(std::unique_ptr<WorkingPlace> &place)
 // The package is built in the private place, so a run killed while writing
 // it leaves nothing beside the target; the finished archive then takes the
 // target's place by a rename, or across file systems through copyPackage
-// (a temporary file and a rename).
-void putInPlace(const QString &built, const QString &dest)
+// (a temporary file and a rename). A link there is written through, as the
+// other outputs are.
+void putInPlace(const QString &built, const QString &output)
 {
+    const QString dest = writeTarget(output);
     const QFileInfo existing(dest);
     if (existing.isFile() && !existing.isSymLink())
         QFile::setPermissions(built, existing.permissions());

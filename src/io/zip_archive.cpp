@@ -204,11 +204,12 @@ void ZipWriter::Deleter::operator()(zip *z) const
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
-    // libzip writes a temporary file beside the path it is given and renames
-    // it over that path: given a symbolic link, it would replace the link.
-    // It gets the link's target, as every other output writes through links.
+    // libzip writes a temporary file beside the path and renames it over
+    // that path: a symbolic link there is replaced, never written through.
+    // The archives are built in a working place of ours, where that is what
+    // is wanted; the user's own file is reached later, through its links.
     int code = 0;
-    m_zip.reset(zip_open(QFile::encodeName(writeTarget(path)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!m_zip)
         throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, libzipMessage(code)));
 }
