@@ -35,6 +35,7 @@ mirale::ExtractLimits fuzzLimits()
     l.maxEntries = 2000;
     l.maxEntrySize = std::int64_t(16) << 20;
     l.maxTotalSize = std::int64_t(64) << 20;
+    l.maxDecodedPixels = std::int64_t(16) << 20;
     return l;
 }
 

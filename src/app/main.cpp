@@ -3,6 +3,7 @@
 #include "app/page_size_dialog.h"
 #include "editor/qt_prompts.h"
 #include "editor/tform2.h"
+#include "io/package.h"
 #include "model/template_model.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrench);
+
+    // Working places left by editors that were killed go now; this editor's
+    // own is made at its first package command and goes when it closes.
+    mirale::removeStaleEditorPlaces();
 
     mirale::TemplateModel model;
     mirale::QtPrompts prompts;

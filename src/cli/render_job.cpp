@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_job.h"
 
+#include "io/file_write.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
+#include "io/working_place.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
 
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <thread>
@@ -23,14 +28,35 @@ namespace mirale {
 
 namespace {
 
-// The package steps get a private working folder: several runs at once (a
-// batch over many pages) never share or delete each other's files, and the
-// editor's own working folder is left alone.
-QString privateWorkFolder(QTemporaryDir &dir)
+// The package steps get a private working place in the temporary folder: several
+// runs at once (a batch over many pages) never share or delete each other's
+// files, and the editor's own working places are left alone. A run killed
+// meanwhile leaves it behind; the next run removes it.
+const QString kPlacePrefix = QStringLiteral("mirale-render");
+
+WorkingPlace &privatePlace(std::unique_ptr<WorkingPlace> &place)
 {
-    if (!dir.isValid())
-        throw Error(QStringLiteral("Impossible de créer un dossier de travail temporaire (%1).").arg(dir.errorString()));
-    return dir.filePath(QStringLiteral("export"));
+    if (!place)
+        place = std::make_unique<WorkingPlace>(QDir::tempPath(), kPlacePrefix);
+    return *place;
+}
+
+// The package is built in the private place, so a run killed while writing
+// it leaves nothing beside the target; the finished archive then takes the
+// target's place by a rename, or across file systems through copyPackage
+// (a temporary file and a rename). A link there is written through, as the
+// other outputs are.
+void putInPlace(const QString &built, const QString &output)
+{
+    const QString dest = writeTarget(output);
+    const QFileInfo existing(dest);
+    if (existing.isFile() && !existing.isSymLink())
+        QFile::setPermissions(built, existing.permissions());
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(built).toStdString()),
+                            std::filesystem::path(QFile::encodeName(dest).toStdString()), error);
+    if (error)
+        copyPackage(built, dest);
 }
 
 // The placements, on all cores, in request order. With a writer, the calling
@@ -147,10 +173,12 @@ RenderOutcome runRender(const RenderOptions &o)
     // As the editor's thickness control does when the template is loaded.
     model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
 
-    QTemporaryDir work;
+    // Leftovers of runs killed earlier go first, whatever this run does.
+    WorkingPlace::removeStale(QDir::tempPath(), kPlacePrefix);
+    std::unique_ptr<WorkingPlace> place;
     if (!o.packageIn.isEmpty()) {
         try {
-            model.images = importPackage(o.packageIn, privateWorkFolder(work));
+            model.images = importPackage(o.packageIn, privatePlace(place).workingFolder());
         } catch (...) {
             return {1, QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception())};
         }
@@ -191,10 +219,10 @@ RenderOutcome runRender(const RenderOptions &o)
     }
 
     if (!o.exportPackage.isEmpty()) {
-        // Written straight to its place: libzip builds the archive in a
-        // temporary file beside it and renames it only once it is complete.
         try {
-            exportPackage(model.images, privateWorkFolder(work), o.exportPackage);
+            const WorkingPlace &work = privatePlace(place);
+            exportPackage(model.images, work.workingFolder(), work.archive());
+            putInPlace(work.archive(), o.exportPackage);
         } catch (...) {
             return {1, QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception())};
         }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_options.h"
 
+#include "io/file_write.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace mirale {
@@ -25,6 +29,42 @@ bool setOnce(QString &slot, const QString &option, const QString &value, Command
         return false;
     }
     slot = value;
+    return true;
+}
+
+// The file a write to `path` ends in, so that two names of one file compare
+// equal: links followed as the writers follow them, then the folder made
+// canonical ("." and "..", links), lexically when it does not exist.
+QString outputIdentity(const QString &path)
+{
+    const QFileInfo target(writeTarget(path));
+    QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) {
+        const QString cleaned = QDir::cleanPath(target.absolutePath());
+        folder = QFileInfo(cleaned).canonicalFilePath();
+        if (folder.isEmpty())
+            folder = cleaned;
+    }
+    return folder + QLatin1Char('/') + target.fileName();
+}
+
+// Two outputs naming one file would leave only the last one written.
+bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
+{
+    const std::pair<const char *, const QString *> outputs[] = {
+        {"--save-template", &o.saveTemplate}, {"--export-package", &o.exportPackage}, {"-o", &o.resultJpeg}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            const QString &a = *outputs[i].second;
+            const QString &b = *outputs[j].second;
+            if (a.isEmpty() || b.isEmpty() || outputIdentity(a) != outputIdentity(b))
+                continue;
+            cl.error = QStringLiteral("les options %1 et %2 désignent le même fichier %3")
+                           .arg(quoted(QLatin1String(outputs[i].first)), quoted(QLatin1String(outputs[j].first)),
+                                quoted(b));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -127,6 +167,8 @@ CommandLine parseCommandLine(const QStringList &args)
         return cl;
     }
     cl.options.templatePath = positional.first();
+    if (!outputsDistinct(cl.options, cl))
+        return cl;
     cl.request = CommandLine::Request::Render;
     return cl;
 }
@@ -149,6 +191,7 @@ QString usageText()
         "  -o OUT.jpg                 enregistre l'image résultante (JPEG, qualité 90).\n"
         "  -h, --help                 affiche cette aide ;\n"
         "  --version                  affiche la version.\n"
+        "Les trois fichiers de sortie doivent être distincts.\n"
         "\n"
         "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
         "(rien n'est écrit après la première erreur), 2 si la ligne de commande est incorrecte.\n");

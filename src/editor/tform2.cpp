@@ -7,6 +7,7 @@
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
+#include "io/working_place.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 

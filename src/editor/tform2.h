@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -21,6 +23,7 @@ class Canvas;
 class Prompts;
 class ScrollBox;
 class SpinEdit;
+class WorkingPlace;
 
 // The editor window: a control panel over the scrolled canvas. Each opening
 // sets itself up for the model's mode once (FormActivate); closing releases
@@ -30,6 +33,7 @@ class TForm2 : public QDialog
     Q_OBJECT
 public:
     TForm2(TemplateModel &model, Prompts &prompts, QWidget *parent = nullptr);
+    ~TForm2() override;
 
     // Shows the editor maximised and modal; returns when it closes.
     int showEditor();
@@ -58,6 +62,9 @@ public:
     void selectColour(Colour value);
 
     TemplateModel &model() { return m_model; }
+    // This editor's own working place for the packages, made on first use
+    // (throws Error when it cannot be) and removed with the editor.
+    WorkingPlace &workingPlace();
 
     // Controls, named as in the designer.
     QWidget *Panel1;
@@ -96,6 +103,7 @@ private:
     bool m_activatedThisOpening = false;
     bool m_closeAfterActivate = false;
     int m_repaints = 0;
+    std::unique_ptr<WorkingPlace> m_place;
 };
 
 } // namespace mirale

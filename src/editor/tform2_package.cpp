@@ -39,15 +39,25 @@ private:
 
 } // namespace
 
+TForm2::~TForm2() = default;
+
+WorkingPlace &TForm2::workingPlace()
+{
+    if (!m_place)
+        m_place = editorWorkingPlace();
+    return *m_place;
+}
+
 void TForm2::Button4Click()
 {
     Button4->setEnabled(false);
     Button5->setEnabled(false);
     try {
-        const QString archive = temporaryArchive();
+        const WorkingPlace &place = workingPlace();
+        const QString archive = place.archive();
         {
             WorkProgress progress(this, QStringLiteral("Export en cours…"));
-            exportPackage(m_model.images, workingFolder(), archive, progress.callback());
+            exportPackage(m_model.images, place.workingFolder(), archive, progress.callback());
         }
         FileDialogSpec spec;
         spec.name = QStringLiteral("SaveDialog2");
@@ -81,7 +91,7 @@ void TForm2::Button5Click()
             std::vector<image> loaded;
             {
                 WorkProgress progress(this, QStringLiteral("Import en cours…"));
-                loaded = importPackage(source, workingFolder(), progress.callback());
+                loaded = importPackage(source, workingPlace().workingFolder(), progress.callback());
             }
             // Only a complete package replaces the photos.
             m_model.images = std::move(loaded);

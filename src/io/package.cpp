@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/package.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 #include "model/limits.h"
 
@@ -11,6 +12,8 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -50,19 +53,44 @@ std::size_t workerCount(std::size_t jobs)
     return std::max<std::size_t>(1, std::min(cores, jobs));
 }
 
+// A working-folder file. Unbuffered, so that a failed write (a full disk)
+// shows here and not later, unseen, when Qt empties its buffer on closing.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(path, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || f.write(bytes) != bytes.size())
+        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
 }
 
+// Empties `dir` for a new package, or creates it. A symbolic link (or a
+// file) found there is removed itself: whatever it points to is never
+// touched, nor written through.
 void resetFolder(const QString &dir)
 {
-    QDir d(dir);
-    d.removeRecursively();
-    if (!d.mkpath(QStringLiteral(".")))
+    const QFileInfo info(dir);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        if (!QFile::remove(dir))
+            throw Error(QStringLiteral("Impossible de supprimer %1.").arg(dir));
+    } else {
+        QDir(dir).removeRecursively();
+    }
+    if (!QDir(dir).mkpath(QStringLiteral(".")))
         throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dir));
+}
+
+// Whether the file `path` lies inside the folder `dir` (a real folder, not a
+// link: a link is removed, never what it points to).
+bool liesInside(const QString &path, const QString &dir)
+{
+    const QFileInfo folder(dir);
+    if (folder.isSymLink() || !folder.isDir())
+        return false;
+    const QString canonicalDir = folder.canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalDir.isEmpty() && canonicalPath.startsWith(canonicalDir + QLatin1Char('/'));
 }
 
 // Encodes and deflates bitmaps on worker threads, a few entries ahead of the
@@ -160,7 +188,69 @@ private:
     std::vector<std::jthread> m_workers; // last: joined before the rest goes
 };
 
-QImage decodeBitmap(const QByteArray &bytes, const QString &name)
+// What a bitmap's headers claim, read before anything is allocated. Only the
+// layouts Qt reads are accepted.
+struct BitmapClaim
+{
+    std::int64_t dataBytes; // from the pixel offset to the end of the file
+    std::int64_t needed;    // bytes an uncompressed bitmap of this size holds; -1 when compressed
+};
+
+std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, const QSize &size)
+{
+    if (bytes.size() < 26)
+        return std::nullopt;
+    const char *p = bytes.constData();
+    const std::int64_t offset = qFromLittleEndian<quint32>(p + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(p + 14);
+    int bits = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) { // OS/2: no compression field
+        bits = qFromLittleEndian<quint16>(p + 24);
+    } else if (headerSize >= 40 && bytes.size() >= 34) {
+        bits = qFromLittleEndian<quint16>(p + 28);
+        compression = qFromLittleEndian<quint32>(p + 30);
+    } else {
+        return std::nullopt;
+    }
+    const BitmapClaim claim{std::max<std::int64_t>(0, bytes.size() - offset), -1};
+    constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+    if ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4))
+        return claim;
+    const bool plain = compression == kRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool fields = (compression == kBitFields || compression == kAlphaBitFields) && (bits == 16 || bits == 32);
+    if (!plain && !fields)
+        return std::nullopt;
+    const std::int64_t stride = (std::int64_t(size.width()) * bits + 31) / 32 * 4;
+    return BitmapClaim{claim.dataBytes, stride * size.height()};
+}
+
+// Refuses a bitmap whose header claims far more pixels than its bytes can
+// hold, before anything of that size is allocated, and takes its share of
+// the import's budget. A bitmap cut short a little still reads (the missing
+// rows black); one holding less than half its rows and missing over 4 KiB
+// is a lie, since its decoded image would be mostly made of nothing. RLE
+// codes at most 255 pixels in two bytes.
+void checkClaim(const QByteArray &bytes, const QSize &size, const QString &name, std::atomic<std::int64_t> &budget)
+{
+    const std::optional<BitmapClaim> claim = bitmapClaim(bytes, size);
+    if (!claim)
+        throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    const bool truthful = claim->needed < 0
+                              ? pixels <= 128 * claim->dataBytes + 65536
+                              : claim->needed - claim->dataBytes <= 4096 || claim->dataBytes * 2 >= claim->needed;
+    if (!truthful)
+        throw Error(QStringLiteral("L'image %1 annonce %2 x %3 pixels mais ne contient que %4 octets de données.")
+                        .arg(name)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(claim->dataBytes));
+    if (budget.fetch_sub(pixels) < pixels)
+        throw Error(QStringLiteral("Les images du paquet sont trop grandes pour être ouvertes ensemble."));
+}
+
+QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<std::int64_t> &budget)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -175,6 +265,7 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name)
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
         throw Error(QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
+    checkClaim(bytes, size, name, budget);
     // Qt's own cap (256 MB) is below ours: a bitmap this program exported
     // from a large cell must read back.
     reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
@@ -206,22 +297,49 @@ std::optional<std::size_t> bitmapIndex(const QString &path)
 
 } // namespace
 
-QString packageDataFolder()
+namespace {
+
+const QString kEditorPlacePrefix = QStringLiteral("editor");
+
+// The data folder's path, or an error when the user's home is unknown: Qt
+// would then build it from the root ("//.local/share/...").
+QString dataFolderPath()
 {
+    const bool givenByEnvironment =
+        !QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME"));
+    if (qEnvironmentVariableIsEmpty("HOME") && !givenByEnvironment)
+        throw Error(QStringLiteral("Le dossier personnel est inconnu (la variable HOME n'est pas définie) : "
+                                   "impossible de choisir le dossier de travail."));
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir))
+    if (!QDir::isAbsolutePath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
 }
 
-QString workingFolder()
+} // namespace
+
+QString packageDataFolder()
 {
-    return packageDataFolder() + QStringLiteral("/export");
+    const QString dir = dataFolderPath();
+    if (!QDir().mkpath(dir))
+        throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
+    return dir;
 }
 
-QString temporaryArchive()
+std::unique_ptr<WorkingPlace> editorWorkingPlace()
 {
-    return packageDataFolder() + QStringLiteral("/export.me");
+    return std::make_unique<WorkingPlace>(packageDataFolder(), kEditorPlacePrefix);
+}
+
+void removeStaleEditorPlaces()
+{
+    try {
+        const QString dir = dataFolderPath();
+        if (QFileInfo(dir).isDir())
+            WorkingPlace::removeStale(dir, kEditorPlacePrefix);
+    } catch (const Error &) {
+        // No data folder: nothing was left there.
+    }
 }
 
 QByteArray formatIndex(const std::vector<image> &images)
@@ -287,10 +405,33 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
 {
     if (!QFileInfo(archivePath).isFile())
         throw Error(QStringLiteral("Le fichier %1 est introuvable.").arg(archivePath));
-    QDir(workDir).removeRecursively();
 
-    // Bitmaps are decoded from the bytes just inflated, on the worker that
-    // inflated them, while the files are still written to the working folder.
+    // A package kept inside the working folder would go with it: it is read
+    // from a copy beside the folder.
+    QString source = archivePath;
+    std::optional<QTemporaryFile> copy;
+    if (liesInside(archivePath, workDir)) {
+        copy.emplace(QFileInfo(workDir).absolutePath() + QStringLiteral("/package-XXXXXX.me"));
+        QFile in(archivePath);
+        if (!in.open(QIODevice::ReadOnly) || !copy->open())
+            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+            if (copy->write(chunk) != chunk.size())
+                throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail (%2).")
+                                .arg(archivePath, copy->errorString()));
+        if (in.error() != QFileDevice::NoError || !copy->flush())
+            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
+        source = copy->fileName();
+    }
+    resetFolder(workDir);
+
+    // "images.txt" is unpacked first and read from the bytes just inflated,
+    // never from the folder; then only the bitmaps it names are decoded, on
+    // the worker that inflated them, while the files are still written to
+    // the working folder.
+    const QString indexName = QStringLiteral("images.txt");
+    std::optional<std::vector<Rectangle>> rects;
     struct Decoded
     {
         QImage bitmap;
@@ -298,35 +439,42 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
     };
     std::map<std::size_t, Decoded> decoded;
     std::mutex mutex;
+    std::atomic<std::int64_t> budget{limits.maxDecodedPixels};
     EntryHandler handler;
-    handler.wants = [](const QString &path) { return bitmapIndex(path).has_value(); };
+    handler.first = [&](const QString &path) { return path == indexName; };
+    handler.wants = [&](const QString &path) {
+        if (path == indexName)
+            return true;
+        const std::optional<std::size_t> n = bitmapIndex(path);
+        return n && rects && *n < rects->size();
+    };
     handler.use = [&](const QString &path, const QByteArray &bytes) {
+        if (path == indexName) {
+            rects = parseIndex(bytes);
+            return;
+        }
         Decoded d;
         try {
-            d.bitmap = decodeBitmap(bytes, path);
+            d.bitmap = decodeBitmap(bytes, path, budget);
         } catch (...) {
-            // Only a bitmap the index names may fail the import.
+            // The first failing line is reported, once all is unpacked.
             d.error = std::current_exception();
         }
         std::lock_guard lock(mutex);
         decoded[*bitmapIndex(path)] = std::move(d);
     };
-    extractArchive(archivePath, workDir, limits, progress, handler);
+    extractArchive(source, workDir, limits, progress, handler);
 
-    QFile indexFile(QDir(workDir).filePath(QStringLiteral("images.txt")));
-    if (!indexFile.open(QIODevice::ReadOnly))
+    if (!rects)
         throw Error(QStringLiteral("Le paquet ne contient pas images.txt."));
-    const std::vector<Rectangle> rects = parseIndex(indexFile.readAll());
-
-    // Report the first failing line.
-    std::vector<image> out(rects.size());
-    for (std::size_t i = 0; i < rects.size(); ++i) {
+    std::vector<image> out(rects->size());
+    for (std::size_t i = 0; i < rects->size(); ++i) {
         const auto found = decoded.find(i);
         if (found == decoded.end())
             throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(bitmapName(i)));
         if (found->second.error)
             std::rethrow_exception(found->second.error);
-        out[i] = {std::move(found->second.bitmap), rects[i].hautGauche, rects[i].basdroit};
+        out[i] = {std::move(found->second.bitmap), (*rects)[i].hautGauche, (*rects)[i].basdroit};
     }
     return out;
 }
@@ -335,18 +483,14 @@ void copyPackage(const QString &source, const QString &dest)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, in.errorString()));
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    CheckedSaveFile out(dest);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
-            throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        out.write(chunk);
     if (in.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, in.errorString()));
-    if (!out.commit())
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(dest, out.errorString()));
+        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    out.commit();
 }
 
 } // namespace mirale

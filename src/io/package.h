@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "io/working_place.h"
 #include "io/zip_archive.h"
 #include "model/template_model.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace mirale {
@@ -15,11 +17,18 @@ namespace mirale {
 // "images.txt" (one line left|top|right|bottom per photo, CR LF) and
 // "images/0.bmp", "images/1.bmp", ... (line i goes with i.bmp).
 
-// Per-user folder for the working copy, created when missing: never beside
-// the program, so deleting "export" can never touch a folder of the user's.
+// Per-user folder for the working places, created when missing: never
+// beside the program. Refused when the user's home is unknown.
 QString packageDataFolder();
-QString workingFolder();     // packageDataFolder() + "/export"
-QString temporaryArchive();  // packageDataFolder() + "/export.me"
+
+// The editor's working place: a folder of its own inside
+// packageDataFolder(), holding "export" (the working folder) and
+// "export.me" (the archive before it is copied out), removed when the
+// editor ends. Two editors sharing the data folder never touch each other's.
+std::unique_ptr<WorkingPlace> editorWorkingPlace();
+// Removes the working places that editors killed earlier left in the data
+// folder (when there is one; it is never created for this).
+void removeStaleEditorPlaces();
 
 // The text of "images.txt" for these photos.
 QByteArray formatIndex(const std::vector<image> &images);
@@ -33,14 +42,18 @@ struct Rectangle
 // four integers separated by "|" (further fields are ignored).
 std::vector<Rectangle> parseIndex(const QByteArray &text);
 
-// Empties `workDir`, writes the package into it and zips it into
-// `archivePath`. Bitmaps are encoded and deflated in parallel.
+// Empties `workDir` (a symbolic link there is removed, never followed),
+// writes the package into it and zips it into `archivePath`. Bitmaps are encoded and deflated in parallel.
 void exportPackage(const std::vector<image> &images, const QString &workDir, const QString &archivePath,
                    const Progress &progress = {});
 
-// Empties `workDir`, unpacks `archivePath` into it and returns the photos it
-// holds. Throws Error when anything is wrong; the caller's list is only
-// replaced with a complete result.
+// Empties `workDir` (a symbolic link there is removed, never followed),
+// unpacks `archivePath` into it and returns the photos it holds: only the
+// bitmaps "images.txt" lists are decoded, each checked against the bytes it
+// holds and all together against `limits.maxDecodedPixels` before anything
+// is allocated. A package kept inside `workDir` is read from a copy. Throws
+// Error when anything is wrong; the caller's list is only replaced with a
+// complete result.
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress = {},
                                  const ExtractLimits &limits = {});
 

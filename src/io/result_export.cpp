@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/result_export.h"
 
+#include "io/file_write.h"
 #include "jpeg/jpeg_error.h"
 
 #include "model/error.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -151,7 +151,7 @@ private:
     void checkDevice() const
     {
         if (m_dest.failed)
-            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1").arg(m_dest.device->errorString()));
+            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1.").arg(fileErrorReason(m_dest.device->errorString())));
     }
 
     JpegErrorManager m_err{};
@@ -204,27 +204,20 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
 
 struct ResultWriter::Impl
 {
-    Impl(const QString &path, int width, int height) : file(path), width(width), height(height)
+    Impl(const QString &path, int width, int height) : width(width), height(height)
     {
         checkPageSize(width, height);
         bandRows = std::min(resultBandRows(width), height);
         band = QImage(width, bandRows, QImage::Format_RGB32);
         if (band.isNull())
             throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
-        if (!file.open(QIODevice::WriteOnly))
-            throw openError();
-        encoder.emplace(file, width, height);
+        file.emplace(path);
+        encoder.emplace(file->device(), width, height);
     }
 
-    Error openError() const
-    {
-        return Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-    }
-
-    // Unless commit() runs, QSaveFile drops its temporary file: an error
-    // thrown on the way leaves the destination as it was.
-    QSaveFile file;
+    // Unless commit() runs, the temporary file is dropped: an error thrown
+    // on the way leaves the destination as it was.
+    std::optional<CheckedSaveFile> file;
     int width;
     int height;
     int bandRows = 0;
@@ -264,8 +257,7 @@ void ResultWriter::writeBand(const TemplateModel &m, const QPalette &palette)
 void ResultWriter::commit()
 {
     d->encoder->finish();
-    if (!d->file.commit())
-        throw d->openError();
+    d->file->commit();
 }
 
 bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress,

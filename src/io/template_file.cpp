@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "io/template_file.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 #include "model/named_colours.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace mirale {
@@ -287,17 +287,7 @@ void applyTemplate(TemplateModel &model, const TemplateData &data)
 
 void writeTemplateFile(const TemplateModel &model, const QString &path)
 {
-    const QByteArray bytes = templateBytes(model);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw Error(reason);
-    }
-    if (!file.commit())
-        throw Error(file.errorString());
+    saveFileChecked(path, templateBytes(model));
 }
 
 } // namespace mirale

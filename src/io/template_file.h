@@ -72,7 +72,7 @@ TemplateData readTemplateFile(const QString &path);
 void applyTemplate(TemplateModel &model, const TemplateData &data);
 
 // Writes through a temporary file renamed into place, so a failed save never
-// damages the previous file. Throws Error with the system's reason.
+// damages the previous file. Throws Error with the reason in French.
 void writeTemplateFile(const TemplateModel &model, const QString &path);
 
 } // namespace mirale

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/zip_archive.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mirale {
@@ -202,6 +204,10 @@ void ZipWriter::Deleter::operator()(zip *z) const
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
+    // libzip writes a temporary file beside the path and renames it over
+    // that path: a symbolic link there is replaced, never written through.
+    // The archives are built in a working place of ours, where that is what
+    // is wanted; the user's own file is reached later, through its links.
     int code = 0;
     m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!m_zip)
@@ -257,9 +263,14 @@ void ZipWriter::close(const Progress &progress)
         zip_register_progress_callback_with_state(m_zip.get(), 0.01, &progressTrampoline, nullptr,
                                                   const_cast<Progress *>(&progress));
     if (zip_close(m_zip.get()) != 0) {
-        const QString reason = m_fetchError.isEmpty() ? QString::fromLocal8Bit(zip_strerror(m_zip.get())) : m_fetchError;
-        throw Error(m_fetchError.isEmpty() ? QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason)
-                                           : reason);
+        if (!m_fetchError.isEmpty())
+            throw Error(m_fetchError);
+        // libzip has dropped its temporary file; the earlier archive is untouched.
+        zip_error_t *error = zip_get_error(m_zip.get());
+        const QString reason = zip_error_system_type(error) == ZIP_ET_SYS
+                                   ? systemErrorReason(zip_error_code_system(error))
+                                   : QString::fromLocal8Bit(zip_strerror(m_zip.get()));
+        throw Error(QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
     }
     (void)m_zip.release(); // zip_close freed it
 }
@@ -288,8 +299,13 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw Error(QStringLiteral("L'archive contient un fichier chiffré : « %1 ».").arg(name));
 
+        // "images.txt", "./images.txt" and "images//0.bmp" name the same
+        // files as written: compared and written in that one form.
         QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        parts.removeAll(QStringLiteral("."));
         const bool isFolder = name.endsWith(QLatin1Char('/'));
+        if (parts.isEmpty() && !isFolder)
+            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
         for (qsizetype p = 1; p <= parts.size() - (isFolder ? 0 : 1); ++p)
             folderPaths.insert(parts.mid(0, p).join(QLatin1Char('/')));
         if (isFolder)
@@ -332,16 +348,16 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
     int running = 0;
     std::vector<std::exception_ptr> errors;
 
-    auto work = [&](ZipReader reader) {
+    auto work = [&](zip_t *reader, std::size_t end) {
         std::vector<char> buffer(std::size_t(1) << 20);
         QByteArray whole; // reused from entry to entry: fresh pages cost a fault each
         try {
-            for (std::size_t k = next++; k < files.size() && !failed; k = next++) {
+            for (std::size_t k = next++; k < end && !failed; k = next++) {
                 const FileEntry &f = files[k];
-                std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(reader.get(), f.index, 0));
+                std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(reader, f.index, 0));
                 if (!in)
                     throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
-                                    .arg(f.name, QString::fromLocal8Bit(zip_strerror(reader.get()))));
+                                    .arg(f.name, QString::fromLocal8Bit(zip_strerror(reader))));
                 QFile out(dest.filePath(f.name));
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
@@ -397,27 +413,38 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
         finished.notify_all();
     };
 
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(files.size(), 1));
-    std::vector<std::jthread> pool;
-    running = int(threads);
-    for (std::size_t t = 0; t < threads; ++t) {
-        ZipReader reader = t == 0 ? std::move(z) : openForReading(archivePath);
-        pool.emplace_back(work, std::move(reader));
-    }
-    {
-        std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
-            if (progress && total > 0) {
-                lock.unlock();
-                progress(double(done) / double(total));
-                lock.lock();
+    // The entries asked for first, then the rest; each lot on all cores.
+    const auto firstEnd = std::size_t(
+        std::stable_partition(files.begin(), files.end(),
+                              [&](const FileEntry &f) { return handler.first && handler.first(f.name); })
+        - files.begin());
+    std::vector<ZipReader> readers;
+    readers.push_back(std::move(z));
+    for (const auto &[begin, end] : {std::pair{std::size_t(0), firstEnd}, std::pair{firstEnd, files.size()}}) {
+        if (begin == end)
+            continue;
+        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, end - begin);
+        while (readers.size() < threads)
+            readers.push_back(openForReading(archivePath));
+        next = begin;
+        std::vector<std::jthread> pool;
+        running = int(threads);
+        for (std::size_t t = 0; t < threads; ++t)
+            pool.emplace_back(work, readers[t].get(), end);
+        {
+            std::unique_lock lock(mutex);
+            while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
+                if (progress && total > 0) {
+                    lock.unlock();
+                    progress(double(done) / double(total));
+                    lock.lock();
+                }
             }
         }
+        pool.clear();
+        if (!errors.empty())
+            std::rethrow_exception(errors.front());
     }
-    pool.clear();
-    if (!errors.empty())
-        std::rethrow_exception(errors.front());
     if (progress)
         progress(1.0);
 }

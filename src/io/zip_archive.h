@@ -65,11 +65,15 @@ struct ExtractLimits
     // Deflate cannot compress beyond about 1032:1; a higher claim is a lie
     // or another method used as a bomb.
     double maxRatio = 1100.0;
+    // The package import: pixels of all the bitmaps it decodes, together
+    // (2^29: twice the largest page, 2 GiB in memory).
+    std::int64_t maxDecodedPixels = std::int64_t(1) << 29;
 };
 
 // Unpacks every entry of `archivePath` into `destDir` (created if missing).
 // The whole directory is checked first: unsafe names (absolute, drive
-// letter, backslash, "..", NUL byte, duplicates), symbolic links, encrypted
+// letter, backslash, "..", NUL byte, duplicates once "." and empty segments
+// are dropped), symbolic links, encrypted
 // entries and absurd sizes are refused before anything is written, and the
 // data written never exceeds what the directory declared. Entries are
 // inflated on several threads. Throws Error with the reason.
@@ -78,9 +82,12 @@ struct ExtractLimits
 // memory, on the worker that unpacked them, rather than reading the files
 // back: an entry `wants` accepts is inflated whole into memory, written,
 // checked against its CRC, then handed to `use`. What `use` throws stops the
-// extraction.
+// extraction. Entries `first` accepts are unpacked (and, when wanted, used)
+// before any other, so what they hold can decide which others are wanted.
+// Paths are given as written on disk: "." and empty segments dropped.
 struct EntryHandler
 {
+    std::function<bool(const QString &path)> first;
     std::function<bool(const QString &path)> wants;
     std::function<void(const QString &path, const QByteArray &bytes)> use;
 };

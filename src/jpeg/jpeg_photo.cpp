@@ -10,11 +10,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <libexif/exif-data.h>
 
 namespace mirale {
@@ -89,6 +93,29 @@ struct ReadBuffer
 constexpr qint64 kKeptReadBuffer = qint64(64) << 20;
 thread_local ReadBuffer t_spareBuffer;
 
+// Opens a photo for reading, refusing anything but a regular file: a device
+// such as /dev/zero never ends, a pipe may never send anything. The file is
+// opened without waiting (a pipe with no writer would block the open itself)
+// and checked on the open descriptor, so it cannot be swapped in between.
+void openPhotoFile(QFile &file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(QCoreApplication::translate("mirale", "Photo illisible : %1.").arg(systemErrorReason(errno)));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        throw Error(folder ? QCoreApplication::translate("mirale", "C'est un dossier, pas une photo.")
+                           : QCoreApplication::translate("mirale", "Ce n'est pas un fichier ordinaire (périphérique, tube...)."));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(file.errorString());
+    }
+}
+
 } // namespace
 
 struct JpegPhoto::Impl
@@ -122,7 +149,7 @@ struct JpegPhoto::Impl
             if (used == data.capacity) {
                 // A file that has grown past what any photo may need since
                 // its size was checked.
-                const qint64 limit = limits::kMaxPhotoPixels * 4 + 1;
+                const qint64 limit = limits::kMaxPhotoFileBytes + 1;
                 if (used >= limit)
                     throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
                 // Some room to spare, so that the next photo, a little larger
@@ -164,14 +191,11 @@ struct JpegPhoto::Impl
 
 JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
 {
-    QFile &file = d->file;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(file.errorString());
+    openPhotoFile(d->file, path);
     // A JPEG cannot be larger than its pixels could ever need; refuse
     // absurd files before reading them into memory.
-    d->size = file.size();
-    if (d->size > limits::kMaxPhotoPixels * 4)
+    d->size = d->file.size();
+    if (d->size > limits::kMaxPhotoFileBytes)
         throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
     // Read, not mapped: a mapped file that another program shortens while it
     // is decoded would bring the whole program down.

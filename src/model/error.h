@@ -24,6 +24,14 @@ private:
     QString m_message;
 };
 
+// Why a file could not be written, in French, short enough to follow a
+// colon: "disque plein", "permission refusée"... from a system error number.
+// An error without French words here keeps the system's own text as detail.
+QString systemErrorReason(int errnum);
+// The same from the text Qt gives for a file error (errorString()), which is
+// the system's message for that error number, or one of QSaveFile's own.
+QString fileErrorReason(const QString &qtText);
+
 // The message a user reads for any failure: ours as it is, a library's
 // exception by its text. The one way failures are turned into words, for
 // the editor's boxes and mirale-render's stderr alike:

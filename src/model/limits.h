@@ -21,6 +21,11 @@ inline constexpr std::int64_t kMaxPagePixels = kMaxPixels;
 inline constexpr std::int64_t kMaxPhotoPixels = kMaxPixels;
 // A bitmap read back from a package.
 inline constexpr std::int64_t kMaxBmpPixels = kMaxPixels;
+// A photo file. Even the densest JPEG (quality 100, no chroma subsampling,
+// pure noise) takes about 3 bytes a pixel, less than its decoded pixels
+// (4 bytes each), so a file larger than the largest photo's pixels is no
+// photo this program could decode. Reading stops there.
+inline constexpr std::int64_t kMaxPhotoFileBytes = kMaxPhotoPixels * 4;
 // What the JPEG decoder may hold besides our bitmaps. A progressive photo
 // keeps every coefficient of the picture (2 bytes per sample): a few hundred
 // bytes of header can claim gigabytes. 1 GiB holds the largest photo above

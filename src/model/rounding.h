@@ -23,10 +23,13 @@ inline int roundHalfEven(double v)
 }
 
 // Round(a * b / c), with the product exact and the quotient in floating point,
-// as the cover-fit sizes are computed.
-inline int roundScaled(std::int64_t a, std::int64_t b, std::int64_t c)
+// as the cover-fit sizes are computed. 64-bit: a thin photo covering a wide
+// cell scales beyond int. The product must fit 53 bits to stay exact.
+inline std::int64_t roundScaled(std::int64_t a, std::int64_t b, std::int64_t c)
 {
-    return roundHalfEven(static_cast<double>(a * b) / static_cast<double>(c));
+    if (c == 0)
+        return 0;
+    return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(a * b) / static_cast<double>(c)));
 }
 
 // The nearest-neighbour rule used by every plain stretch: target index i of a

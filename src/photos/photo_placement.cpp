@@ -48,7 +48,7 @@ void narrowBySpanningLines(PhotoCell &c, const std::vector<ligne> &lines, int X,
     }
 }
 
-QString tooLarge(int w, int h)
+QString tooLarge(std::int64_t w, std::int64_t h)
 {
     return QCoreApplication::translate("mirale", "Case trop grande : %1 x %2 pixels.").arg(w).arg(h);
 }
@@ -150,10 +150,11 @@ QImage mappedBitmap(int w, int h)
     return out;
 }
 
-QImage newBitmap(int w, int h)
+QImage newBitmap(std::int64_t width, std::int64_t height)
 {
-    if (!limits::fits(w, h, limits::kMaxPagePixels))
-        throw Error(tooLarge(w, h));
+    if (!limits::fits(width, height, limits::kMaxPagePixels))
+        throw Error(tooLarge(width, height));
+    const int w = int(width), h = int(height);
     QImage out = std::size_t(w) * std::size_t(h) * 4 >= kMappedBitmapBytes ? mappedBitmap(w, h) : QImage();
     if (out.isNull())
         out = QImage(w, h, QImage::Format_RGB32);
@@ -204,7 +205,7 @@ PhotoCell findPhotoCell(const TemplateModel &m, int X, int Y)
     return c;
 }
 
-CoverFit coverFit(int W, int H, int CW, int CH)
+CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH)
 {
     CoverFit f;
     bool cropRows;
@@ -237,18 +238,19 @@ CoverFit coverFit(int W, int H, int CW, int CH)
     return f;
 }
 
-QImage fitReference(const QImage &upright, int CW, int CH)
+QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t cellHeight)
 {
     const int W = upright.width(), H = upright.height();
-    const CoverFit f = coverFit(W, H, CW, CH);
-    QImage redim = newBitmap(int(f.redimWidth), int(f.redimHeight));
+    const CoverFit f = coverFit(W, H, cellWidth, cellHeight);
+    QImage redim = newBitmap(f.redimWidth, f.redimHeight);
     for (int y = 0; y < redim.height(); ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(upright.constScanLine(nearestSource(y, H, redim.height())));
         auto *dst = reinterpret_cast<QRgb *>(redim.scanLine(y));
         for (int x = 0; x < redim.width(); ++x)
             dst[x] = src[nearestSource(x, W, redim.width())];
     }
-    QImage cell = newBitmap(CW, CH);
+    QImage cell = newBitmap(cellWidth, cellHeight);
+    const int CW = cell.width(), CH = cell.height();
     for (int j = 0; j < CH; ++j) {
         const int ry = int(f.bandY) + nearestSource(j, int(f.bandHeight), CH);
         const auto *src = reinterpret_cast<const QRgb *>(redim.constScanLine(ry));
@@ -259,10 +261,11 @@ QImage fitReference(const QImage &upright, int CW, int CH)
     return cell;
 }
 
-QImage fitPhoto(const QString &jpegPath, int CW, int CH)
+QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight)
 {
-    if (!limits::fits(CW, CH, limits::kMaxPagePixels))
-        throw Error(tooLarge(CW, CH));
+    if (!limits::fits(cellWidth, cellHeight, limits::kMaxPagePixels))
+        throw Error(tooLarge(cellWidth, cellHeight));
+    const int CW = int(cellWidth), CH = int(cellHeight);
     JpegPhoto photo(jpegPath);
     const int W = photo.uprightWidth(), H = photo.uprightHeight();
     const int sw = photo.storedWidth(), sh = photo.storedHeight();
@@ -272,10 +275,12 @@ QImage fitPhoto(const QString &jpegPath, int CW, int CH)
     // Upright source column of each cell column, upright source row of each
     // cell row: the band copy and the stretch folded into one lookup.
     std::vector<int> columnOf(CW), rowOf(CH);
+    // 64-bit: a thin photo in a wide cell scales beyond int.
+    const auto source = [](std::int64_t i, std::int64_t from, std::int64_t to) { return (2 * i + 1) * from / (2 * to); };
     for (int i = 0; i < CW; ++i)
-        columnOf[i] = nearestSource(int(f.bandX) + nearestSource(i, int(f.bandWidth), CW), W, int(f.redimWidth));
+        columnOf[i] = int(source(f.bandX + source(i, f.bandWidth, CW), W, f.redimWidth));
     for (int j = 0; j < CH; ++j)
-        rowOf[j] = nearestSource(int(f.bandY) + nearestSource(j, int(f.bandHeight), CH), H, int(f.redimHeight));
+        rowOf[j] = int(source(f.bandY + source(j, f.bandHeight, CH), H, f.redimHeight));
 
     // In stored pixels, each stored row feeds whole cell rows (orientations
     // 1 to 4) or whole cell columns (5 to 8). `lineRow[k]` is the stored row

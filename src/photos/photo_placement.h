@@ -17,8 +17,9 @@ struct PhotoCell
     int droite = 0;
     int haut = 0;
     int bas = 0;
-    int width() const { return droite - gauche + 1; }
-    int height() const { return bas - haut + 1; }
+    // 64-bit: the sides of a page of 2^31 - 1 pixels are one more than int holds.
+    std::int64_t width() const { return std::int64_t(droite) - gauche + 1; }
+    std::int64_t height() const { return std::int64_t(bas) - haut + 1; }
     friend bool operator==(const PhotoCell &, const PhotoCell &) = default;
 };
 
@@ -42,18 +43,19 @@ struct CoverFit
     std::int64_t bandWidth = 0;
     std::int64_t bandHeight = 0;
 };
-CoverFit coverFit(int W, int H, int CW, int CH);
+CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH);
 
 // The cell bitmap done the plain way: stretch the whole upright photo to
 // `redim`, then copy the band. Same sampling rule as everywhere (nearestSource).
 // Materialises `redim`, so it is for checking the fast path, not for use.
-QImage fitReference(const QImage &upright, int CW, int CH);
+QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 
 // The cell bitmap straight from the file, pixel-identical to fitReference on
 // the upright photo: one pass gathers the decoded rows into the cell, with the
 // EXIF turn, the scale and the crop folded into two index maps, and only the
 // rows and columns that are sampled are decoded.
-QImage fitPhoto(const QString &jpegPath, int CW, int CH);
+// Throws Error for a cell beyond the page limits before anything is read.
+QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH);
 
 // While one of these lives, the memory of cell bitmaps that are released is
 // kept for the next ones instead of going back to the system (a batch that

@@ -7,14 +7,18 @@
 #include "photos/photo_placement.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 using namespace mirale;
 
@@ -92,8 +96,9 @@ private:
         QVERIFY(im.save(path(name), "JPG", 95));
     }
 
-    // "{dir}" in an argument stands for the test's folder.
-    Run render(QStringList args) const
+    // "{dir}" in an argument stands for the test's folder; `tmp`, when
+    // given, is the program's temporary folder.
+    Run render(QStringList args, const QString &tmp = {}) const
     {
         for (QString &a : args)
             a.replace(QLatin1String("{dir}"), m_dir.path());
@@ -104,6 +109,8 @@ private:
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!tmp.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), tmp);
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"), args);
         Run r;
@@ -130,6 +137,8 @@ private Q_SLOTS:
         makePhoto(QStringLiteral("magenta.jpg"), 30, 20, kMagentaPhoto);
         writeFile(QStringLiteral("notjpeg.jpg"), "this is not a photo");
         writeFile(QStringLiteral("notzip.me"), "this is not an archive");
+        QVERIFY(QFile::link(path(QStringLiteral("out.tm")), path(QStringLiteral("alias-of-out.tm"))));
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
 
         // Options before the template on purpose: the steps keep their order.
         const Run r = render({QStringLiteral("-o"), QStringLiteral("{dir}/filled.jpg"), QStringLiteral("{dir}/page.tm"),
@@ -222,6 +231,71 @@ private Q_SLOTS:
         QVERIFY(near(over.pixel(150, 100), kRedPhoto));
     }
 
+    // A run killed while writing a package leaves its private place in the
+    // temporary folder; the next run removes it, and leaves alone the place
+    // of a run still going and anything not provably a dead run's. The
+    // package itself is built in the private place, so nothing but the
+    // target ever shows beside it.
+    void leftoversOfKilledRunsGo()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+        QVERIFY(pidMax.open(QIODevice::ReadOnly));
+        const QByteArray deadPid = pidMax.readAll().trimmed(); // pids stay below it
+        QVERIFY(!deadPid.isEmpty());
+
+        // Killed after taking its lock: the lock names a process that is gone.
+        const QString killed = tmp.filePath(QStringLiteral("mirale-render-%1-aB3dE9").arg(QString::fromLatin1(deadPid)));
+        QVERIFY(QDir().mkpath(killed + QStringLiteral("/export/images")));
+        {
+            QLockFile model(killed + QStringLiteral("/lock"));
+            QVERIFY(model.tryLock(0));
+            QFile f(killed + QStringLiteral("/lock"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray contents = f.readAll();
+            f.close();
+            model.unlock();
+            contents = deadPid + contents.mid(contents.indexOf('\n'));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        QFile half(killed + QStringLiteral("/export.me"));
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("PK half an archive");
+        half.close();
+        // Killed before taking its lock.
+        const QString early = tmp.filePath(QStringLiteral("mirale-render-%1-Zz0000").arg(QString::fromLatin1(deadPid)));
+        QVERIFY(QDir().mkpath(early));
+        // A run still going (this test holds its lock), a folder of another
+        // name, and one of our names without the pid of a dead process.
+        const QString live = tmp.filePath(QStringLiteral("mirale-render-%1-Live00").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QDir().mkpath(live));
+        QLockFile liveLock(live + QStringLiteral("/lock"));
+        liveLock.setStaleLockTime(0);
+        QVERIFY(liveLock.tryLock(0));
+        const QString other = tmp.filePath(QStringLiteral("mirale-render-photos"));
+        QVERIFY(QDir().mkpath(other));
+        const QString running = tmp.filePath(QStringLiteral("mirale-render-1-abcdef")); // init, alive, no lock
+        QVERIFY(QDir().mkpath(running));
+
+        const QString out = m_dir.filePath(QStringLiteral("leftovers/out.me"));
+        QVERIFY(QDir().mkpath(QFileInfo(out).path()));
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                              QStringLiteral("--export-package"), out},
+                             tmp.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(!QFileInfo::exists(early));
+        QVERIFY(QFileInfo::exists(live + QStringLiteral("/lock")));
+        QVERIFY(QFileInfo::exists(other));
+        QVERIFY(QFileInfo::exists(running));
+        const QStringList left = QDir(tmp.path()).entryList({QStringLiteral("mirale-render*")}, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(left.size() == 3, qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(QDir(QFileInfo(out).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("out.me")});
+    }
+
     // The page is encoded while the photos are still being placed; the bytes
     // must be those of the editor's export of the filled page. A tall page of
     // many bands, cells not on band edges, photos given bottom first, one cell
@@ -262,6 +336,35 @@ private Q_SLOTS:
         const QByteArray written = readFile(QStringLiteral("page.jpg"));
         QVERIFY(!written.isEmpty());
         QVERIFY(written == readFile(QStringLiteral("page-editor.jpg")));
+    }
+
+    // Every output writes through a symbolic link, as editors do: the link
+    // stays and its target gets the new bytes.
+    void outputsWriteThroughLinks_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("template") << QStringLiteral("--save-template");
+        QTest::newRow("package") << QStringLiteral("--export-package");
+        QTest::newRow("result") << QStringLiteral("-o");
+    }
+
+    void outputsWriteThroughLinks()
+    {
+        QFETCH(QString, option);
+        const QString target = path(QStringLiteral("linked-target"));
+        const QString link = path(QStringLiteral("link"));
+        QFile::remove(link);
+        writeFile(QStringLiteral("linked-target"), "earlier bytes");
+        QVERIFY(QFile::link(target, link));
+        writeFile(QStringLiteral("page.tm"), kTemplate);
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
+                              option, link});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        const QByteArray written = readFile(QStringLiteral("linked-target"));
+        QVERIFY(written.size() > 20);
+        QVERIFY(written != "earlier bytes");
     }
 
     void helpAndVersion_data()
@@ -314,6 +417,23 @@ private Q_SLOTS:
         QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")
                                        << allOutputs;
 
+        // Two outputs into one file would keep only the last one written.
+        QTest::newRow("package and result into one file")
+            << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.me")}
+            << 2 << QStringLiteral("les options « --export-package » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.me")};
+        QTest::newRow("template and result into one file named two ways")
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/out.tm"), QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/./nofolder/../out.tm")}
+            << 2 << QStringLiteral("les options « --save-template » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.tm")};
+        QTest::newRow("template and package into one file through a link")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/out.tm"),
+                           QStringLiteral("--export-package"), QStringLiteral("{dir}/alias-of-out.tm")}
+            << 2 << QStringLiteral("les options « --save-template » et « --export-package » désignent le même fichier")
+            << QStringList{QStringLiteral("out.tm")};
+
         QTest::newRow("template file missing") << QStringList{QStringLiteral("{dir}/none.tm")} << 1
                                                << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
         QTest::newRow("template file incorrect") << QStringList{QStringLiteral("{dir}/notjpeg.jpg")} << 1
@@ -326,6 +446,16 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"), QStringLiteral("--photo"),
                            QStringLiteral("10,10={dir}/notjpeg.jpg")}
             << 1 << QStringLiteral("{dir}/gone.jpg : ") << allOutputs;
+        // Neither read without end nor waited on: refused before reading.
+        QTest::newRow("endless device as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10=/dev/zero")} << 1
+            << QStringLiteral("/dev/zero : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("pipe as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/pipe")} << 1
+            << QStringLiteral("{dir}/pipe : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("folder as a photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}")} << 1
+            << QStringLiteral("{dir} : C'est un dossier, pas une photo.") << allOutputs;
         QTest::newRow("package that is no archive")
             << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
             << QStringLiteral("Erreur à l'import !\n") << allOutputs;
@@ -335,7 +465,8 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/nofolder/out.tm"),
                            QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
                            QStringLiteral("{dir}/out.jpg")}
-            << 1 << QString() << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
+            << 1 << QStringLiteral("Impossible d'écrire le fichier « {dir}/nofolder/out.tm » : dossier ou fichier introuvable.\n")
+            << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
         QTest::newRow("package into a missing folder stops before the result")
             << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/nofolder/out.me"),
                            QStringLiteral("-o"), QStringLiteral("{dir}/out.jpg")}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/tform2.h"
 #include "io/package.h"
+#include "io/working_place.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
+#include <utility>
 
 using namespace mirale;
 
@@ -65,6 +68,10 @@ private Q_SLOTS:
     void importFailureChangesNothing_data();
     void importFailureChangesNothing();
     void importCancelledDoesNothing();
+    void twoEditorsKeepTheirOwnPackages();
+    void linksInThePlaceAreNotFollowed();
+    void placeGoesWithTheEditor();
+    void unknownHomeIsRefused();
 
 private:
     QTemporaryDir m_tmp;
@@ -82,8 +89,6 @@ void TestPackageFlow::initTestCase()
 
 void TestPackageFlow::init()
 {
-    QDir(workingFolder()).removeRecursively();
-    QFile::remove(temporaryArchive());
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.clear();
     m_prompts.onDialog = nullptr;
@@ -113,8 +118,8 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
     QVERIFY(spec.resetName);
     QVERIFY(disabledMeanwhile);
     QVERIFY(m_form->Button4->isEnabled() && m_form->Button5->isEnabled());
-    QVERIFY(QFile::exists(temporaryArchive()));
-    QVERIFY(QFile::exists(workingFolder() + QStringLiteral("/images/1.bmp")));
+    QVERIFY(QFile::exists(m_form->workingPlace().archive()));
+    QVERIFY(QFile::exists(m_form->workingPlace().workingFolder() + QStringLiteral("/images/1.bmp")));
 }
 
 void TestPackageFlow::exportThenImportRestoresPhotos()
@@ -200,6 +205,126 @@ void TestPackageFlow::importCancelledDoesNothing()
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QVERIFY(m_form->Button3->isEnabled() && m_form->Button4->isEnabled());
+}
+
+// Editor A exports and, while its save dialog is open, editor B (sharing the
+// data folder) exports other photos: A still writes its own.
+void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
+{
+    TemplateModel otherModel = m_model;
+    otherModel.images = {photo(5, {0, 0}, {800, 150}), photo(6, {0, 150}, {800, 300}), photo(7, {0, 0}, {10, 10})};
+    WatchingPrompts otherPrompts;
+    TForm2 other(otherModel, otherPrompts);
+    const QString mine = m_tmp.filePath(QStringLiteral("mine.me"));
+    const QString theirs = m_tmp.filePath(QStringLiteral("theirs.me"));
+    otherPrompts.script.fileAnswers.enqueue(theirs);
+    bool otherExported = false;
+    m_prompts.onDialog = [&] {
+        if (!std::exchange(otherExported, true))
+            other.Button4->click();
+    };
+    m_prompts.script.fileAnswers.enqueue(mine);
+    m_form->Button4->click();
+    QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
+    QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
+    QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
+
+    // Each imports the other's file meanwhile, then its own.
+    const std::vector<image> before = m_model.images;
+    for (const auto &[form, prompts, file] : {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
+        prompts->script.fileAnswers.enqueue(file);
+        form->Button5->click();
+    }
+    QCOMPARE(m_model.images.size(), std::size_t(3));
+    QCOMPARE(otherModel.images.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        QCOMPARE(otherModel.images[i].hautGauche, before[i].hautGauche);
+        QCOMPARE(otherModel.images[i].bitmap, before[i].bitmap);
+    }
+    QCOMPARE(m_model.images[2].hautGauche, QPoint(0, 0));
+    QCOMPARE(m_model.images[2].basdroit, QPoint(10, 10));
+    QCOMPARE(m_model.images[2].bitmap.pixel(7, 7), qRgb(1, 2, 3));
+}
+
+// Whatever "export" and "export.me" of the working place point to stays as
+// it is: the links themselves are replaced.
+void TestPackageFlow::linksInThePlaceAreNotFollowed()
+{
+    const QString victim = m_tmp.filePath(QStringLiteral("victim"));
+    QVERIFY(QDir().mkpath(victim));
+    QFile keep(victim + QStringLiteral("/keep.me"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("the user's own");
+    keep.close();
+    const WorkingPlace &place = m_form->workingPlace();
+    QDir(place.workingFolder()).removeRecursively();
+    QFile::remove(place.archive());
+    QVERIFY(QFile::link(victim, place.workingFolder()));
+    QVERIFY(QFile::link(victim + QStringLiteral("/keep.me"), place.archive()));
+
+    const QString dest = m_tmp.filePath(QStringLiteral("linked.me"));
+    m_prompts.script.fileAnswers.enqueue(dest);
+    m_form->Button4->click();
+    QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
+    QFile kept(victim + QStringLiteral("/keep.me"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo(place.workingFolder()).isSymLink() && !QFileInfo(place.archive()).isSymLink());
+
+    QDir(place.workingFolder()).removeRecursively();
+    QVERIFY(QFile::link(victim, place.workingFolder()));
+    m_prompts.script.clear();
+    m_prompts.script.fileAnswers.enqueue(dest);
+    m_form->Button5->click();
+    QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
+}
+
+void TestPackageFlow::placeGoesWithTheEditor()
+{
+    QString path;
+    {
+        TForm2 editor(m_model, m_prompts);
+        editor.Button4->click(); // cancelled: the archive stays in the place
+        path = editor.workingPlace().path();
+        QVERIFY(QFileInfo::exists(editor.workingPlace().archive()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// Without HOME, Qt would put the data folder at the root of the disk.
+void TestPackageFlow::unknownHomeIsRefused()
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    const bool rootHadLocal = QFileInfo::exists(QStringLiteral("/.local/share/mirale"));
+    const bool rootHadQtTest = QFileInfo::exists(QStringLiteral("/.qttest"));
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    for (const bool testMode : {false, true}) {
+        QStandardPaths::setTestModeEnabled(testMode);
+        TForm2 editor(m_model, m_prompts);
+        m_prompts.script.clear();
+        editor.Button4->click();
+        m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("any.me")));
+        editor.Button5->click();
+        QCOMPARE(m_prompts.script.shown.size(), 2);
+        const QString reason = QStringLiteral("la variable HOME n'est pas définie");
+        QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n"))
+                     && m_prompts.script.shown[0].text.contains(reason),
+                 qPrintable(m_prompts.script.shown[0].text));
+        QVERIFY2(m_prompts.script.shown[1].text.startsWith(QStringLiteral("Erreur à l'import !\n"))
+                     && m_prompts.script.shown[1].text.contains(reason),
+                 qPrintable(m_prompts.script.shown[1].text));
+        QCOMPARE(m_model.images.size(), std::size_t(2));
+    }
+    qputenv("HOME", home);
+    if (!xdg.isNull())
+        qputenv("XDG_DATA_HOME", xdg);
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(rootHadLocal || !QFileInfo::exists(QStringLiteral("/.local/share/mirale")));
+    QVERIFY(rootHadQtTest || !QFileInfo::exists(QStringLiteral("/.qttest")));
 }
 
 QTEST_MAIN(TestPackageFlow)

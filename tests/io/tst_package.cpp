@@ -3,6 +3,8 @@
 #include "model/error.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QLockFile>
 #include <QDirIterator>
 #include <QtEndian>
 #include <QProcess>
@@ -13,6 +15,9 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace mirale;
 
@@ -130,6 +135,40 @@ QByteArray gapBeforePixels(QByteArray bmp, int gap)
     return bmp.left(offset) + QByteArray(gap, '\x5a') + bmp.mid(offset);
 }
 
+// A bitmap's headers (40-byte info header; 12-byte OS/2 one with `os2`)
+// followed by `dataBytes` bytes of pixels, whatever size they claim.
+QByteArray bmpHeader(qint32 w, qint32 h, quint16 bits, quint32 compression, int dataBytes, bool os2 = false)
+{
+    const int palette = bits <= 8 ? (os2 ? 3 : 4) << bits : compression == 3 ? 12 : 0;
+    const int infoSize = os2 ? 12 : 40;
+    QByteArray out(14 + infoSize + palette, '\0');
+    char *p = out.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(out.size() + dataBytes), p + 2);
+    qToLittleEndian<quint32>(quint32(out.size()), p + 10);
+    qToLittleEndian<quint32>(quint32(infoSize), p + 14);
+    if (os2) {
+        qToLittleEndian<quint16>(quint16(w), p + 18);
+        qToLittleEndian<quint16>(quint16(h), p + 20);
+        qToLittleEndian<quint16>(1, p + 22);
+        qToLittleEndian<quint16>(bits, p + 24);
+    } else {
+        qToLittleEndian<qint32>(w, p + 18);
+        qToLittleEndian<qint32>(h, p + 22);
+        qToLittleEndian<quint16>(1, p + 26);
+        qToLittleEndian<quint16>(bits, p + 28);
+        qToLittleEndian<quint32>(compression, p + 30);
+        if (compression == 3) { // 5-6-5 or 8-8-8 masks after the header
+            const bool wide = bits == 32;
+            qToLittleEndian<quint32>(wide ? 0xff0000 : 0xf800, p + 54);
+            qToLittleEndian<quint32>(wide ? 0x00ff00 : 0x07e0, p + 58);
+            qToLittleEndian<quint32>(wide ? 0x0000ff : 0x001f, p + 62);
+        }
+    }
+    return out + QByteArray(dataBytes, '\x11');
+}
+
 QString data(const char *name)
 {
     return QStringLiteral(MIRALE_TESTDATA "/packages/") + QLatin1String(name);
@@ -157,9 +196,18 @@ private Q_SLOTS:
     void cutBitmapReadsTheSameEveryTime();
     void hostileArchive_data();
     void hostileArchive();
+    void lyingBitmapHeaders_data();
+    void lyingBitmapHeaders();
+    void onlyListedBitmapsAreDecoded();
+    void bitmapsShareOneBudget();
+    void linkedWorkingFolderIsNotFollowed_data();
+    void linkedWorkingFolderIsNotFollowed();
+    void packageKeptInsideWorkingFolder();
     void copyReplacesWholeFile();
     void copyToUnwritablePlaceFails();
-    void workingPlacesArePerUser();
+    void editorPlacesAreInTheDataFolder();
+    void stalePlacesGoLivePlacesStay();
+    void placesKeepTheirOwnPackages();
 };
 
 void TestPackage::indexText()
@@ -418,6 +466,13 @@ void TestPackage::hostileArchive_data()
           {{"images.txt", "0|0|1|1\r\n1|1|2|2\r\n2|2|3|3\r\n"}, {"images/0.bmp", bmp}, {"images/1.bmp", bmp}},
           "images/2.bmp manque");
     built("bitmap that is not one", {{"images.txt", index}, {"images/0.bmp", "BMnot really"}}, "images/0.bmp n'est pas un fichier BMP lisible");
+    built("dot segment naming images.txt twice", {{"images.txt", index}, {"./images.txt", "5|5|6|6\r\n"}, {"images/0.bmp", bmp}},
+          "deux fois « images.txt »");
+    built("dot and empty segments naming a bitmap twice",
+          {{"images.txt", index}, {"images/0.bmp", bmp}, {"images/.//0.bmp", bmp}}, "deux fois « images/0.bmp »");
+    built("dot segment naming a folder and a file",
+          {{"images.txt", index}, {"images/0.bmp", bmp}, {"./images", bmp}}, "à la fois comme fichier et comme dossier");
+    built("name of dots only", {{"images.txt", index}, {"./.", bmp}}, "nom de fichier dangereux");
     built("bitmap declaring 3000000 x 2000000",
           {{"images.txt", index}, {"images/0.bmp", fileBytes(data("b-reallybig.bmp"))}}, "images/0.bmp n'est pas un fichier BMP lisible");
 
@@ -472,6 +527,138 @@ void TestPackage::hostileArchive()
         QVERIFY2(f == QLatin1String("package.me") || f.startsWith(QLatin1String("a/b/export/")), qPrintable(f));
 }
 
+// Headers claiming far more pixels than the bytes that follow: refused
+// before the image is allocated, whatever the layout.
+void TestPackage::lyingBitmapHeaders_data()
+{
+    QTest::addColumn<QByteArray>("bmp");
+    QTest::addColumn<QString>("reason");
+    const QString claim = QStringLiteral("annonce 16384 x 16384 pixels");
+    QTest::newRow("24-bit, one row") << bmpHeader(16384, 16384, 24, 0, 16384 * 3) << claim;
+    QTest::newRow("24-bit top-down, one row") << bmpHeader(16384, -16384, 24, 0, 16384 * 3) << claim;
+    QTest::newRow("1-bit, a hundred rows") << bmpHeader(16384, 16384, 1, 0, 2048 * 100) << claim;
+    QTest::newRow("32-bit bit fields, one row") << bmpHeader(16384, 16384, 32, 3, 16384 * 4) << claim;
+    QTest::newRow("16-bit bit fields, one row") << bmpHeader(16384, 16384, 16, 3, 16384 * 2) << claim;
+    QTest::newRow("8-bit RLE, ten bytes") << bmpHeader(16384, 16384, 8, 1, 10) << claim;
+    QTest::newRow("4-bit RLE, a kilobyte") << bmpHeader(16384, 16384, 4, 2, 1024) << claim;
+    QTest::newRow("OS/2 header, one row") << bmpHeader(16000, 16000, 24, 0, 16000 * 3, true)
+                                          << QStringLiteral("annonce 16000 x 16000 pixels");
+    QTest::newRow("compression Qt cannot read") << bmpHeader(64, 64, 24, 4, 64) << QStringLiteral("n'est pas un fichier BMP lisible");
+}
+
+void TestPackage::lyingBitmapHeaders()
+{
+    QFETCH(QByteArray, bmp);
+    QFETCH(QString, reason);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("lying.me"));
+    writeZip(archive, {{"images.txt", "1|2|3|4\r\n"}, {"images/0.bmp", bmp}});
+    try {
+        importPackage(archive, tmp.filePath(QStringLiteral("export")));
+        QFAIL("imported");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("images/0.bmp")) && e.message().contains(reason), qPrintable(e.message()));
+    }
+}
+
+// Bitmaps the index does not name are unpacked but never decoded: six lying
+// ones beside a true one cost nothing.
+void TestPackage::onlyListedBitmapsAreDecoded()
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("unlisted.me"));
+    const QByteArray lying = bmpHeader(16384, 16384, 24, 0, 16384 * 3);
+    QList<Entry> entries{{"images/0.bmp", fileBytes(data("g-rgb24.bmp"))}};
+    for (int i = 1; i <= 6; ++i)
+        entries.append(Entry{QByteArray("images/") + QByteArray::number(i) + ".bmp", lying});
+    entries.append(Entry{"images.txt", "1|2|3|4\r\n"}); // last in the archive: still read first
+    writeZip(archive, entries);
+    const QString work = tmp.filePath(QStringLiteral("export"));
+    const std::vector<image> got = importPackage(archive, work);
+    QCOMPARE(int(got.size()), 1);
+    QCOMPARE(got[0].bitmap.size(), QSize(127, 64));
+    QVERIFY(QFileInfo::exists(QDir(work).filePath(QStringLiteral("images/6.bmp"))));
+}
+
+void TestPackage::bitmapsShareOneBudget()
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("budget.me"));
+    const QByteArray bmp = bmpOf(photo(100, 100, 1));
+    writeZip(archive, {{"images.txt", "0|0|1|1\r\n0|0|1|1\r\n0|0|1|1\r\n"},
+                       {"images/0.bmp", bmp},
+                       {"images/1.bmp", bmp},
+                       {"images/2.bmp", bmp}});
+    ExtractLimits limits;
+    limits.maxDecodedPixels = 30000;
+    QCOMPARE(int(importPackage(archive, tmp.filePath(QStringLiteral("a")), {}, limits).size()), 3);
+    limits.maxDecodedPixels = 29999;
+    try {
+        importPackage(archive, tmp.filePath(QStringLiteral("b")), {}, limits);
+        QFAIL("imported beyond the budget");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("trop grandes pour être ouvertes ensemble")), qPrintable(e.message()));
+    }
+}
+
+// A working folder that is a symbolic link: the link goes, never what it
+// points to, and the package is written in a real folder in its place.
+void TestPackage::linkedWorkingFolderIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("export over a link") << false << false;
+    QTest::newRow("import over a link") << true << false;
+    QTest::newRow("export over a dangling link") << false << true;
+    QTest::newRow("import over a dangling link") << true << true;
+}
+
+void TestPackage::linkedWorkingFolderIsNotFollowed()
+{
+    QFETCH(bool, import);
+    QFETCH(bool, dangling);
+    QTemporaryDir tmp;
+    const QString victim = tmp.filePath(QStringLiteral("victim"));
+    QVERIFY(QDir().mkpath(victim + QStringLiteral("/sub")));
+    QFile keep(victim + QStringLiteral("/sub/keep.txt"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("mine");
+    keep.close();
+    const QString work = tmp.filePath(QStringLiteral("place/export"));
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("place"))));
+    QVERIFY(QFile::link(dangling ? tmp.filePath(QStringLiteral("nowhere")) : victim, work));
+
+    const std::vector<image> images{placed(9, 7, 1, {0, 0}, {90, 70})};
+    if (import) {
+        const QString archive = tmp.filePath(QStringLiteral("package.me"));
+        exportPackage(images, tmp.filePath(QStringLiteral("elsewhere")), archive);
+        QCOMPARE(int(importPackage(archive, work).size()), 1);
+    } else {
+        exportPackage(images, work, tmp.filePath(QStringLiteral("place/export.me")));
+    }
+    QVERIFY(!QFileInfo(work).isSymLink());
+    QCOMPARE(filesUnder(work), (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp")}));
+    QCOMPARE(filesUnder(victim), QStringList{QStringLiteral("sub/keep.txt")});
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("nowhere"))));
+}
+
+// A package stored in the working folder itself is read, not deleted first.
+void TestPackage::packageKeptInsideWorkingFolder()
+{
+    QTemporaryDir tmp;
+    const QString work = tmp.filePath(QStringLiteral("export"));
+    const QString archive = work + QStringLiteral("/kept/photos.me");
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/kept")));
+    const std::vector<image> images{placed(9, 7, 1, {0, 0}, {90, 70}), placed(5, 4, 2, {90, 0}, {180, 70})};
+    exportPackage(images, tmp.filePath(QStringLiteral("elsewhere")), archive);
+    const std::vector<image> back = importPackage(archive, work);
+    QCOMPARE(int(back.size()), 2);
+    QCOMPARE(back[1].bitmap, images[1].bitmap);
+    QCOMPARE(filesUnder(work), (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp"),
+                                            QStringLiteral("images/1.bmp")}));
+    QCOMPARE(filesUnder(tmp.path()).filter(QStringLiteral("package-")), QStringList()); // the copy went
+}
+
 void TestPackage::copyReplacesWholeFile()
 {
     QTemporaryDir tmp;
@@ -501,13 +688,115 @@ void TestPackage::copyToUnwritablePlaceFails()
     QVERIFY_THROWS_EXCEPTION(Error, copyPackage(tmp.filePath(QStringLiteral("missing.me")), tmp.filePath(QStringLiteral("x.me"))));
 }
 
-void TestPackage::workingPlacesArePerUser()
+void TestPackage::editorPlacesAreInTheDataFolder()
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QCOMPARE(workingFolder(), base + QStringLiteral("/export"));
-    QCOMPARE(temporaryArchive(), base + QStringLiteral("/export.me"));
-    QVERIFY(QDir(base).exists());
+    QString first;
+    {
+        const std::unique_ptr<WorkingPlace> a = editorWorkingPlace();
+        const std::unique_ptr<WorkingPlace> b = editorWorkingPlace();
+        first = a->path();
+        QCOMPARE(QFileInfo(first).absolutePath(), base);
+        QVERIFY2(QFileInfo(first).fileName().startsWith(QStringLiteral("editor-%1-").arg(QCoreApplication::applicationPid())),
+                 qPrintable(first));
+        QVERIFY(a->path() != b->path());
+        QCOMPARE(a->workingFolder(), first + QStringLiteral("/export"));
+        QCOMPARE(a->archive(), first + QStringLiteral("/export.me"));
+        exportPackage({placed(3, 3, 1, {0, 0}, {3, 3})}, a->workingFolder(), a->archive());
+    }
+    QVERIFY(!QFileInfo::exists(first)); // gone with its owner
+}
+
+namespace {
+
+// A place as a process killed after taking its lock leaves it: the lock
+// names a process that is gone.
+void makeDeadPlace(const QString &path, const QByteArray &deadPid)
+{
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/export/images")));
+    QLockFile model(path + QStringLiteral("/lock"));
+    QVERIFY(model.tryLock(0));
+    QFile f(path + QStringLiteral("/lock"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray contents = f.readAll();
+    f.close();
+    model.unlock();
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(deadPid + contents.mid(contents.indexOf('\n')));
+}
+
+} // namespace
+
+void TestPackage::stalePlacesGoLivePlacesStay()
+{
+    QTemporaryDir tmp;
+    QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    QVERIFY(pidMax.open(QIODevice::ReadOnly));
+    const QByteArray dead = pidMax.readAll().trimmed(); // pids stay below it
+    const QString parent = tmp.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(parent));
+    const auto in = [&](const QString &name) { return parent + QLatin1Char('/') + name; };
+
+    WorkingPlace live(parent, QStringLiteral("editor"));
+    const QString killed = in(QStringLiteral("editor-%1-aaaaaa").arg(QString::fromLatin1(dead)));
+    makeDeadPlace(killed, dead);
+    const QString unlocked = in(QStringLiteral("editor-%1-bbbbbb").arg(QString::fromLatin1(dead))); // killed before its lock
+    QVERIFY(QDir().mkpath(unlocked));
+    const QString starting = in(QStringLiteral("editor-%1-cccccc").arg(QCoreApplication::applicationPid())); // not locked yet
+    QVERIFY(QDir().mkpath(starting));
+    const QString otherName = in(QStringLiteral("editor-%1").arg(QString::fromLatin1(dead)));
+    QVERIFY(QDir().mkpath(otherName));
+    const QString otherPrefix = in(QStringLiteral("render-%1-dddddd").arg(QString::fromLatin1(dead)));
+    makeDeadPlace(otherPrefix, dead);
+    // A link named like a dead place: neither it nor its target is touched.
+    const QString victim = tmp.filePath(QStringLiteral("victim"));
+    makeDeadPlace(victim, dead);
+    QVERIFY(QFile::link(victim, in(QStringLiteral("editor-%1-eeeeee").arg(QString::fromLatin1(dead)))));
+
+    QCOMPARE(WorkingPlace::removeStale(parent, QStringLiteral("editor")), 2);
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(!QFileInfo::exists(unlocked));
+    for (const QString &kept : {live.path(), starting, otherName, otherPrefix, victim + QStringLiteral("/export/images")})
+        QVERIFY2(QFileInfo(kept).isDir(), qPrintable(kept));
+    QVERIFY(QFileInfo(in(QStringLiteral("editor-%1-eeeeee").arg(QString::fromLatin1(dead)))).isSymLink());
+
+    // A new place cleans up as it is made.
+    makeDeadPlace(killed, dead);
+    {
+        WorkingPlace another(parent, QStringLiteral("editor"));
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo(live.path()).isDir());
+    }
+}
+
+// Two places used at once, as two editors sharing the data folder: each
+// import gives its own package, rectangles and bitmaps together.
+void TestPackage::placesKeepTheirOwnPackages()
+{
+    QTemporaryDir tmp;
+    const std::vector<image> one{placed(20, 10, 1, {0, 0}, {10, 10})};
+    const std::vector<image> two{placed(30, 5, 2, {50, 50}, {60, 60}), placed(7, 7, 3, {60, 50}, {70, 60})};
+    WorkingPlace a(tmp.path(), QStringLiteral("editor"));
+    WorkingPlace b(tmp.path(), QStringLiteral("editor"));
+    exportPackage(one, a.workingFolder(), a.archive());
+    exportPackage(two, b.workingFolder(), b.archive());
+    std::atomic<int> wrong{0};
+    const auto loop = [&](const WorkingPlace &place, const std::vector<image> &expected) {
+        for (int i = 0; i < 25; ++i) {
+            const std::vector<image> got = importPackage(place.archive(), place.workingFolder());
+            bool same = got.size() == expected.size();
+            for (std::size_t k = 0; same && k < got.size(); ++k)
+                same = got[k].bitmap == expected[k].bitmap && got[k].hautGauche == expected[k].hautGauche;
+            if (!same)
+                ++wrong;
+        }
+    };
+    {
+        std::jthread first(loop, std::cref(a), std::cref(one));
+        std::jthread second(loop, std::cref(b), std::cref(two));
+    }
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <limits>
 
 using namespace mirale;
 
@@ -57,6 +58,9 @@ private Q_SLOTS:
     void photoCell();
     void coverFitGeometry_data();
     void coverFitGeometry();
+    void thinPhotoScalesBeyondInt();
+    void cellsOfHugePagesRefused_data();
+    void cellsOfHugePagesRefused();
     void fastPathEqualsReference_data();
     void fastPathEqualsReference();
     void reusedBitmapHoldsOnlyTheNewPhoto();
@@ -337,6 +341,44 @@ void TestPhotos::coverFitGeometry()
     QCOMPARE(QSize(int(f.redimWidth), int(f.redimHeight)), redim);
     QCOMPARE(int(f.delta), delta);
     QCOMPARE(QRect(int(f.bandX), int(f.bandY), int(f.bandWidth), int(f.bandHeight)), band);
+}
+
+// A photo one pixel wide covering a wide cell scales far beyond int.
+void TestPhotos::thinPhotoScalesBeyondInt()
+{
+    const CoverFit f = coverFit(1, 65500, 65500, 4);
+    QCOMPARE(f.redimWidth, std::int64_t(65500));
+    QCOMPARE(f.redimHeight, std::int64_t(65500) * 65500);
+    QCOMPARE(f.bandY, (std::int64_t(65500) * 65500 - 4) / 2);
+    QCOMPARE(f.bandHeight, std::int64_t(4));
+}
+
+// Sides of pages near 2^31 pixels are reported as they are, never wrapped.
+void TestPhotos::cellsOfHugePagesRefused_data()
+{
+    QTest::addColumn<QList<int>>("verticals");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the whole page") << QList<int>{} << QStringLiteral("Case trop grande : 2147483648 x 2147483648 pixels.");
+    QTest::newRow("right of a line") << QList<int>{1000}
+                                     << QStringLiteral("Case trop grande : 2147482648 x 2147483648 pixels.");
+}
+
+void TestPhotos::cellsOfHugePagesRefused()
+{
+    QFETCH(QList<int>, verticals);
+    QFETCH(QString, message);
+    TemplateModel m;
+    m.largeur = std::numeric_limits<int>::max();
+    m.hauteur = std::numeric_limits<int>::max();
+    m.lignesVerticales.assign(verticals.begin(), verticals.end());
+    const PhotoCell c = findPhotoCell(m, 5000, 10);
+    QCOMPARE(c.height(), std::int64_t(1) << 31);
+    try {
+        placePhoto(m, 5000, 10, data("orientation/Landscape_1.jpg"));
+        QFAIL("placed");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TestPhotos::fastPathEqualsReference_data()

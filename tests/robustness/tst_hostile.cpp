@@ -6,6 +6,7 @@
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
+#include "io/working_place.h"
 #include "io/zip_archive.h"
 #include "model/error.h"
 #include "scripted_prompts.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mirale;
 
 namespace {
@@ -29,7 +32,7 @@ enum class Kind { Template, Photo, Bitmap, Archive };
 struct Case
 {
     Kind kind;
-    const char *file; // under the test data folder
+    const char *file; // under the test data folder, unless absolute; {tmp} is the test's own folder
     const char *row;
     const char *reason; // part of the message shown; empty: read leniently, as Qt does
 };
@@ -61,6 +64,10 @@ const Case kCases[] = {
     {Kind::Photo, "photos/tricky/null_height.jpg", "photo: zero height", "Empty JPEG image"},
     {Kind::Photo, "photos/tricky/monkey12.jpg", "photo: 12-bit samples", "precision 12"},
     {Kind::Photo, "photos/tricky/jpeg_lossless_sel1.jpg", "photo: lossless coding", "SOF type 0xc3"},
+    // Not files at all: refused before a byte is read (or waited for).
+    {Kind::Photo, "/dev/zero", "photo: endless device", "Ce n'est pas un fichier ordinaire"},
+    {Kind::Photo, "{tmp}/pipe", "photo: pipe without a writer", "Ce n'est pas un fichier ordinaire"},
+    {Kind::Photo, "photos", "photo: folder", "C'est un dossier, pas une photo."},
     {Kind::Photo, "hostile/photos/progressive-444-claims-16384x16384.jpg",
      "photo: progressive 16384 x 16384 refused before its coefficients", "Photo trop grande : 16384 x 16384 pixels."},
 
@@ -72,10 +79,15 @@ const Case kCases[] = {
     {Kind::Bitmap, "hostile/bmp/b-reallybig.bmp", "bitmap: 3000000 x 2000000 refused by its header", "n'est pas un fichier BMP lisible"},
     {Kind::Bitmap, "hostile/bmp/claims-70000x1.bmp", "bitmap: 70000 pixels wide refused before allocating", "est trop grande (70000 x 1)"},
     {Kind::Bitmap, "hostile/bmp/b-shortfile.bmp", "bitmap: cut short is read as far as it goes", ""},
+    {Kind::Bitmap, "hostile/bmp/claims-16384x16384-one-row.bmp", "bitmap: 16384 x 16384 with one row refused before allocating",
+     "annonce 16384 x 16384 pixels"},
+    {Kind::Bitmap, "hostile/bmp/rle8-claims-16384x16384.bmp", "bitmap: RLE 16384 x 16384 in eight bytes refused before allocating",
+     "annonce 16384 x 16384 pixels"},
 
     {Kind::Archive, "packages/aes_archive.zip", "archive: AES encryption", "chiffré"},
     {Kind::Archive, "packages/bigzero-zip.zip", "archive: nested zip of zeros", "ne contient pas images.txt"},
     {Kind::Archive, "packages/duplicate.zip", "archive: one name twice", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/dot-segment-duplicate.zip", "archive: one name twice through ./", "deux fois « images.txt »"},
     {Kind::Archive, "packages/encrypt.zip", "archive: ZipCrypto", "chiffré"},
     {Kind::Archive, "packages/go-dupdir.zip", "archive: file and folder of one name", "à la fois comme fichier et comme dossier"},
     {Kind::Archive, "packages/go-readme.notzip", "archive: not a ZIP", "n'est pas une archive ZIP lisible"},
@@ -85,6 +97,10 @@ const Case kCases[] = {
     {Kind::Archive, "packages/incons-filename-nul-byte.zip", "archive: NUL byte in a name cuts the name", "ne contient pas images.txt"},
     {Kind::Archive, "packages/invalid_cde_number_of_files_allocation_greater_offset.zip", "archive: huge entry count", "n'est pas une archive ZIP lisible"},
     {Kind::Archive, "packages/invalid_offset2.zip", "archive: offsets beyond the file", "n'est pas une archive ZIP lisible"},
+    {Kind::Archive, "packages/six-lying-bitmaps-listed.zip", "archive: six bitmaps of 16384 x 16384 with one row each",
+     "annonce 16384 x 16384 pixels"},
+    {Kind::Archive, "packages/six-lying-bitmaps-unlisted.zip", "archive: six lying bitmaps images.txt does not list are never decoded",
+     ""},
     {Kind::Archive, "packages/symlink.zip", "archive: symbolic link", "lien symbolique"},
     {Kind::Archive, "packages/testfile-truncated.zip", "archive: no end of directory", "n'est pas une archive ZIP lisible"},
     {Kind::Archive, "packages/zip-malicious-traversal-backslashes.zip", "archive: backslash climbing out", "dangereux"},
@@ -170,6 +186,7 @@ void TestHostile::initTestCase()
     // The working folder of package imports goes to a test location.
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_tmp.isValid());
+    QCOMPARE(mkfifo(QFile::encodeName(m_tmp.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
 }
 
 void TestHostile::everyHostileFileHasARow()
@@ -197,8 +214,12 @@ void TestHostile::outcome_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    for (const Case &c : kCases)
-        QTest::newRow(c.row) << int(c.kind) << kData + QLatin1String(c.file) << QString::fromUtf8(c.reason);
+    for (const Case &c : kCases) {
+        QString file = QString::fromUtf8(c.file).replace(QLatin1String("{tmp}"), m_tmp.path());
+        if (!file.startsWith(QLatin1Char('/')))
+            file.prepend(kData);
+        QTest::newRow(c.row) << int(c.kind) << file << QString::fromUtf8(c.reason);
+    }
 }
 
 void TestHostile::outcome()
@@ -287,7 +308,7 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);
     const QString data = packageDataFolder();
-    const QString work = workingFolder();
+    const QString work = editor.workingPlace().path();
     const QStringList outside = snapshot(data, work);
 
     prompts.fileAnswers << archive;
