@@ -18,9 +18,12 @@ struct AddResult
 };
 
 // A full line through the press: x for a vertical one, y for a horizontal
-// one, across the whole page. Always added.
-void addFullLine(TemplateModel &model, Axis axis, int x, int y);
+// one, across the whole page.
+AddResult addFullLine(TemplateModel &model, Axis axis, int x, int y);
 
+// Every adding action refuses a line beyond limits::kMaxTemplateLines with
+// this message, so that every template saved opens again.
+QString tooManyLinesMessage();
 QString notACellMessage();    // "Ce n'est pas une case !"
 QString notASubCellMessage(); // "Erreur ! Ce n'est pas une sous-case !"
 

@@ -48,11 +48,9 @@ AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action
     case EditAction::None:
         return AfterPress::Repaint;
     case EditAction::AddVerticalLine:
-        addFullLine(model, Axis::Vertical, x, y);
-        return AfterPress::Repaint;
+        return added(prompts, addFullLine(model, Axis::Vertical, x, y));
     case EditAction::AddHorizontalLine:
-        addFullLine(model, Axis::Horizontal, x, y);
-        return AfterPress::Repaint;
+        return added(prompts, addFullLine(model, Axis::Horizontal, x, y));
     case EditAction::AddCellVerticalLine:
         return added(prompts, addCellLine(model, Axis::Vertical, x, y));
     case EditAction::AddCellHorizontalLine:

@@ -73,6 +73,11 @@ struct TemplateModel
     std::vector<image> images;
     QString templatefilename;
 
+    std::size_t lineCount() const
+    {
+        return lignesVerticales.size() + lignesHorizontales.size() + lignes.size() + souslignes.size();
+    }
+
     void clearLines()
     {
         lignesVerticales.clear();
