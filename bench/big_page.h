@@ -15,7 +15,7 @@ namespace bench {
 inline mirale::TemplateModel bigPage(bool textured)
 {
     mirale::TemplateModel m;
-    m.mode = 3;
+    m.mode = mirale::Mode::Fill;
     m.largeur = m.hauteur = 10000;
     m.epaisseur = 5;
     m.couleur = mirale::kRed;
@@ -52,7 +52,7 @@ inline mirale::TemplateModel bigPage(bool textured)
 inline mirale::TemplateModel manyLines(int count, bool withPhotos = false)
 {
     mirale::TemplateModel m = withPhotos ? bigPage(true) : mirale::TemplateModel{};
-    m.mode = 3;
+    m.mode = mirale::Mode::Fill;
     m.largeur = m.hauteur = 10000;
     m.epaisseur = 5;
     m.couleur = mirale::kRed;

@@ -4,7 +4,7 @@
 // a huge allocation. When a small photo decodes without a warning, the fast
 // path must give the very pixels of the plain stretch-and-crop.
 #include "model/error.h"
-#include "photos/jpeg_photo.h"
+#include "jpeg/jpeg_photo.h"
 #include "photos/photo_placement.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@ shift || true
 
 command -v clang++ >/dev/null || { sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo);
   "${sudo_cmd[@]}" apt-get install -y -qq clang libclang-rt-dev; }
-BUILD_DIR=/dev/null source "$here/scripts/setup.sh" --deps-only
+source "$here/scripts/setup.sh" --deps-only
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

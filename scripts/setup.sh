@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages Mirale needs (when missing), then configures and builds into build/.
-# Sourced by run.sh and test.sh; BUILD_TYPE and BUILD_DIR may be set by the caller.
+# Sourced by run.sh and test.sh; PRESET (release, debug: see CMakePresets.json)
+# may be set by the caller, and BUILD_DIR tells the caller where it built.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$here/build}
-BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+PRESET=${PRESET:-release}
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format git
   qt6-base-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev
   libbenchmark-dev
@@ -32,5 +32,7 @@ if [ "${1:-}" = "--deps-only" ]; then
   return 0 2>/dev/null || exit 0
 fi
 
-cmake -S "$here" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${CMAKE_EXTRA_ARGS:-}
-cmake --build "$BUILD_DIR"
+cd "$here"
+cmake --preset "$PRESET" ${CMAKE_EXTRA_ARGS:-}
+cmake --build --preset "$PRESET"
+BUILD_DIR=$here/$(case $PRESET in release) echo build ;; *) echo "build-$PRESET" ;; esac)

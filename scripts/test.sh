@@ -6,8 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/setup.sh"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+ctest --preset "$PRESET" -j"$(nproc)"
 
 cd "$here"
 cmake --preset asan

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/tform1.h"
-#include "app/tform3.h"
+#include "app/launcher_window.h"
+#include "app/page_size_dialog.h"
 #include "editor/qt_prompts.h"
 #include "editor/tform2.h"
 #include "io/package.h"
@@ -35,8 +35,8 @@ int main(int argc, char *argv[])
     // Created once, in this order, and kept until the end: every control keeps
     // its state from one opening to the next.
     mirale::TForm2 editor(model, prompts);
-    mirale::TForm3 sizeDialog(model, editor);
-    mirale::TForm1 launcher(model, editor, sizeDialog);
+    mirale::PageSizeDialog sizeDialog(model, editor);
+    mirale::LauncherWindow launcher(model, editor, sizeDialog);
     launcher.show();
     return app.exec();
 }

@@ -28,21 +28,6 @@ namespace mirale {
 
 namespace {
 
-QString reasonOf(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const Error &error) {
-        return error.message();
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Mémoire insuffisante.");
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue.");
-    }
-}
-
 // The package steps get a private working place in the temporary folder: several
 // runs at once (a batch over many pages) never share or delete each other's
 // files, and the editor's own working places are left alone. A run killed
@@ -178,7 +163,7 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
 RenderOutcome runRender(const RenderOptions &o)
 {
     TemplateModel model;
-    model.mode = int(Mode::Fill);
+    model.mode = Mode::Fill;
     model.templatefilename = o.templatePath;
     try {
         applyTemplate(model, readTemplateFile(o.templatePath));

@@ -2,16 +2,39 @@
 #include "editing/line_adding.h"
 
 #include "editing/cells.h"
+#include "model/limits.h"
 
 namespace mirale {
 
 QString notACellMessage() { return QStringLiteral("Ce n'est pas une case !"); }
 QString notASubCellMessage() { return QStringLiteral("Erreur ! Ce n'est pas une sous-case !"); }
-
-AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+QString tooManyLinesMessage()
 {
+    return QStringLiteral("Le template compte déjà %1 lignes : impossible d'en ajouter une autre.")
+        .arg(limits::kMaxTemplateLines);
+}
+
+namespace {
+bool full(const TemplateModel &model) { return model.lineCount() >= limits::kMaxTemplateLines; }
+} // namespace
+
+AddResult addFullLine(TemplateModel &model, Axis axis, int x, int y)
+{
+    if (full(model))
+        return {tooManyLinesMessage()};
+    if (axis == Axis::Vertical)
+        model.lignesVerticales.push_back(x);
+    else
+        model.lignesHorizontales.push_back(y);
+    return {};
+}
+
+AddResult addCellLine(TemplateModel &model, Axis axis, int x, int y)
+{
+    if (full(model))
+        return {tooManyLinesMessage()};
     const CellBounds c = findCell(model, x, y);
-    if (orientation == Orientation::Vertical) {
+    if (axis == Axis::Vertical) {
         if (c.haut == 0 && c.bas == model.hauteur)
             return {notACellMessage()};
         model.lignes.push_back({TPoint(x, c.bas), TPoint(x, c.haut)});
@@ -23,13 +46,15 @@ AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int 
     return {};
 }
 
-AddResult addSubCellLine(TemplateModel &model, Orientation orientation, int x, int y)
+AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y)
 {
+    if (full(model))
+        return {tooManyLinesMessage()};
     const SubCell sub = findSubCell(model, x, y);
     if (!sub.found)
         return {notASubCellMessage()};
     const CellBounds &b = sub.bounds;
-    if (orientation == Orientation::Vertical)
+    if (axis == Axis::Vertical)
         model.souslignes.push_back({TPoint(x, b.haut), TPoint(x, b.bas)});
     else
         model.souslignes.push_back({TPoint(b.gauche, y), TPoint(b.droite, y)});

@@ -7,7 +7,7 @@
 
 namespace mirale {
 
-enum class Orientation { Vertical, Horizontal };
+enum class Axis { Vertical, Horizontal };
 
 // What an adding action did: appended its line, or refused the press with a
 // message for the user and changed nothing.
@@ -17,6 +17,13 @@ struct AddResult
     bool added() const { return refusal.isEmpty(); }
 };
 
+// A full line through the press: x for a vertical one, y for a horizontal
+// one, across the whole page.
+AddResult addFullLine(TemplateModel &model, Axis axis, int x, int y);
+
+// Every adding action refuses a line beyond limits::kMaxTemplateLines with
+// this message, so that every template saved opens again.
+QString tooManyLinesMessage();
 QString notACellMessage();    // "Ce n'est pas une case !"
 QString notASubCellMessage(); // "Erreur ! Ce n'est pas une sous-case !"
 
@@ -24,11 +31,11 @@ QString notASubCellMessage(); // "Erreur ! Ce n'est pas une sous-case !"
 // A vertical one needs a full horizontal line above or below the press, a
 // horizontal one a full vertical line left or right of it. Stored bottom
 // (vertical) or right (horizontal) end first.
-AddResult addCellLine(TemplateModel &model, Orientation orientation, int x, int y);
+AddResult addCellLine(TemplateModel &model, Axis axis, int x, int y);
 
 // Appends to `souslignes` a segment through (x, y) across the sub-cell of
 // findSubCell; any narrowed side admits the press, whatever the orientation.
 // Stored top (vertical) or left (horizontal) end first.
-AddResult addSubCellLine(TemplateModel &model, Orientation orientation, int x, int y);
+AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y);
 
 } // namespace mirale

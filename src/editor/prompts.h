@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace mirale {
@@ -20,6 +22,19 @@ struct FileDialogSpec
     bool preview = false;   // show the chosen picture beside the list
 };
 
+// A long piece of work shown to the user: a progress box that appears only
+// when the work lasts over half a second, with "Annuler" when the work can
+// stop. While it lives the window under it keeps painting, but takes no
+// clicks.
+class ProgressReport
+{
+public:
+    virtual ~ProgressReport() = default;
+    // `done` is the share of the work done (0..1), or negative when it is
+    // not known. Returns false once the user has asked to stop.
+    virtual bool update(double done) = 0;
+};
+
 // Everything a handler asks of the user goes through here: the real one
 // shows Qt's message boxes and file dialogs, tests script the answers.
 class Prompts
@@ -35,6 +50,8 @@ public:
     // Full path of the chosen file, or empty when cancelled.
     virtual QString openFile(const FileDialogSpec &spec) = 0;
     virtual QString saveFile(const FileDialogSpec &spec) = 0;
+    // Progress of the work until the report is destroyed.
+    virtual std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) = 0;
 };
 
 } // namespace mirale

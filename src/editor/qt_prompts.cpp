@@ -7,6 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace mirale {
 
@@ -27,7 +30,45 @@ QString dialogTitle(const QString &name)
     };
     return titles.value(name, kTitle);
 }
+
+class DialogProgress final : public ProgressReport
+{
+public:
+    DialogProgress(const QString &label, bool cancellable)
+        : m_dialog(label, cancellable ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent())
+    {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        if (!cancellable)
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+
+    bool update(double done) override
+    {
+        if (done < 0)
+            m_dialog.setRange(0, 0); // a busy bar
+        else
+            m_dialog.setValue(std::clamp(int(done * kSteps), 0, kSteps));
+        // Until the modal box shows, the window under it must not take clicks
+        // (a press now would change what the work is writing).
+        QCoreApplication::processEvents(m_dialog.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog m_dialog;
+};
 } // namespace
+
+std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, bool cancellable)
+{
+    return std::make_unique<DialogProgress>(label, cancellable);
+}
 
 QString toQtFilter(const QString &filter)
 {

@@ -18,6 +18,7 @@ public:
     bool confirm(const QString &text) override;
     QString openFile(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
+    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;
 
 private:
     QString runFileDialog(const FileDialogSpec &spec, bool save);

@@ -3,8 +3,10 @@
 #include "editor/designer_layout.h"
 
 #include "editor/canvas.h"
+#include "editor/canvas_press.h"
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
+#include "editor/template_commands.h"
 #include "io/working_place.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
@@ -238,26 +240,28 @@ void TForm2::FormActivate()
     Button4->hide();
     Button5->hide();
 
-    if (m_model.mode == 1) {
+    if (m_model.mode == Mode::Create) {
         updateCanvasSize();
         selectColour(m_model.couleur);
         SpinEdit1->setSpinValue(m_model.epaisseur);
         m_model.clearLines();
-    } else if (m_model.mode == 2 || m_model.mode == 3) {
-        const QString path = m_prompts.openFile(
-            {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
-        if (!path.isEmpty()) {
-            // A template that fails to load leaves the model as it was, file name included.
-            const QString previous = m_model.templatefilename;
-            m_model.templatefilename = path;
-            if (!ouvrir()) {
-                m_model.templatefilename = previous;
-                m_closeAfterActivate = true;
-            }
+    } else if (m_model.mode == Mode::Edit || m_model.mode == Mode::Fill) {
+        const commands::Opening opening = commands::openTemplate(m_model, m_prompts);
+        if (opening != commands::Opening::Cancelled && m_model.mode == Mode::Fill) {
+            Button4->show();
+            Button5->show();
         }
+        if (opening == commands::Opening::Opened) {
+            updateCanvasSize();
+            selectColour(m_model.couleur);
+            // Runs the thickness handler when the text changes, which stores the
+            // value limited to the control's range back into the model.
+            SpinEdit1->setSpinValue(m_model.epaisseur);
+        }
+        m_closeAfterActivate = opening == commands::Opening::Failed;
     }
 
-    const bool editing = m_model.mode == 1 || m_model.mode == 2;
+    const bool editing = m_model.mode == Mode::Create || m_model.mode == Mode::Edit;
     for (QWidget *w : {static_cast<QWidget *>(RadioGroup1), static_cast<QWidget *>(Button1),
                        static_cast<QWidget *>(Button2), static_cast<QWidget *>(ColorBox1),
                        static_cast<QWidget *>(SpinEdit1), static_cast<QWidget *>(Label1),
@@ -266,8 +270,7 @@ void TForm2::FormActivate()
     Button3->setVisible(!editing);
 
     m_model.images.clear();
-    Label4->setText(m_model.templatefilename);
-    Label4->adjustSize();
+    showTemplateName();
     repaintCanvas();
 
     if (m_closeAfterActivate)
@@ -305,35 +308,17 @@ void TForm2::PaintBox1Paint(QPainter &painter, const QRect &exposed)
     updateCanvasSize();
     if (!m_lineIndex.matches(m_model))
         m_lineIndex = LineIndex(m_model);
-    paintPage(painter, m_model, ratio(), exposed, m_model.mode == 3, palette(), &m_lineIndex);
+    paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
 }
 
-int TForm2::selectedAction() const { return RadioGroup1Items->checkedId(); }
+EditAction TForm2::selectedAction() const { return EditAction(RadioGroup1Items->checkedId()); }
 
 void TForm2::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
-    // Any button, any modifier: the same action.
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
-    if (m_model.mode >= 3) {
-        if (!placePhoto(X, Y))
-            return;
-    } else {
-        switch (const int item = selectedAction()) {
-        case 0:
-            m_model.lignesVerticales.push_back(X);
-            break;
-        case 1:
-            m_model.lignesHorizontales.push_back(Y);
-            break;
-        case -1:
-            break;
-        default:
-            if (!runEditingAction(item, X, Y))
-                return;
-        }
-    }
-    repaintCanvas();
+    if (commands::pressCanvas(m_model, m_prompts, selectedAction(), X, Y) == commands::AfterPress::Repaint)
+        repaintCanvas();
 }
 
 void TForm2::TrackBar1Change() { repaintCanvas(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editing/edit_action.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
@@ -86,18 +87,8 @@ private:
     void activateOnce();
     void arrangePanel();
     void updateCanvasSize();
-    int selectedAction() const;
-
-    // Items 2 to 7 of the "Action" group. Returns false when the handler must
-    // end at once, without its final repaint.
-    bool runEditingAction(int item, int x, int y);
-    // Mode 3: asks for a photo and puts it into the rectangle around (x, y).
-    // Returns false when the handler must end without its repaint.
-    bool placePhoto(int x, int y);
-    // Loads `templatefilename` into the model and the controls. Returns false
-    // (after telling the user) when the file is not a valid template.
-    bool ouvrir();
-    void saveTemplateTo(const QString &path, bool updateFileName);
+    EditAction selectedAction() const;
+    void showTemplateName();
 
     TemplateModel &m_model;
     // The model's lines by position, so that a paint draws only those in

@@ -1,72 +1,29 @@
 // SPDX-License-Identifier: MIT
-// Template files: loading when the editor opens, and the two save commands.
+// Template files: the two save commands.
 #include "editor/tform2.h"
 
-#include "editor/prompts.h"
-#include "editor/spin_edit.h"
-#include "io/template_file.h"
-#include "model/error.h"
+#include "editor/template_commands.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace mirale {
 
-bool TForm2::ouvrir()
-{
-    if (m_model.mode == 3) {
-        Button4->show();
-        Button5->show();
-    }
-    TemplateData data;
-    try {
-        data = readTemplateFile(m_model.templatefilename);
-    } catch (const Error &e) {
-        m_prompts.message(e.message());
-        return false;
-    }
-    applyTemplate(m_model, data);
-    updateCanvasSize();
-    selectColour(m_model.couleur);
-    // Runs the thickness handler when the text changes, which stores the
-    // value limited to the control's range back into the model.
-    SpinEdit1->setSpinValue(m_model.epaisseur);
-    return true;
-}
-
 void TForm2::Button1Click()
 {
-    if (m_model.templatefilename.isEmpty()) {
-        Button2Click();
-        return;
-    }
-    saveTemplateTo(m_model.templatefilename, false);
+    commands::saveTemplate(m_model, m_prompts);
+    showTemplateName();
 }
 
 void TForm2::Button2Click()
 {
-    const QString path = m_prompts.saveFile({QStringLiteral("SaveDialog1"), QStringLiteral("Template mirale|*.tm"),
-                                             QStringLiteral(".tm"), QStringLiteral("template.tm")});
-    if (path.isEmpty())
-        return;
-    saveTemplateTo(path, true);
+    commands::saveTemplateAs(m_model, m_prompts);
+    showTemplateName();
 }
 
-void TForm2::saveTemplateTo(const QString &path, bool updateFileName)
+void TForm2::showTemplateName()
 {
-    try {
-        writeTemplateFile(m_model, path);
-    } catch (const Error &e) {
-        // The file name changes only once the file is really there.
-        m_prompts.error(e.message());
-        return;
-    }
-    if (updateFileName) {
-        m_model.templatefilename = path;
-        Label4->setText(path);
-        Label4->adjustSize();
-    }
-    m_prompts.message(QStringLiteral("Enregistré !"));
+    Label4->setText(m_model.templatefilename);
+    Label4->adjustSize();
 }
 
 } // namespace mirale

@@ -37,20 +37,6 @@ private:
     QProgressDialog m_dialog;
 };
 
-// The reason of any failure, for the command's own error box.
-QString reasonOf(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const Error &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue.");
-    }
-}
-
 } // namespace
 
 TForm2::~TForm2() = default;

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/error.h"
+
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
 
 namespace mirale {
-
-// Why a file could not be written, in French, short enough to follow a
-// colon: "disque plein", "permission refusée"... from a system error number.
-// An error without French words here keeps the system's own text as detail.
-QString systemErrorReason(int errnum);
-// The same from the text Qt gives for a file error (errorString()), which is
-// the system's message for that error number, or one of QSaveFile's own.
-QString fileErrorReason(const QString &qtText);
 
 // "Impossible d'écrire le fichier « PATH » : REASON."
 QString writeErrorMessage(const QString &path, const QString &reason);

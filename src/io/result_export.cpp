@@ -2,7 +2,7 @@
 #include "io/result_export.h"
 
 #include "io/file_write.h"
-#include "io/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include "model/error.h"
 #include "model/limits.h"

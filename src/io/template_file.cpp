@@ -3,7 +3,7 @@
 
 #include "io/file_write.h"
 #include "model/error.h"
-#include "view/named_colours.h"
+#include "model/named_colours.h"
 
 #include <QFile>
 #include <QStringDecoder>

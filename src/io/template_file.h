@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/limits.h"
 #include "model/template_model.h"
 
 #include <QByteArray>
@@ -33,12 +34,7 @@ struct TemplateData
 // The one message for every template that cannot be read.
 inline const QString kBadTemplateMessage = QStringLiteral("Erreur ! Fichier incorrect !");
 
-// A template holds at most this many lines, full, cell and sub-cell lines
-// together. Far beyond any template a person draws, and as many as the editor
-// still redraws within one frame when they all show at once, zoomed out on a
-// full-HD screen: each line seen costs the painter about 2 microseconds,
-// however the lines are indexed (see the repaint benchmark).
-inline constexpr std::size_t kMaxTemplateLines = 5000;
+using limits::kMaxTemplateLines;
 
 // Larger files are refused before they are read: a template that Mirale
 // writes with kMaxTemplateLines lines of the longest numbers takes a quarter

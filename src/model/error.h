@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace mirale {
@@ -20,5 +23,33 @@ public:
 private:
     QString m_message;
 };
+
+// Why a file could not be written, in French, short enough to follow a
+// colon: "disque plein", "permission refusée"... from a system error number.
+// An error without French words here keeps the system's own text as detail.
+QString systemErrorReason(int errnum);
+// The same from the text Qt gives for a file error (errorString()), which is
+// the system's message for that error number, or one of QSaveFile's own.
+QString fileErrorReason(const QString &qtText);
+
+// The message a user reads for any failure: ours as it is, a library's
+// exception by its text. The one way failures are turned into words, for
+// the editor's boxes and mirale-render's stderr alike:
+//     try { ... } catch (...) { show(reasonOf(std::current_exception())); }
+inline QString reasonOf(const std::exception_ptr &failure,
+                        const QString &outOfMemory = QStringLiteral("Mémoire insuffisante."))
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return outOfMemory;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue.");
+    }
+}
 
 } // namespace mirale

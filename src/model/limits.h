@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mirale::limits {
@@ -31,6 +32,14 @@ inline constexpr std::int64_t kMaxPhotoFileBytes = kMaxPhotoPixels * 4;
 // bytes of header can claim gigabytes. 1 GiB holds the largest photo above
 // in 4:2:0, the usual camera sampling.
 inline constexpr std::int64_t kMaxDecoderBytes = std::int64_t(1) << 30;
+
+// A template holds at most this many lines, full, cell and sub-cell lines
+// together. Far beyond any template a person draws, and as many as the editor
+// still redraws within one frame when they all show at once, zoomed out on a
+// full-HD screen: each line seen costs the painter about 2 microseconds,
+// however the lines are indexed (see the repaint benchmark). The editor adds no line beyond it, so every
+// template it saves opens again.
+inline constexpr std::size_t kMaxTemplateLines = 5000;
 
 inline bool fits(std::int64_t width, std::int64_t height, std::int64_t maxPixels = kMaxPixels)
 {

@@ -32,4 +32,12 @@ inline std::int64_t roundScaled(std::int64_t a, std::int64_t b, std::int64_t c)
     return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(a * b) / static_cast<double>(c)));
 }
 
+// The nearest-neighbour rule used by every plain stretch: target index i of a
+// span of `target` pixels takes source index floor((2i + 1) * source / (2 * target)),
+// the source pixel under the target pixel's centre.
+inline int nearestSource(int i, int source, int target)
+{
+    return static_cast<int>((2 * static_cast<long long>(i) + 1) * source / (2 * static_cast<long long>(target)));
+}
+
 } // namespace mirale

@@ -10,6 +10,19 @@
 
 namespace mirale {
 
+// The template's own words, kept as field names:
+//   largeur, hauteur     width, height of the page (template pixels)
+//   epaisseur, couleur   thickness, colour of every line
+//   ligne, debut, fin    line segment, its start and end
+//   lignesVerticales     full vertical lines (x of each)
+//   lignesHorizontales   full horizontal lines (y of each)
+//   lignes               cell lines: segments inside one cell
+//   souslignes           sub-cell lines: segments inside part of a cell
+//   image, bitmap        a placed photo and its pixels
+//   hautGauche, basdroit top-left, bottom-right corner of its rectangle
+//   templatefilename     the .tm file the page came from or was saved to
+//   haut, bas, gauche, droite   top, bottom, left, right (of a cell)
+
 // Template pixels: origin at the page's top-left corner, x to the right,
 // y downwards; the page spans 0..largeur and 0..hauteur.
 using TPoint = QPoint;
@@ -48,7 +61,7 @@ inline constexpr int kMaxThickness = 200;
 // windows hold a reference to it.
 struct TemplateModel
 {
-    int mode = 0;
+    Mode mode = Mode::None;
     int largeur = 0;
     int hauteur = 0;
     int epaisseur = 0;
@@ -59,6 +72,11 @@ struct TemplateModel
     std::vector<ligne> souslignes;
     std::vector<image> images;
     QString templatefilename;
+
+    std::size_t lineCount() const
+    {
+        return lignesVerticales.size() + lignesHorizontales.size() + lignes.size() + souslignes.size();
+    }
 
     void clearLines()
     {

@@ -4,8 +4,7 @@
 #include "model/error.h"
 #include "model/limits.h"
 #include "model/rounding.h"
-#include "photos/jpeg_photo.h"
-#include "view/drawing.h"
+#include "jpeg/jpeg_photo.h"
 
 #include <QCoreApplication>
 

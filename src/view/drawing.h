@@ -47,12 +47,4 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
                bool withImages, const QPalette &palette, const LineIndex *lines = nullptr);
 
-// The nearest-neighbour rule used by every plain stretch: target index i of a
-// span of `target` pixels takes source index floor((2i + 1) * source / (2 * target)),
-// the source pixel under the target pixel's centre.
-inline int nearestSource(int i, int source, int target)
-{
-    return static_cast<int>((2 * static_cast<long long>(i) + 1) * source / (2 * static_cast<long long>(target)));
-}
-
 } // namespace mirale

@@ -17,7 +17,7 @@ namespace modeltext {
 inline mirale::TemplateModel parse(const QString &text)
 {
     mirale::TemplateModel m;
-    m.mode = 1;
+    m.mode = mirale::Mode::Create;
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QStringList size = words.value(0).split(QLatin1Char('x'));
     m.largeur = size.value(0).toInt();

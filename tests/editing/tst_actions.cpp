@@ -3,6 +3,7 @@
 #include "editing/line_adding.h"
 #include "editing/line_deletion.h"
 #include "editing/line_identification.h"
+#include "model/limits.h"
 #include "model_text.h"
 
 #include <QTest>
@@ -15,6 +16,8 @@ class TestActions : public QObject
 private Q_SLOTS:
     void addLines_data();
     void addLines();
+    void addingStopsAtTheLineCap_data();
+    void addingStopsAtTheLineCap();
     void deletion_data();
     void deletion();
     void identification_data();
@@ -92,12 +95,41 @@ void TestActions::addLines()
     QFETCH(QString, refusal);
 
     TemplateModel m = modeltext::parse(page);
-    const Orientation o = action.endsWith(QLatin1Char('v')) ? Orientation::Vertical : Orientation::Horizontal;
+    const Axis o = action.endsWith(QLatin1Char('v')) ? Axis::Vertical : Axis::Horizontal;
     const AddResult r = action.startsWith(QLatin1String("cell")) ? addCellLine(m, o, x, y)
                                                                  : addSubCellLine(m, o, x, y);
     QCOMPARE(r.refusal, refusal);
     QCOMPARE(r.added(), refusal.isEmpty());
     QCOMPARE(modeltext::print(m), after.isEmpty() ? page : after);
+}
+
+// Every template the editor saves must open again: the reader takes at most
+// kMaxTemplateLines lines, so no action adds one beyond it.
+void TestActions::addingStopsAtTheLineCap_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *a : {"full v", "full h", "cell v", "cell h", "sub v", "sub h"})
+        QTest::newRow(a) << QString::fromLatin1(a);
+}
+
+void TestActions::addingStopsAtTheLineCap()
+{
+    QFETCH(QString, action);
+    // (100, 100) is in a cell and in a sub-cell; the rest of the cap is
+    // filled with copies of the full line at x = 400.
+    TemplateModel m = modeltext::parse(QStringLiteral("800x600 v400 h500 c400,300,0,300"));
+    m.lignesVerticales.resize(limits::kMaxTemplateLines - 3, 400);
+    const Axis o = action.endsWith(QLatin1Char('v')) ? Axis::Vertical : Axis::Horizontal;
+    const auto add = [&] {
+        if (action.startsWith(QLatin1String("full")))
+            return addFullLine(m, o, 100, 100);
+        return action.startsWith(QLatin1String("cell")) ? addCellLine(m, o, 100, 100) : addSubCellLine(m, o, 100, 100);
+    };
+    QVERIFY(add().added());
+    QCOMPARE(m.lineCount(), limits::kMaxTemplateLines);
+    const QString before = modeltext::print(m);
+    QCOMPARE(add().refusal, QStringLiteral("Le template compte déjà 5000 lignes : impossible d'en ajouter une autre."));
+    QCOMPARE(modeltext::print(m), before);
 }
 
 void TestActions::deletion_data()

@@ -25,7 +25,7 @@ namespace {
 TemplateModel newPage(int w = 1000, int h = 1500)
 {
     TemplateModel m;
-    m.mode = 1;
+    m.mode = Mode::Create;
     m.largeur = w;
     m.hauteur = h;
     m.epaisseur = 5;
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QFETCH(bool, package);
         QTemporaryDir dir;
         TemplateModel m = newPage(800, 600);
-        m.mode = mode;
+        m.mode = Mode(mode);
         ScriptedPrompts prompts;
         if (!file.isEmpty()) {
             file = dir.filePath(QStringLiteral("t.tm"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
     void cancelledOpenKeepsTheModel()
     {
         TemplateModel m = newPage(640, 480);
-        m.mode = 2;
+        m.mode = Mode::Edit;
         m.lignesHorizontales = {100};
         m.templatefilename = QStringLiteral("earlier.tm");
         QImage bmp(10, 10, QImage::Format_RGB32);
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void closingReleasesPhotosOnly()
     {
         TemplateModel m = newPage(640, 480);
-        m.mode = 3;
+        m.mode = Mode::Fill;
         ScriptedPrompts prompts;
         TForm2 form(m, prompts);
         open(form, prompts, 1);
@@ -257,7 +257,7 @@ private Q_SLOTS:
     void fillModeNeverAddsLines()
     {
         TemplateModel m = newPage();
-        m.mode = 3;
+        m.mode = Mode::Fill;
         ScriptedPrompts prompts; // the photo dialog is cancelled
         TForm2 form(m, prompts);
         for (int item : {0, 1}) {

@@ -39,6 +39,10 @@ public:
             onDialog();
         return script.saveFile(s);
     }
+    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override
+    {
+        return script.progress(label, cancellable);
+    }
 };
 
 image photo(int seed, QPoint tl, QPoint br)
@@ -88,7 +92,7 @@ void TestPackageFlow::init()
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.clear();
     m_prompts.onDialog = nullptr;
-    m_model.mode = 3;
+    m_model.mode = Mode::Fill;
     m_model.largeur = 800;
     m_model.hauteur = 300;
     m_model.images.clear();

@@ -18,7 +18,7 @@ namespace {
 TemplateModel filledTemplate()
 {
     TemplateModel m;
-    m.mode = 3;
+    m.mode = Mode::Fill;
     m.largeur = 1000;
     m.hauteur = 1500;
     m.epaisseur = 5;

@@ -37,7 +37,7 @@ QByteArray readFile(const QString &path)
 // A model that differs from every fixture below in every field a template holds.
 void fillPrevious(TemplateModel &m, int mode)
 {
-    m.mode = mode;
+    m.mode = Mode(mode);
     m.largeur = 300;
     m.hauteur = 200;
     m.couleur = 0x00008000;
@@ -152,7 +152,7 @@ void TestTemplateFlow::badTemplateClosesEditor()
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(templateBytes(model), before);
     QCOMPARE(model.templatefilename, QStringLiteral("previous.tm"));
-    QCOMPARE(model.mode, 2);
+    QCOMPARE(model.mode, Mode::Edit);
 }
 
 void TestTemplateFlow::firstSaveCancelledWritesNothing()

@@ -42,7 +42,7 @@ image photo(QPoint tl, QPoint br, QRgb colour)
 TemplateModel filledPage()
 {
     TemplateModel m;
-    m.mode = 3;
+    m.mode = Mode::Fill;
     m.largeur = 400;
     m.hauteur = 300;
     m.epaisseur = 5;
@@ -60,7 +60,7 @@ TemplateModel filledPage()
 TemplateModel emptyPage(int w, int h)
 {
     TemplateModel m;
-    m.mode = 3;
+    m.mode = Mode::Fill;
     m.largeur = w;
     m.hauteur = h;
     m.epaisseur = 5;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/template_file.h"
 #include "model/error.h"
-#include "view/named_colours.h"
+#include "model/named_colours.h"
 
 #include <QDir>
 #include <QFile>
@@ -356,13 +356,13 @@ void TestTemplateFile::roundTrip()
 void TestTemplateFile::applyLeavesPhotosNameAndMode()
 {
     TemplateModel m;
-    m.mode = 3;
+    m.mode = Mode::Fill;
     m.templatefilename = QStringLiteral("kept.tm");
     m.images.push_back({QImage(2, 2, QImage::Format_RGB32), TPoint(1, 2), TPoint(3, 4)});
     m.lignesVerticales = {1, 2, 3};
     m.souslignes = {seg(9, 9, 9, 9)};
     applyTemplate(m, sample());
-    QCOMPARE(m.mode, 3);
+    QCOMPARE(m.mode, Mode::Fill);
     QCOMPARE(m.templatefilename, QStringLiteral("kept.tm"));
     QCOMPARE(m.images.size(), std::size_t(1));
     QCOMPARE(templateBytes(m), templateBytes(modelOf(sample())));

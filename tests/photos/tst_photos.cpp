@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Photos: EXIF turn, decoding of unusual files, the cell lookup and the cover fit.
 #include "model/error.h"
-#include "photos/jpeg_photo.h"
-#include "photos/orientation.h"
+#include "jpeg/jpeg_photo.h"
+#include "model/orientation.h"
 #include "photos/photo_placement.h"
 
 #include <QtTest>

@@ -29,7 +29,7 @@ private:
 void TestPlacementFlow::init()
 {
     m_model = TemplateModel{};
-    m_model.mode = 3;
+    m_model.mode = Mode::Fill;
     m_model.largeur = 800;
     m_model.hauteur = 600;
     m_model.epaisseur = 5;

@@ -138,7 +138,7 @@ struct ModelState
     QByteArray templ;
     std::vector<QPoint> corners;
     QString fileName;
-    int mode;
+    Mode mode;
     explicit ModelState(const TemplateModel &m) : templ(templateBytes(m)), fileName(m.templatefilename), mode(m.mode)
     {
         for (const image &im : m.images)
@@ -147,7 +147,7 @@ struct ModelState
     bool operator==(const ModelState &) const = default;
 };
 
-void fillModel(TemplateModel &m, int mode)
+void fillModel(TemplateModel &m, Mode mode)
 {
     m = TemplateModel{};
     m.mode = mode;
@@ -256,7 +256,7 @@ void TestHostile::outcome()
 void TestHostile::openTemplate(const QString &path, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 2);
+    fillModel(model, Mode::Edit);
     model.images.clear(); // the editor empties the list whenever it opens and closes
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
@@ -287,7 +287,7 @@ void TestHostile::openTemplate(const QString &path, const QString &reason)
 void TestHostile::placePhoto(const QString &path, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 3);
+    fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);
@@ -303,7 +303,7 @@ void TestHostile::placePhoto(const QString &path, const QString &reason)
 void TestHostile::importArchive(const QString &archive, const QString &reason)
 {
     TemplateModel model;
-    fillModel(model, 3);
+    fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
     TForm2 editor(model, prompts);

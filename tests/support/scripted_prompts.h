@@ -23,6 +23,8 @@ public:
     QList<mirale::FileDialogSpec> dialogs;    // every file dialog, in order
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers;              // empty string = cancel
+    QStringList progressLabels;               // every progress report, in order
+    bool cancelProgress = false;              // the user presses "Annuler" at once
 
     void message(const QString &text) override { shown.append({QStringLiteral("message"), text}); }
     void error(const QString &text) override { shown.append({QStringLiteral("error"), text}); }
@@ -33,6 +35,11 @@ public:
     }
     QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
     QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
+    std::unique_ptr<mirale::ProgressReport> progress(const QString &label, bool cancellable) override
+    {
+        progressLabels << label;
+        return std::make_unique<Report>(cancellable && cancelProgress);
+    }
 
     QStringList texts() const
     {
@@ -45,9 +52,17 @@ public:
     {
         shown.clear();
         dialogs.clear();
+        progressLabels.clear();
     }
 
 private:
+    struct Report final : mirale::ProgressReport
+    {
+        explicit Report(bool cancelled) : cancelled(cancelled) {}
+        bool update(double) override { return !cancelled; }
+        bool cancelled;
+    };
+
     QString answer(const mirale::FileDialogSpec &spec)
     {
         dialogs.append(spec);

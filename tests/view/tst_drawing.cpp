@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "model/rounding.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
@@ -16,7 +17,7 @@ namespace {
 TemplateModel page(int w, int h)
 {
     TemplateModel m;
-    m.mode = 1;
+    m.mode = Mode::Create;
     m.largeur = w;
     m.hauteur = h;
     m.epaisseur = 5;
@@ -30,7 +31,7 @@ QImage render(const TemplateModel &m, double ratio)
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::green); // anything left green was never painted
     QPainter p(&img);
-    paintPage(p, m, ratio, img.rect(), m.mode == 3, QGuiApplication::palette());
+    paintPage(p, m, ratio, img.rect(), m.mode == Mode::Fill, QGuiApplication::palette());
     return img;
 }
 
@@ -142,10 +143,10 @@ private Q_SLOTS:
         blue.fill(Qt::blue);
         m.images.push_back({blue, {0, 0}, {400, 300}});
 
-        m.mode = 1;
+        m.mode = Mode::Create;
         QCOMPARE(render(m, 1.0).pixel(100, 100), white);
 
-        m.mode = 3;
+        m.mode = Mode::Fill;
         const QImage img = render(m, 1.0);
         QCOMPARE(img.pixel(100, 100), qRgb(0, 0, 255));
         QCOMPARE(img.pixel(400, 100), red);         // the line is drawn over the photo
@@ -156,7 +157,7 @@ private Q_SLOTS:
     void laterPhotoCoversEarlier()
     {
         TemplateModel m = page(200, 200);
-        m.mode = 3;
+        m.mode = Mode::Fill;
         for (QColor c : {QColor(Qt::blue), QColor(Qt::yellow)}) {
             QImage bmp(101, 101, QImage::Format_RGB32);
             bmp.fill(c);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         for (int x = 0; x < source; ++x)
             strip.setPixel(x, 0, qRgb(10 * x, 0, 0));
         TemplateModel m;
-        m.mode = 3;
+        m.mode = Mode::Fill;
         m.largeur = target;
         m.hauteur = 1;
         m.images.push_back({strip, {0, 0}, {target, 1}});
@@ -217,7 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(double, ratio);
         TemplateModel m = page(300, 200);
-        m.mode = 3;
+        m.mode = Mode::Fill;
         m.lignesVerticales = {120};
         const auto ramp = [](int w, int h, int seed) {
             QImage im(w, h, QImage::Format_RGB32);
@@ -266,7 +267,7 @@ private Q_SLOTS:
     void paintsOnlyTheExposedRectangle()
     {
         TemplateModel m = page(400, 400);
-        m.mode = 3;
+        m.mode = Mode::Fill;
         QImage bmp(401, 401, QImage::Format_RGB32);
         bmp.fill(Qt::blue);
         m.images.push_back({bmp, {0, 0}, {400, 400}});

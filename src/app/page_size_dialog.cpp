@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "app/tform3.h"
-#include "editor/designer_layout.h"
+#include "app/page_size_dialog.h"
 
+#include "app/centred.h"
+#include "editor/designer_layout.h"
 #include "editor/spin_edit.h"
 #include "editor/tform2.h"
 
 #include <QLabel>
-#include "app/centred.h"
-
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace mirale {
 
-TForm3::TForm3(TemplateModel &model, TForm2 &editor, QWidget *parent)
+PageSizeDialog::PageSizeDialog(TemplateModel &model, TForm2 &editor, QWidget *parent)
     : QDialog(parent), m_model(model), m_editor(editor)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -28,30 +27,30 @@ TForm3::TForm3(TemplateModel &model, TForm2 &editor, QWidget *parent)
     Label1 = placed(new QLabel(QStringLiteral("Définition de la taille du template :"), this), "Label1", 56, 56, 163, 13);
     Label2 = placed(new QLabel(QStringLiteral("Largeur :"), this), "Label2", 136, 120, 44, 13);
     Label3 = placed(new QLabel(QStringLiteral("Hauteur :"), this), "Label3", 136, 176, 46, 13);
-    SpinEdit1 = placed(new SpinEdit(100, 10000, 1000, this), "SpinEdit1", 186, 117, 121, 22);
-    SpinEdit2 = placed(new SpinEdit(100, 10000, 1500, this), "SpinEdit2", 188, 173, 121, 22);
-    Button1 = placed(new QPushButton(QStringLiteral("OK"), this), "Button1", 336, 224, 75, 25);
-    Button2 = placed(new QPushButton(QStringLiteral("Annuler"), this), "Button2", 336, 266, 75, 25);
-    Label2->move(SpinEdit1->x() - Label2->width() - 6, Label2->y());
-    Label3->move(SpinEdit2->x() - Label3->width() - 6, Label3->y());
-    setTabOrder(SpinEdit1, SpinEdit2);
-    setTabOrder(SpinEdit2, Button1);
-    setTabOrder(Button1, Button2);
-    Button1->setDefault(true);
+    widthEdit = placed(new SpinEdit(100, 10000, 1000, this), "SpinEdit1", 186, 117, 121, 22);
+    heightEdit = placed(new SpinEdit(100, 10000, 1500, this), "SpinEdit2", 188, 173, 121, 22);
+    okButton = placed(new QPushButton(QStringLiteral("OK"), this), "Button1", 336, 224, 75, 25);
+    cancelButton = placed(new QPushButton(QStringLiteral("Annuler"), this), "Button2", 336, 266, 75, 25);
+    Label2->move(widthEdit->x() - Label2->width() - 6, Label2->y());
+    Label3->move(heightEdit->x() - Label3->width() - 6, Label3->y());
+    setTabOrder(widthEdit, heightEdit);
+    setTabOrder(heightEdit, okButton);
+    setTabOrder(okButton, cancelButton);
+    okButton->setDefault(true);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(okButton, &QPushButton::clicked, this, &PageSizeDialog::createPage);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm3::Button1Click()
+void PageSizeDialog::createPage()
 {
     // Leaving a field clamps it, as clicking OK does with the mouse.
-    SpinEdit1->setSpinValue(SpinEdit1->spinValue());
-    SpinEdit2->setSpinValue(SpinEdit2->spinValue());
+    widthEdit->setSpinValue(widthEdit->spinValue());
+    heightEdit->setSpinValue(heightEdit->spinValue());
 
-    m_model.mode = 1;
-    m_model.largeur = SpinEdit1->spinValue();
-    m_model.hauteur = SpinEdit2->spinValue();
+    m_model.mode = Mode::Create;
+    m_model.largeur = widthEdit->spinValue();
+    m_model.hauteur = heightEdit->spinValue();
     m_model.epaisseur = kDefaultThickness;
     m_model.couleur = kRed;
     m_model.templatefilename.clear();
@@ -63,9 +62,7 @@ void TForm3::Button1Click()
     accept();
 }
 
-void TForm3::Button2Click() { reject(); }
-
-void TForm3::showEvent(QShowEvent *event)
+void PageSizeDialog::showEvent(QShowEvent *event)
 {
     centreOnScreen(*this);
     QDialog::showEvent(event);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The launcher and the size dialog: the three routes into the editor.
-#include "app/tform1.h"
-#include "app/tform3.h"
+#include "app/launcher_window.h"
+#include "app/page_size_dialog.h"
 #include "editor/canvas.h"
 #include "editor/spin_edit.h"
 #include "editor/tform2.h"
@@ -23,8 +23,8 @@ struct App
     TemplateModel model;
     ScriptedPrompts prompts;
     TForm2 editor{model, prompts};
-    TForm3 sizeDialog{model, editor};
-    TForm1 launcher{model, editor, sizeDialog};
+    PageSizeDialog sizeDialog{model, editor};
+    LauncherWindow launcher{model, editor, sizeDialog};
     int editorOpenings = 0;
     bool launcherEnabledWhileEditing = true;
 
@@ -59,15 +59,15 @@ private Q_SLOTS:
     {
         App app;
         QCOMPARE(app.launcher.windowTitle(), QStringLiteral("Mirale"));
-        QCOMPARE(app.launcher.Button1->text(), QStringLiteral("Créer un template"));
-        QCOMPARE(app.launcher.Button2->text(), QStringLiteral("Editer un template"));
-        QCOMPARE(app.launcher.Button3->text(), QStringLiteral("Insérer des images dans un template"));
+        QCOMPARE(app.launcher.createButton->text(), QStringLiteral("Créer un template"));
+        QCOMPARE(app.launcher.editButton->text(), QStringLiteral("Editer un template"));
+        QCOMPARE(app.launcher.fillButton->text(), QStringLiteral("Insérer des images dans un template"));
         QCOMPARE(app.sizeDialog.windowTitle(), QStringLiteral("Définition de la taille du template"));
         QCOMPARE(app.sizeDialog.Label1->text(), QStringLiteral("Définition de la taille du template :"));
-        QCOMPARE(app.sizeDialog.Button1->text(), QStringLiteral("OK"));
-        QCOMPARE(app.sizeDialog.Button2->text(), QStringLiteral("Annuler"));
-        QCOMPARE(app.sizeDialog.SpinEdit1->spinValue(), 1000);
-        QCOMPARE(app.sizeDialog.SpinEdit2->spinValue(), 1500);
+        QCOMPARE(app.sizeDialog.okButton->text(), QStringLiteral("OK"));
+        QCOMPARE(app.sizeDialog.cancelButton->text(), QStringLiteral("Annuler"));
+        QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 1000);
+        QCOMPARE(app.sizeDialog.heightEdit->spinValue(), 1500);
         QVERIFY(!(app.sizeDialog.windowFlags() & Qt::WindowCloseButtonHint));
     }
 
@@ -93,12 +93,12 @@ private Q_SLOTS:
         app.model.lignesVerticales = {1, 2};
         app.model.epaisseur = 9;
         app.sizeDialog.show();
-        typeInto(app.sizeDialog.SpinEdit1, width);
-        typeInto(app.sizeDialog.SpinEdit2, height);
+        typeInto(app.sizeDialog.widthEdit, width);
+        typeInto(app.sizeDialog.heightEdit, height);
         app.closeEditorWhenOpen();
-        QTest::mouseClick(app.sizeDialog.Button1, Qt::LeftButton);
+        QTest::mouseClick(app.sizeDialog.okButton, Qt::LeftButton);
         QCOMPARE(app.editorOpenings, 1);
-        QCOMPARE(app.model.mode, 1);
+        QCOMPARE(app.model.mode, Mode::Create);
         QCOMPARE(app.model.largeur, largeur);
         QCOMPARE(app.model.hauteur, hauteur);
         QCOMPARE(app.model.epaisseur, 5);
@@ -108,21 +108,21 @@ private Q_SLOTS:
         QVERIFY(!app.sizeDialog.isVisible()); // closes after the editor
         QCOMPARE(app.sizeDialog.result(), int(QDialog::Accepted));
         // The fields show the clamped values, and keep them for the next time.
-        QCOMPARE(app.sizeDialog.SpinEdit1->spinValue(), largeur);
-        QCOMPARE(app.sizeDialog.SpinEdit2->spinValue(), hauteur);
+        QCOMPARE(app.sizeDialog.widthEdit->spinValue(), largeur);
+        QCOMPARE(app.sizeDialog.heightEdit->spinValue(), hauteur);
     }
 
     void annulerChangesNothing()
     {
         App app;
-        app.model.mode = 3;
+        app.model.mode = Mode::Fill;
         app.model.largeur = 640;
         app.model.lignesHorizontales = {7};
         app.sizeDialog.show();
-        typeInto(app.sizeDialog.SpinEdit1, QStringLiteral("2000"));
-        QTest::mouseClick(app.sizeDialog.Button2, Qt::LeftButton);
+        typeInto(app.sizeDialog.widthEdit, QStringLiteral("2000"));
+        QTest::mouseClick(app.sizeDialog.cancelButton, Qt::LeftButton);
         QVERIFY(!app.sizeDialog.isVisible());
-        QCOMPARE(app.model.mode, 3);
+        QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.model.largeur, 640);
         QCOMPARE(app.model.lignesHorizontales, std::vector<int>{7});
         QCOMPARE(app.editor.repaintCount(), 0); // the editor never opened
@@ -142,9 +142,9 @@ private Q_SLOTS:
         App app;
         app.launcher.show();
         app.closeEditorWhenOpen(); // the open dialog is cancelled by the script
-        QTest::mouseClick(button == 2 ? app.launcher.Button2 : app.launcher.Button3, Qt::LeftButton);
+        QTest::mouseClick(button == 2 ? app.launcher.editButton : app.launcher.fillButton, Qt::LeftButton);
         QCOMPARE(app.editorOpenings, 1);
-        QCOMPARE(app.model.mode, mode);
+        QCOMPARE(int(app.model.mode), mode);
         QCOMPARE(app.prompts.dialogs.size(), 1);
         QVERIFY(!app.launcherEnabledWhileEditing);
         // Right after start, a cancelled open shows an empty 0 x 0 page.
@@ -159,20 +159,20 @@ private Q_SLOTS:
         // Create: the size dialog's OK opens the editor, where a line is added.
         QTimer::singleShot(0, &app.sizeDialog, [&] {
             QTRY_VERIFY(app.sizeDialog.isVisible());
-            typeInto(app.sizeDialog.SpinEdit1, QStringLiteral("700"));
+            typeInto(app.sizeDialog.widthEdit, QStringLiteral("700"));
             QTimer::singleShot(0, &app.editor, [&] {
                 QTRY_VERIFY(app.editor.isVisible() && app.editor.repaintCount() > 0);
                 app.editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
                 app.editor.reject();
             });
-            QTest::mouseClick(app.sizeDialog.Button1, Qt::LeftButton);
+            QTest::mouseClick(app.sizeDialog.okButton, Qt::LeftButton);
         });
-        QTest::mouseClick(app.launcher.Button1, Qt::LeftButton);
+        QTest::mouseClick(app.launcher.createButton, Qt::LeftButton);
         QCOMPARE(app.model.lignesVerticales, std::vector<int>{100});
 
         // Edit with the open dialog cancelled: same lines, size, colour and thickness.
         app.closeEditorWhenOpen();
-        QTest::mouseClick(app.launcher.Button2, Qt::LeftButton);
+        QTest::mouseClick(app.launcher.editButton, Qt::LeftButton);
         QCOMPARE(app.model.lignesVerticales, std::vector<int>{100});
         QCOMPARE(app.model.largeur, 700);
         QCOMPARE(app.model.epaisseur, 5);
@@ -180,13 +180,13 @@ private Q_SLOTS:
         // Creating again shows the sizes entered the first time.
         QTimer::singleShot(0, &app.sizeDialog, [&] {
             QTRY_VERIFY(app.sizeDialog.isVisible());
-            QCOMPARE(app.sizeDialog.SpinEdit1->spinValue(), 700);
-            QCOMPARE(app.sizeDialog.SpinEdit2->spinValue(), 1500);
-            app.sizeDialog.Button2Click();
+            QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 700);
+            QCOMPARE(app.sizeDialog.heightEdit->spinValue(), 1500);
+            app.sizeDialog.reject();
         });
-        QTest::mouseClick(app.launcher.Button1, Qt::LeftButton);
+        QTest::mouseClick(app.launcher.createButton, Qt::LeftButton);
     }
 };
 
 QTEST_MAIN(TestLauncher)
-#include "tst_launcher.moc"
+#include "tst_launcher_window.moc"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "photos/orientation.h"
+#include "model/orientation.h"
 
 #include <QImage>
 #include <QString>

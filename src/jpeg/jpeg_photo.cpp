@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "photos/jpeg_photo.h"
+#include "jpeg/jpeg_photo.h"
 
-#include "io/file_write.h"
-#include "io/jpeg_error.h"
+#include "jpeg/jpeg_error.h"
 
 #include "model/error.h"
 #include "model/limits.h"

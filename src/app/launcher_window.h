@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace mirale {
+
+class TForm2;
+class PageSizeDialog;
+
+// The launcher: three ways into the editor. Closing it ends the program.
+//
+// designer name | member          | what it does
+// Form1         | (the window)    |
+// Button1       | createButton    | "Créer un template": asks the page size
+// Button2       | editButton      | "Editer un template": opens a template's lines
+// Button3       | fillButton      | "Insérer des images dans un template"
+class LauncherWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    LauncherWindow(TemplateModel &model, TForm2 &editor, PageSizeDialog &sizeDialog, QWidget *parent = nullptr);
+
+    void createTemplate();
+    void editTemplate();
+    void fillTemplate();
+
+    QPushButton *createButton, *editButton, *fillButton;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openEditor(Mode mode);
+
+    TemplateModel &m_model;
+    TForm2 &m_editor;
+    PageSizeDialog &m_sizeDialog;
+};
+
+} // namespace mirale

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace mirale {
+
+class SpinEdit;
+class TForm2;
+
+// "Définition de la taille du template": the page size of a new template.
+// "OK" stays open, disabled, under the editor it opens until that closes.
+//
+// designer name | member        | what it does
+// Form3         | (the dialog)  |
+// Label1..3     | (captions)    | the title, "Largeur :", "Hauteur :"
+// SpinEdit1     | widthEdit     | page width in template pixels, 100 to 10000
+// SpinEdit2     | heightEdit    | page height in template pixels, 100 to 10000
+// Button1       | okButton      | "OK": a new page of that size in the editor
+// Button2       | cancelButton  | "Annuler"
+class PageSizeDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PageSizeDialog(TemplateModel &model, TForm2 &editor, QWidget *parent = nullptr);
+
+    void createPage();
+
+    QLabel *Label1, *Label2, *Label3;
+    SpinEdit *widthEdit, *heightEdit;
+    QPushButton *okButton, *cancelButton;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TemplateModel &m_model;
+    TForm2 &m_editor;
+};
+
+} // namespace mirale

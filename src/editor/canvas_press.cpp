@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas_press.h"
+
+#include "editing/line_adding.h"
+#include "editing/line_deletion.h"
+#include "editing/line_identification.h"
+#include "editor/photo_commands.h"
+#include "editor/prompts.h"
+
+namespace mirale::commands {
+
+namespace {
+
+AfterPress added(Prompts &prompts, const AddResult &result)
+{
+    if (result.added())
+        return AfterPress::Repaint;
+    prompts.message(result.refusal);
+    return AfterPress::NoRepaint;
+}
+
+AfterPress deleteLine(TemplateModel &model, Prompts &prompts, int x, int y)
+{
+    const DeletionCheck check = checkDeletion(model, x, y);
+    switch (check.outcome) {
+    case DeletionCheck::Outcome::NoLine:
+        return AfterPress::Repaint;
+    case DeletionCheck::Outcome::Refused:
+        prompts.message(check.refusal);
+        return AfterPress::NoRepaint;
+    case DeletionCheck::Outcome::NeedsConfirm:
+        if (!prompts.confirm(confirmDeletionMessage()))
+            return AfterPress::NoRepaint;
+        removeLine(model, check.line);
+        return AfterPress::Repaint;
+    }
+    return AfterPress::NoRepaint;
+}
+
+} // namespace
+
+AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y)
+{
+    if (model.mode == Mode::Fill)
+        return placePhotoAt(model, prompts, x, y) ? AfterPress::Repaint : AfterPress::NoRepaint;
+
+    switch (action) {
+    case EditAction::None:
+        return AfterPress::Repaint;
+    case EditAction::AddVerticalLine:
+        return added(prompts, addFullLine(model, Axis::Vertical, x, y));
+    case EditAction::AddHorizontalLine:
+        return added(prompts, addFullLine(model, Axis::Horizontal, x, y));
+    case EditAction::AddCellVerticalLine:
+        return added(prompts, addCellLine(model, Axis::Vertical, x, y));
+    case EditAction::AddCellHorizontalLine:
+        return added(prompts, addCellLine(model, Axis::Horizontal, x, y));
+    case EditAction::AddSubCellVerticalLine:
+        return added(prompts, addSubCellLine(model, Axis::Vertical, x, y));
+    case EditAction::AddSubCellHorizontalLine:
+        return added(prompts, addSubCellLine(model, Axis::Horizontal, x, y));
+    case EditAction::DeleteLine:
+        return deleteLine(model, prompts, x, y);
+    case EditAction::IdentifyLine:
+        for (const QString &text : identifyLines(model, x, y))
+            prompts.message(text);
+        return AfterPress::Repaint;
+    }
+    return AfterPress::Repaint;
+}
+
+} // namespace mirale::commands

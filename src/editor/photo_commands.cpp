@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "editor/photo_commands.h"
+
+#include "editor/prompts.h"
+#include "io/result_export.h"
+#include "model/error.h"
+#include "photos/photo_placement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace mirale::commands {
+
+bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
+{
+    const QString path = prompts.openFile({QStringLiteral("OpenPictureDialog1"),
+                                           QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+                                           QStringLiteral(".jpg"), {}, false, true});
+    if (path.isEmpty())
+        return true;
+
+    // The decode runs on a worker so that the window keeps painting; it reads
+    // only the path and the rectangle, never the model.
+    const PhotoCell cell = findPhotoCell(model, x, y);
+    std::future<image> placing = std::async(std::launch::async, [path, cell] { return photoIntoCell(path, cell); });
+    if (placing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const std::unique_ptr<ProgressReport> progress =
+            prompts.progress(QStringLiteral("Placement de la photo..."), false);
+        // Presses wait until the photo is in: no second placement inside this one.
+        while (placing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            progress->update(-1);
+    }
+    try {
+        model.images.push_back(placing.get());
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+        return false;
+    }
+    return true;
+}
+
+void saveResultImage(const TemplateModel &model, Prompts &prompts)
+{
+    const QString path = prompts.saveFile({QStringLiteral("SavePictureDialog1"),
+                                           QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+                                           QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
+                                           /*resetName=*/false, /*preview=*/true});
+    if (path.isEmpty())
+        return;
+
+    bool written = false;
+    QString failure;
+    {
+        // Gone before any message box: its show timer would otherwise fire
+        // inside the box's own event loop.
+        const std::unique_ptr<ProgressReport> progress =
+            prompts.progress(QStringLiteral("Enregistrement de l'image résultante..."), true);
+        const auto step = [&progress](int done, int total) {
+            return progress->update(double(done) / double(std::max(total, 1)));
+        };
+        try {
+            written = exportResult(model, path, step);
+        } catch (...) {
+            failure = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+        }
+    }
+    if (!failure.isEmpty())
+        prompts.error(failure);
+    else if (written)
+        prompts.message(QStringLiteral("Enregistré !"));
+}
+
+} // namespace mirale::commands

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "editor/template_commands.h"
+
+#include "editor/prompts.h"
+#include "io/template_file.h"
+#include "model/error.h"
+
+namespace mirale::commands {
+
+namespace {
+
+void saveTo(TemplateModel &model, Prompts &prompts, const QString &path)
+{
+    try {
+        writeTemplateFile(model, path);
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception()));
+        return;
+    }
+    // The file name changes only once the file is really there.
+    model.templatefilename = path;
+    prompts.message(QStringLiteral("Enregistré !"));
+}
+
+} // namespace
+
+Opening openTemplate(TemplateModel &model, Prompts &prompts)
+{
+    const QString path = prompts.openFile(
+        {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
+    if (path.isEmpty())
+        return Opening::Cancelled;
+    TemplateData data;
+    try {
+        data = readTemplateFile(path);
+    } catch (...) {
+        prompts.message(reasonOf(std::current_exception()));
+        return Opening::Failed;
+    }
+    model.templatefilename = path;
+    applyTemplate(model, data);
+    return Opening::Opened;
+}
+
+void saveTemplate(TemplateModel &model, Prompts &prompts)
+{
+    if (model.templatefilename.isEmpty())
+        saveTemplateAs(model, prompts);
+    else
+        saveTo(model, prompts, model.templatefilename);
+}
+
+void saveTemplateAs(TemplateModel &model, Prompts &prompts)
+{
+    const QString path = prompts.saveFile({QStringLiteral("SaveDialog1"), QStringLiteral("Template mirale|*.tm"),
+                                           QStringLiteral(".tm"), QStringLiteral("template.tm")});
+    if (!path.isEmpty())
+        saveTo(model, prompts, path);
+}
+
+} // namespace mirale::commands

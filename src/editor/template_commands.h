@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+namespace mirale {
+
+class Prompts;
+
+namespace commands {
+
+enum class Opening { Opened, Cancelled, Failed };
+
+// Asks for a .tm file ("OpenDialog1") and loads it into the model, file name
+// included. A file that fails to load is reported and changes nothing.
+Opening openTemplate(TemplateModel &model, Prompts &prompts);
+
+// "Enregistrer le template": writes to the template's own file, or asks for
+// one as saveTemplateAs does when it has none yet.
+void saveTemplate(TemplateModel &model, Prompts &prompts);
+
+// "Enregistrer sous le template": asks for a file ("SaveDialog1") and writes
+// there; the template takes that file name once the file is written.
+void saveTemplateAs(TemplateModel &model, Prompts &prompts);
+
+} // namespace commands
+} // namespace mirale
