@@ -5,6 +5,7 @@
 # with the fuzz corpora and reproducers replayed as tests.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$here/scripts/check_arrows.sh"
 source "$here/scripts/setup.sh"
 ctest --preset "$PRESET" -j"$(nproc)"
 

@@ -4,20 +4,14 @@
 #include "app/centred.h"
 #include "app/page_size_dialog.h"
 #include "editor/designer_layout.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 
 #include <QPushButton>
 
 namespace mirale {
 
-namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &text, int y)
-{
-    return placed(new QPushButton(text, parent), name, 192, y, 225, 41);
-}
-} // namespace
 
-LauncherWindow::LauncherWindow(TemplateModel &model, TForm2 &editor, PageSizeDialog &sizeDialog,
+LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageSizeDialog &sizeDialog,
                                QWidget *parent)
     : QWidget(parent), m_model(model), m_editor(editor), m_sizeDialog(sizeDialog)
 {
@@ -25,9 +19,14 @@ LauncherWindow::LauncherWindow(TemplateModel &model, TForm2 &editor, PageSizeDia
     setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
     resize(635, 299);
-    createButton = button(this, "Button1", QStringLiteral("Créer un template"), 40);
-    editButton = button(this, "Button2", QStringLiteral("Editer un template"), 112);
-    fillButton = button(this, "Button3", QStringLiteral("Insérer des images dans un template"), 184);
+    createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
+    editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
+    fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
+    placeControls(*this, {
+                             {"Button1", 192, 40, 225, 41},
+                             {"Button2", 192, 112, 225, 41},
+                             {"Button3", 192, 184, 225, 41},
+                         });
     connect(createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
     connect(editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);

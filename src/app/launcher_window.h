@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace mirale {
 
-class TForm2;
+class EditorWindow;
 class PageSizeDialog;
 
 // The launcher: three ways into the editor. Closing it ends the program.
@@ -23,7 +23,7 @@ class LauncherWindow : public QWidget
 {
     Q_OBJECT
 public:
-    LauncherWindow(TemplateModel &model, TForm2 &editor, PageSizeDialog &sizeDialog, QWidget *parent = nullptr);
+    LauncherWindow(TemplateModel &model, EditorWindow &editor, PageSizeDialog &sizeDialog, QWidget *parent = nullptr);
 
     void createTemplate();
     void editTemplate();
@@ -38,7 +38,7 @@ private:
     void openEditor(Mode mode);
 
     TemplateModel &m_model;
-    TForm2 &m_editor;
+    EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
 };
 

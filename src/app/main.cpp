@@ -2,7 +2,7 @@
 #include "app/launcher_window.h"
 #include "app/page_size_dialog.h"
 #include "editor/qt_prompts.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "io/package.h"
 #include "model/template_model.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     mirale::QtPrompts prompts;
     // Created once, in this order, and kept until the end: every control keeps
     // its state from one opening to the next.
-    mirale::TForm2 editor(model, prompts);
+    mirale::EditorWindow editor(model, prompts);
     mirale::PageSizeDialog sizeDialog(model, editor);
     mirale::LauncherWindow launcher(model, editor, sizeDialog);
     launcher.show();

@@ -4,7 +4,7 @@
 #include "app/centred.h"
 #include "editor/designer_layout.h"
 #include "editor/spin_edit.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +13,7 @@
 
 namespace mirale {
 
-PageSizeDialog::PageSizeDialog(TemplateModel &model, TForm2 &editor, QWidget *parent)
+PageSizeDialog::PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidget *parent)
     : QDialog(parent), m_model(model), m_editor(editor)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -24,15 +24,24 @@ PageSizeDialog::PageSizeDialog(TemplateModel &model, TForm2 &editor, QWidget *pa
     setFixedSize(482, 309);
     setModal(true);
 
-    Label1 = placed(new QLabel(QStringLiteral("Définition de la taille du template :"), this), "Label1", 56, 56, 163, 13);
-    Label2 = placed(new QLabel(QStringLiteral("Largeur :"), this), "Label2", 136, 120, 44, 13);
-    Label3 = placed(new QLabel(QStringLiteral("Hauteur :"), this), "Label3", 136, 176, 46, 13);
-    widthEdit = placed(new SpinEdit(100, 10000, 1000, this), "SpinEdit1", 186, 117, 121, 22);
-    heightEdit = placed(new SpinEdit(100, 10000, 1500, this), "SpinEdit2", 188, 173, 121, 22);
-    okButton = placed(new QPushButton(QStringLiteral("OK"), this), "Button1", 336, 224, 75, 25);
-    cancelButton = placed(new QPushButton(QStringLiteral("Annuler"), this), "Button2", 336, 266, 75, 25);
-    Label2->move(widthEdit->x() - Label2->width() - 6, Label2->y());
-    Label3->move(heightEdit->x() - Label3->width() - 6, Label3->y());
+    titleLabel = named(new QLabel(QStringLiteral("Définition de la taille du template :"), this), "Label1");
+    widthLabel = named(new QLabel(QStringLiteral("Largeur :"), this), "Label2");
+    heightLabel = named(new QLabel(QStringLiteral("Hauteur :"), this), "Label3");
+    widthEdit = named(new SpinEdit(100, 10000, 1000, this), "SpinEdit1");
+    heightEdit = named(new SpinEdit(100, 10000, 1500, this), "SpinEdit2");
+    okButton = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+    cancelButton = named(new QPushButton(QStringLiteral("Annuler"), this), "Button2");
+    placeControls(*this, {
+                             {"Label1", 56, 56, 163, 13},
+                             {"Label2", 136, 120, 44, 13},
+                             {"Label3", 136, 176, 46, 13},
+                             {"SpinEdit1", 186, 117, 121, 22},
+                             {"SpinEdit2", 188, 173, 121, 22},
+                             {"Button1", 336, 224, 75, 25},
+                             {"Button2", 336, 266, 75, 25},
+                         });
+    widthLabel->move(widthEdit->x() - widthLabel->width() - 6, widthLabel->y());
+    heightLabel->move(heightEdit->x() - heightLabel->width() - 6, heightLabel->y());
     setTabOrder(widthEdit, heightEdit);
     setTabOrder(heightEdit, okButton);
     setTabOrder(okButton, cancelButton);

@@ -11,14 +11,16 @@ class QPushButton;
 namespace mirale {
 
 class SpinEdit;
-class TForm2;
+class EditorWindow;
 
 // "Définition de la taille du template": the page size of a new template.
 // "OK" stays open, disabled, under the editor it opens until that closes.
 //
 // designer name | member        | what it does
 // Form3         | (the dialog)  |
-// Label1..3     | (captions)    | the title, "Largeur :", "Hauteur :"
+// Label1        | titleLabel    | "Définition de la taille du template :"
+// Label2        | widthLabel    | "Largeur :"
+// Label3        | heightLabel   | "Hauteur :"
 // SpinEdit1     | widthEdit     | page width in template pixels, 100 to 10000
 // SpinEdit2     | heightEdit    | page height in template pixels, 100 to 10000
 // Button1       | okButton      | "OK": a new page of that size in the editor
@@ -27,11 +29,11 @@ class PageSizeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PageSizeDialog(TemplateModel &model, TForm2 &editor, QWidget *parent = nullptr);
+    PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidget *parent = nullptr);
 
     void createPage();
 
-    QLabel *Label1, *Label2, *Label3;
+    QLabel *titleLabel, *widthLabel, *heightLabel;
     SpinEdit *widthEdit, *heightEdit;
     QPushButton *okButton, *cancelButton;
 
@@ -40,7 +42,7 @@ protected:
 
 private:
     TemplateModel &m_model;
-    TForm2 &m_editor;
+    EditorWindow &m_editor;
 };
 
 } // namespace mirale

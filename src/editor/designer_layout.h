@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace mirale {
 
@@ -17,15 +18,32 @@ inline QFont windowFont()
     return f;
 }
 
-// Names a control after its designer name and puts it at its designer
-// position and size (96 dpi), grown where the desktop's font needs more room.
+// Gives a control its designer name, by which tests and the description find it.
 template <typename W>
-W *placed(W *w, const char *name, int x, int y, int width, int height)
+W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));
-    const QSize hint = w->sizeHint();
-    w->setGeometry(x, y, std::max(width, hint.width()), std::max(height, hint.height()));
     return w;
+}
+
+// A control's designer name and its designer position and size (96 dpi).
+struct DesignerPlace
+{
+    const char *name;
+    int x, y, width, height;
+};
+
+// Puts each named direct child of `parent` at its designer place, grown where
+// the desktop's font needs more room. Each window lists its places in one
+// table, in the order of the designer's form.
+inline void placeControls(QWidget &parent, std::initializer_list<DesignerPlace> places)
+{
+    for (const DesignerPlace &p : places) {
+        auto *w = parent.findChild<QWidget *>(QLatin1String(p.name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT_X(w, "placeControls", p.name);
+        const QSize hint = w->sizeHint();
+        w->setGeometry(p.x, p.y, std::max(p.width, hint.width()), std::max(p.height, hint.height()));
+    }
 }
 
 } // namespace mirale

@@ -4,7 +4,7 @@
 #include "app/page_size_dialog.h"
 #include "editor/canvas.h"
 #include "editor/spin_edit.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ struct App
 {
     TemplateModel model;
     ScriptedPrompts prompts;
-    TForm2 editor{model, prompts};
+    EditorWindow editor{model, prompts};
     PageSizeDialog sizeDialog{model, editor};
     LauncherWindow launcher{model, editor, sizeDialog};
     int editorOpenings = 0;
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(app.launcher.editButton->text(), QStringLiteral("Editer un template"));
         QCOMPARE(app.launcher.fillButton->text(), QStringLiteral("Insérer des images dans un template"));
         QCOMPARE(app.sizeDialog.windowTitle(), QStringLiteral("Définition de la taille du template"));
-        QCOMPARE(app.sizeDialog.Label1->text(), QStringLiteral("Définition de la taille du template :"));
+        QCOMPARE(app.sizeDialog.titleLabel->text(), QStringLiteral("Définition de la taille du template :"));
         QCOMPARE(app.sizeDialog.okButton->text(), QStringLiteral("OK"));
         QCOMPARE(app.sizeDialog.cancelButton->text(), QStringLiteral("Annuler"));
         QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 1000);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(!app.launcherEnabledWhileEditing);
         // Right after start, a cancelled open shows an empty 0 x 0 page.
         QCOMPARE(app.model.largeur, 0);
-        QCOMPARE(app.editor.PaintBox1->size(), QSize(0, 0));
+        QCOMPARE(app.editor.canvas->size(), QSize(0, 0));
     }
 
     void createThenEditKeepsTheLines()
@@ -162,7 +162,7 @@ private Q_SLOTS:
             typeInto(app.sizeDialog.widthEdit, QStringLiteral("700"));
             QTimer::singleShot(0, &app.editor, [&] {
                 QTRY_VERIFY(app.editor.isVisible() && app.editor.repaintCount() > 0);
-                app.editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+                app.editor.onCanvasPressed(50, 50);
                 app.editor.reject();
             });
             QTest::mouseClick(app.sizeDialog.okButton, Qt::LeftButton);

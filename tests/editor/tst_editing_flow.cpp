@@ -2,7 +2,7 @@
 // Presses on the editor's canvas with the editing actions selected: the boxes
 // the user sees, the model afterwards and whether the canvas was repainted.
 #include "../editing/model_text.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "scripted_prompts.h"
 
 #include <QAbstractButton>
@@ -93,12 +93,12 @@ void TestEditingFlow::press()
     TemplateModel model = modeltext::parse(page);
     ScriptedPrompts prompts;
     prompts.confirmAnswers.enqueue(answer);
-    TForm2 form(model, prompts);
-    form.TrackBar1->setValue(zoom);
-    form.RadioGroup1Items->button(item)->setChecked(true);
+    EditorWindow form(model, prompts);
+    form.zoomSlider->setValue(zoom);
+    form.actionButtons->button(item)->setChecked(true);
     const int before = form.repaintCount();
 
-    form.PaintBox1MouseDown(Qt::LeftButton, {}, x, y);
+    form.onCanvasPressed(x, y);
 
     QCOMPARE(shownText(prompts), shown);
     QCOMPARE(modeltext::print(model), after.isEmpty() ? page : after);
@@ -111,11 +111,11 @@ void TestEditingFlow::deleteInTheAllowedOrder()
 {
     TemplateModel model = modeltext::parse(QStringLiteral("800x600"));
     ScriptedPrompts prompts;
-    TForm2 form(model, prompts);
-    form.TrackBar1->setValue(100);
+    EditorWindow form(model, prompts);
+    form.zoomSlider->setValue(100);
     auto press = [&form](int item, int x, int y) {
-        form.RadioGroup1Items->button(item)->setChecked(true);
-        form.PaintBox1MouseDown(Qt::LeftButton, {}, x, y);
+        form.actionButtons->button(item)->setChecked(true);
+        form.onCanvasPressed(x, y);
     };
 
     press(0, 400, 10);  // full vertical line

@@ -2,7 +2,7 @@
 // The editor window: set-up per mode, presses, view controls and the wheel.
 #include "editor/canvas.h"
 #include "editor/spin_edit.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
 
@@ -34,7 +34,7 @@ TemplateModel newPage(int w = 1000, int h = 1500)
 }
 
 // Shows the editor and waits until its once-per-opening set-up has run.
-void open(TForm2 &form, ScriptedPrompts &prompts, int expectedDialogs = 0)
+void open(EditorWindow &form, ScriptedPrompts &prompts, int expectedDialogs = 0)
 {
     const int before = form.repaintCount();
     form.show();
@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         TemplateModel m;
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         const QList<std::pair<const char *, QString>> buttons = {
             {"Button1", QStringLiteral("Enregistrer le template")},
             {"Button2", QStringLiteral("Enregistrer sous le template")},
@@ -117,20 +117,20 @@ private Q_SLOTS:
         }
         if (mode != 1)
             prompts.fileAnswers.enqueue(file);
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         // A previous mode-3 opening had shown the package buttons.
-        form.Button4->show();
-        form.Button5->show();
+        form.exportPackageButton->show();
+        form.importPackageButton->show();
         open(form, prompts, mode == 1 ? 0 : 1);
-        for (QWidget *w : {static_cast<QWidget *>(form.RadioGroup1), static_cast<QWidget *>(form.Button1),
-                           static_cast<QWidget *>(form.Button2), static_cast<QWidget *>(form.ColorBox1),
-                           static_cast<QWidget *>(form.SpinEdit1), static_cast<QWidget *>(form.Label1),
-                           static_cast<QWidget *>(form.Label2)})
+        for (QWidget *w : {static_cast<QWidget *>(form.actionGroup), static_cast<QWidget *>(form.saveTemplateButton),
+                           static_cast<QWidget *>(form.saveTemplateAsButton), static_cast<QWidget *>(form.colourBox),
+                           static_cast<QWidget *>(form.thicknessEdit), static_cast<QWidget *>(form.colourLabel),
+                           static_cast<QWidget *>(form.thicknessLabel)})
             QCOMPARE(w->isVisible(), editing);
-        QCOMPARE(form.Button3->isVisible(), !editing);
-        QCOMPARE(form.Button4->isVisible(), package);
-        QCOMPARE(form.Button5->isVisible(), package);
-        QVERIFY(form.TrackBar1->isVisible() && form.Label4->isVisible() && form.PaintBox1->isVisible());
+        QCOMPARE(form.saveResultButton->isVisible(), !editing);
+        QCOMPARE(form.exportPackageButton->isVisible(), package);
+        QCOMPARE(form.importPackageButton->isVisible(), package);
+        QVERIFY(form.zoomSlider->isVisible() && form.fileNameLabel->isVisible() && form.canvas->isVisible());
         if (mode != 1) {
             const FileDialogSpec &d = prompts.dialogs[0];
             QCOMPARE(d.name, QStringLiteral("OpenDialog1"));
@@ -144,11 +144,11 @@ private Q_SLOTS:
         TemplateModel m = newPage();
         m.lignesVerticales = {5};
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts);
         QVERIFY(m.lignesVerticales.empty()); // mode 1 starts with no lines
-        form.TrackBar1->setValue(100);
-        form.PaintBox1MouseDown(Qt::LeftButton, {}, 300, 10);
+        form.zoomSlider->setValue(100);
+        form.onCanvasPressed(300, 10);
         // Activation comes back after every message box; the lines must stay.
         QApplication::setActiveWindow(&form);
         QEvent activation(QEvent::ActivationChange);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // The next opening sets up again, and the zoom chosen before is kept.
         open(form, prompts);
         QVERIFY(m.lignesVerticales.empty());
-        QCOMPARE(form.TrackBar1->value(), 100);
+        QCOMPARE(form.zoomSlider->value(), 100);
         form.reject();
     }
 
@@ -175,14 +175,14 @@ private Q_SLOTS:
         m.images.push_back({bmp, {0, 0}, {9, 9}});
         ScriptedPrompts prompts;
         prompts.fileAnswers.enqueue(QString());
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts, 1);
         QCOMPARE(m.lignesHorizontales, std::vector<int>{100});
         QCOMPARE(m.largeur, 640);
-        QCOMPARE(form.Label4->text(), QStringLiteral("earlier.tm"));
+        QCOMPARE(form.fileNameLabel->text(), QStringLiteral("earlier.tm"));
         QVERIFY(m.images.empty()); // every opening starts with no photos
         QVERIFY(prompts.shown.isEmpty());
-        QCOMPARE(form.PaintBox1->size(), QSize(320, 240));
+        QCOMPARE(form.canvas->size(), QSize(320, 240));
     }
 
     void closingReleasesPhotosOnly()
@@ -190,7 +190,7 @@ private Q_SLOTS:
         TemplateModel m = newPage(640, 480);
         m.mode = Mode::Fill;
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts, 1);
         m.lignesVerticales = {10};
         m.images.push_back({QImage(5, 5, QImage::Format_RGB32), {0, 0}, {4, 4}});
@@ -218,12 +218,12 @@ private Q_SLOTS:
         QFETCH(QPoint, templatePos);
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
-        form.TrackBar1->setValue(zoom);
-        form.RadioGroup1Items->button(0)->setChecked(true);
-        form.PaintBox1MouseDown(Qt::LeftButton, {}, press.x(), press.y());
-        form.RadioGroup1Items->button(1)->setChecked(true);
-        form.PaintBox1MouseDown(Qt::RightButton, Qt::ShiftModifier, press.x(), press.y());
+        EditorWindow form(m, prompts);
+        form.zoomSlider->setValue(zoom);
+        form.actionButtons->button(0)->setChecked(true);
+        form.onCanvasPressed(press.x(), press.y());
+        form.actionButtons->button(1)->setChecked(true);
+        form.onCanvasPressed(press.x(), press.y());
         QCOMPARE(m.lignesVerticales, std::vector<int>{templatePos.x()});
         QCOMPARE(m.lignesHorizontales, std::vector<int>{templatePos.y()});
     }
@@ -232,11 +232,11 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
-        form.RadioGroup1Items->button(1)->setChecked(true);
+        EditorWindow form(m, prompts);
+        form.actionButtons->button(1)->setChecked(true);
         const int before = form.repaintCount();
-        form.PaintBox1MouseDown(Qt::LeftButton, {}, 40, 40);
-        form.PaintBox1MouseDown(Qt::LeftButton, {}, 40, 40);
+        form.onCanvasPressed(40, 40);
+        form.onCanvasPressed(40, 40);
         QCOMPARE(m.lignesHorizontales, (std::vector<int>{80, 80}));
         QCOMPARE(form.repaintCount(), before + 2);
         QVERIFY(prompts.shown.isEmpty());
@@ -246,10 +246,10 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts);
-        form.TrackBar1->setValue(50);
-        QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(101, 37));
+        form.zoomSlider->setValue(50);
+        QTest::mouseClick(form.canvas, Qt::LeftButton, {}, QPoint(101, 37));
         QCOMPARE(m.lignesVerticales, std::vector<int>{202});
         form.reject();
     }
@@ -259,11 +259,11 @@ private Q_SLOTS:
         TemplateModel m = newPage();
         m.mode = Mode::Fill;
         ScriptedPrompts prompts; // the photo dialog is cancelled
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         for (int item : {0, 1}) {
-            form.RadioGroup1Items->button(item)->setChecked(true);
+            form.actionButtons->button(item)->setChecked(true);
             const int before = form.repaintCount();
-            form.PaintBox1MouseDown(Qt::LeftButton, {}, 10, 10);
+            form.onCanvasPressed(10, 10);
             QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
         }
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
@@ -273,12 +273,12 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         for (auto [zoom, size] : {std::pair{100, QSize(1000, 1500)}, {30, QSize(300, 450)}, {10, QSize(100, 150)}}) {
             const int before = form.repaintCount();
-            form.TrackBar1->setValue(zoom);
+            form.zoomSlider->setValue(zoom);
             QCOMPARE(form.repaintCount(), before + 1);
-            QCOMPARE(form.PaintBox1->size(), size);
+            QCOMPARE(form.canvas->size(), size);
         }
     }
 
@@ -286,32 +286,32 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts);
-        QCOMPARE(form.ColorBox1->currentText(), QStringLiteral("clRed"));
-        const int blue = form.ColorBox1->findText(QStringLiteral("clBlue"));
-        form.ColorBox1->setCurrentIndex(blue);
-        Q_EMIT form.ColorBox1->activated(blue);
+        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clRed"));
+        const int blue = form.colourBox->findText(QStringLiteral("clBlue"));
+        form.colourBox->setCurrentIndex(blue);
+        Q_EMIT form.colourBox->activated(blue);
         QCOMPARE(m.couleur, Colour(0x00FF0000));
 
         // A colour with no name selects nothing and stays in the model.
         m.couleur = 0x000080FF;
         form.selectColour(m.couleur);
-        QCOMPARE(form.ColorBox1->currentIndex(), -1);
+        QCOMPARE(form.colourBox->currentIndex(), -1);
         QCOMPARE(m.couleur, Colour(0x000080FF));
 
         // Typing takes any whole number; leaving the field clamps it.
-        QLineEdit *edit = form.SpinEdit1->findChild<QLineEdit *>();
+        QLineEdit *edit = form.thicknessEdit->findChild<QLineEdit *>();
         edit->setText(QStringLiteral("0"));
         QCOMPARE(m.epaisseur, 0);
-        form.SpinEdit1->clearFocus();
+        form.thicknessEdit->clearFocus();
         QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(form.SpinEdit1, &out);
+        QApplication::sendEvent(form.thicknessEdit, &out);
         QCOMPARE(edit->text(), QStringLiteral("1"));
         QCOMPARE(m.epaisseur, 1);
         edit->setText(QStringLiteral("250"));
         QCOMPARE(m.epaisseur, 250);
-        QApplication::sendEvent(form.SpinEdit1, &out);
+        QApplication::sendEvent(form.thicknessEdit, &out);
         QCOMPARE(m.epaisseur, 200);
         edit->setText(QString());
         QCOMPARE(m.epaisseur, 1); // no number reads as the minimum
@@ -322,15 +322,15 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage();
         ScriptedPrompts prompts; // the save dialog is cancelled
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         open(form, prompts);
         QApplication::setActiveWindow(&form);
-        form.PaintBox1->setFocus();
+        form.canvas->setFocus();
         QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(form.TrackBar1->value(), 60);
+        QCOMPARE(form.zoomSlider->value(), 60);
         QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
         QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(form.TrackBar1->value(), 40);
+        QCOMPARE(form.zoomSlider->value(), 40);
         // A template never saved: Ctrl+S asks for a name, as the button does.
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(prompts.dialogs.size(), 1);
@@ -339,16 +339,16 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogs.size(), 2);
 
         // Tab goes colour, thickness, zoom, action, then the five buttons.
-        const QList<QWidget *> stops = {form.ColorBox1, form.SpinEdit1, form.TrackBar1,
-                                        form.RadioGroup1Items->button(0), form.Button1, form.Button2,
-                                        form.Button3, form.Button4, form.Button5};
+        const QList<QWidget *> stops = {form.colourBox, form.thicknessEdit, form.zoomSlider,
+                                        form.actionButtons->button(0), form.saveTemplateButton, form.saveTemplateAsButton,
+                                        form.saveResultButton, form.exportPackageButton, form.importPackageButton};
         QList<QWidget *> chain;
-        QWidget *w = form.ColorBox1;
+        QWidget *w = form.colourBox;
         do {
             if (stops.contains(w))
                 chain << w;
             w = w->nextInFocusChain();
-        } while (w != form.ColorBox1);
+        } while (w != form.colourBox);
         QCOMPARE(chain, stops);
         form.reject();
     }
@@ -357,25 +357,25 @@ private Q_SLOTS:
     {
         TemplateModel m = newPage(1000, 10000);
         ScriptedPrompts prompts;
-        TForm2 form(m, prompts);
+        EditorWindow form(m, prompts);
         form.resize(800, 600);
         open(form, prompts);
-        form.TrackBar1->setValue(100);
-        QScrollBar *bar = form.ScrollBox1->verticalScrollBar();
+        form.zoomSlider->setValue(100);
+        QScrollBar *bar = form.scrollBox->verticalScrollBar();
         QVERIFY(bar->maximum() > 100);
         QApplication::setWheelScrollLines(3);
-        const QPoint inside = form.ScrollBox1->viewport()->mapToGlobal(QPoint(10, 10));
-        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-120, inside));
+        const QPoint inside = form.scrollBox->viewport()->mapToGlobal(QPoint(10, 10));
+        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-120, inside));
         QCOMPARE(bar->value(), 24);
-        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-1, inside)); // the size of the delta plays no part
+        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-1, inside)); // the size of the delta plays no part
         QCOMPARE(bar->value(), 48);
-        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(120, inside));
+        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(120, inside));
         QCOMPARE(bar->value(), 24);
         // The visible area's right and bottom edges are outside (the scroll bar is there).
-        QWidget *view = form.ScrollBox1->viewport();
-        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(view->width(), 10))));
-        QVERIFY(!form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(10, view->height()))));
-        QVERIFY(form.ScrollBox1->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
+        QWidget *view = form.scrollBox->viewport();
+        QVERIFY(!form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(view->width(), 10))));
+        QVERIFY(!form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(10, view->height()))));
+        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
         QCOMPARE(bar->value(), 48);
         form.reject();
     }

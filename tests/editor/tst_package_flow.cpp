@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "io/package.h"
 #include "io/working_place.h"
 #include "scripted_prompts.h"
@@ -77,14 +77,14 @@ private:
     QTemporaryDir m_tmp;
     TemplateModel m_model;
     WatchingPrompts m_prompts;
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<EditorWindow> m_form;
 };
 
 void TestPackageFlow::initTestCase()
 {
     // Keep the working folder away from the user's real data.
     QStandardPaths::setTestModeEnabled(true);
-    m_form = std::make_unique<TForm2>(m_model, m_prompts);
+    m_form = std::make_unique<EditorWindow>(m_model, m_prompts);
 }
 
 void TestPackageFlow::init()
@@ -98,15 +98,15 @@ void TestPackageFlow::init()
     m_model.images.clear();
     m_model.images.push_back(photo(1, {0, 0}, {400, 300}));
     m_model.images.push_back(photo(2, {400, 0}, {800, 300}));
-    for (QPushButton *b : {m_form->Button3, m_form->Button4, m_form->Button5})
+    for (QPushButton *b : {m_form->saveResultButton, m_form->exportPackageButton, m_form->importPackageButton})
         b->setEnabled(true);
 }
 
 void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
 {
     bool disabledMeanwhile = false;
-    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->Button4->isEnabled() && !m_form->Button5->isEnabled(); };
-    m_form->Button4->click();
+    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->exportPackageButton->isEnabled() && !m_form->importPackageButton->isEnabled(); };
+    m_form->exportPackageButton->click();
 
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_prompts.script.dialogs.size(), 1);
@@ -117,7 +117,7 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
     QCOMPARE(spec.initialName, QStringLiteral("export"));
     QVERIFY(spec.resetName);
     QVERIFY(disabledMeanwhile);
-    QVERIFY(m_form->Button4->isEnabled() && m_form->Button5->isEnabled());
+    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
     QVERIFY(QFile::exists(m_form->workingPlace().archive()));
     QVERIFY(QFile::exists(m_form->workingPlace().workingFolder() + QStringLiteral("/images/1.bmp")));
 }
@@ -126,7 +126,7 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 {
     const QString dest = m_tmp.filePath(QStringLiteral("filled.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->Button4->click();
+    m_form->exportPackageButton->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(QFile::exists(dest));
 
@@ -135,9 +135,9 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
     bool disabledMeanwhile = false;
-    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->Button3->isEnabled() && !m_form->Button4->isEnabled(); };
+    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->saveResultButton->isEnabled() && !m_form->exportPackageButton->isEnabled(); };
     const int repaints = m_form->repaintCount();
-    m_form->Button5->click();
+    m_form->importPackageButton->click();
 
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
@@ -158,13 +158,13 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 void TestPackageFlow::exportCopyToUnwritablePlaceIsAnError()
 {
     m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("no/such/folder/x.me")));
-    m_form->Button4->click();
+    m_form->exportPackageButton->click();
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n")),
              qPrintable(m_prompts.script.shown[0].text));
     QVERIFY(m_prompts.script.shown[0].text.size() > QStringLiteral("Erreur à l'export !\n").size());
-    QVERIFY(m_form->Button4->isEnabled() && m_form->Button5->isEnabled());
+    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
 }
 
 void TestPackageFlow::importFailureChangesNothing_data()
@@ -184,10 +184,10 @@ void TestPackageFlow::importFailureChangesNothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contents);
     }
-    m_form->Button5->setEnabled(false); // the import leaves it as it was
+    m_form->importPackageButton->setEnabled(false); // the import leaves it as it was
     m_prompts.script.fileAnswers.enqueue(path);
     const int repaints = m_form->repaintCount();
-    m_form->Button5Click();
+    m_form->importPackage();
 
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
@@ -195,16 +195,16 @@ void TestPackageFlow::importFailureChangesNothing()
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images[1].hautGauche, QPoint(400, 0));
     QCOMPARE(m_form->repaintCount(), repaints);
-    QVERIFY(m_form->Button3->isEnabled() && m_form->Button4->isEnabled());
-    QVERIFY(!m_form->Button5->isEnabled());
+    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
+    QVERIFY(!m_form->importPackageButton->isEnabled());
 }
 
 void TestPackageFlow::importCancelledDoesNothing()
 {
-    m_form->Button5->click();
+    m_form->importPackageButton->click();
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(2));
-    QVERIFY(m_form->Button3->isEnabled() && m_form->Button4->isEnabled());
+    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
 }
 
 // Editor A exports and, while its save dialog is open, editor B (sharing the
@@ -214,17 +214,17 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     TemplateModel otherModel = m_model;
     otherModel.images = {photo(5, {0, 0}, {800, 150}), photo(6, {0, 150}, {800, 300}), photo(7, {0, 0}, {10, 10})};
     WatchingPrompts otherPrompts;
-    TForm2 other(otherModel, otherPrompts);
+    EditorWindow other(otherModel, otherPrompts);
     const QString mine = m_tmp.filePath(QStringLiteral("mine.me"));
     const QString theirs = m_tmp.filePath(QStringLiteral("theirs.me"));
     otherPrompts.script.fileAnswers.enqueue(theirs);
     bool otherExported = false;
     m_prompts.onDialog = [&] {
         if (!std::exchange(otherExported, true))
-            other.Button4->click();
+            other.exportPackageButton->click();
     };
     m_prompts.script.fileAnswers.enqueue(mine);
-    m_form->Button4->click();
+    m_form->exportPackageButton->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
@@ -233,7 +233,7 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     const std::vector<image> before = m_model.images;
     for (const auto &[form, prompts, file] : {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
         prompts->script.fileAnswers.enqueue(file);
-        form->Button5->click();
+        form->importPackageButton->click();
     }
     QCOMPARE(m_model.images.size(), std::size_t(3));
     QCOMPARE(otherModel.images.size(), before.size());
@@ -264,7 +264,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
 
     const QString dest = m_tmp.filePath(QStringLiteral("linked.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->Button4->click();
+    m_form->exportPackageButton->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
     QFile kept(victim + QStringLiteral("/keep.me"));
@@ -276,7 +276,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
     QVERIFY(QFile::link(victim, place.workingFolder()));
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->Button5->click();
+    m_form->importPackageButton->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
 }
@@ -285,8 +285,8 @@ void TestPackageFlow::placeGoesWithTheEditor()
 {
     QString path;
     {
-        TForm2 editor(m_model, m_prompts);
-        editor.Button4->click(); // cancelled: the archive stays in the place
+        EditorWindow editor(m_model, m_prompts);
+        editor.exportPackageButton->click(); // cancelled: the archive stays in the place
         path = editor.workingPlace().path();
         QVERIFY(QFileInfo::exists(editor.workingPlace().archive()));
     }
@@ -304,11 +304,11 @@ void TestPackageFlow::unknownHomeIsRefused()
     qunsetenv("XDG_DATA_HOME");
     for (const bool testMode : {false, true}) {
         QStandardPaths::setTestModeEnabled(testMode);
-        TForm2 editor(m_model, m_prompts);
+        EditorWindow editor(m_model, m_prompts);
         m_prompts.script.clear();
-        editor.Button4->click();
+        editor.exportPackageButton->click();
         m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("any.me")));
-        editor.Button5->click();
+        editor.importPackageButton->click();
         QCOMPARE(m_prompts.script.shown.size(), 2);
         const QString reason = QStringLiteral("la variable HOME n'est pas définie");
         QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n"))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
 // the confirmation, the error box, and a file that ignores the zoom.
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
@@ -50,10 +50,10 @@ void TestResultFlow::cancelWritesNothing()
 {
     TemplateModel model = filledTemplate();
     ScriptedPrompts prompts;
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
     prompts.fileAnswers.enqueue(QString()); // cancel
 
-    form.Button3->click();
+    form.saveResultButton->click();
 
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
@@ -78,12 +78,12 @@ void TestResultFlow::savedAtEveryZoom()
     QFETCH(int, zoom);
     TemplateModel model = filledTemplate();
     ScriptedPrompts prompts;
-    TForm2 form(model, prompts);
-    form.TrackBar1->setValue(zoom);
+    EditorWindow form(model, prompts);
+    form.zoomSlider->setValue(zoom);
     const QString path = m_dir.filePath(QStringLiteral("zoom%1.jpg").arg(zoom));
     prompts.fileAnswers.enqueue(path);
 
-    form.Button3->click();
+    form.saveResultButton->click();
 
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("message"));
@@ -91,17 +91,17 @@ void TestResultFlow::savedAtEveryZoom()
     // The export reads the model and changes nothing of it or of the view.
     QCOMPARE(model.images.size(), size_t(1));
     QCOMPARE(model.lignesVerticales, std::vector<int>{500});
-    QCOMPARE(form.TrackBar1->value(), zoom);
+    QCOMPARE(form.zoomSlider->value(), zoom);
 }
 
 void TestResultFlow::failureShowsTheReason()
 {
     TemplateModel model = filledTemplate();
     ScriptedPrompts prompts;
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
     prompts.fileAnswers.enqueue(m_dir.filePath(QStringLiteral("missing/resultat.jpg")));
 
-    form.Button3->click();
+    form.saveResultButton->click();
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));

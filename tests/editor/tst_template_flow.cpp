@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/canvas.h"
 #include "editor/spin_edit.h"
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "io/template_file.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -95,9 +95,9 @@ void TestTemplateFlow::openChosenTemplate()
     fillPrevious(model, mode);
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
     form.show();
-    QTRY_COMPARE(form.Label4->text(), path);
+    QTRY_COMPARE(form.fileNameLabel->text(), path);
 
     QCOMPARE(prompts.dialogs.size(), 1);
     QCOMPARE(prompts.dialogs[0].name, QStringLiteral("OpenDialog1"));
@@ -107,11 +107,11 @@ void TestTemplateFlow::openChosenTemplate()
     QCOMPARE(model.epaisseur, thicknessLoaded);
     model.epaisseur = thicknessInFile;
     QCOMPARE(templateBytes(model), lines);
-    QCOMPARE(form.ColorBox1->currentText(), QStringLiteral("clNavy"));
-    QCOMPARE(form.SpinEdit1->spinValue(), thicknessLoaded);
-    QCOMPARE(form.PaintBox1->size(), canvasSize(model, form.ratio()));
-    QCOMPARE(form.Button4->isVisible(), mode == 3);
-    QCOMPARE(form.Button5->isVisible(), mode == 3);
+    QCOMPARE(form.colourBox->currentText(), QStringLiteral("clNavy"));
+    QCOMPARE(form.thicknessEdit->spinValue(), thicknessLoaded);
+    QCOMPARE(form.canvas->size(), canvasSize(model, form.ratio()));
+    QCOMPARE(form.exportPackageButton->isVisible(), mode == 3);
+    QCOMPARE(form.importPackageButton->isVisible(), mode == 3);
 }
 
 void TestTemplateFlow::badTemplateClosesEditor_data()
@@ -142,7 +142,7 @@ void TestTemplateFlow::badTemplateClosesEditor()
     const QByteArray before = templateBytes(model);
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
     form.show();
     QTRY_COMPARE(prompts.shown.size(), 1);
     QTRY_VERIFY(!form.isVisible());
@@ -163,9 +163,9 @@ void TestTemplateFlow::firstSaveCancelledWritesNothing()
     fillPrevious(model, 1);
     model.templatefilename.clear();
     ScriptedPrompts prompts; // the save dialog is cancelled
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
 
-    form.Button1->click();
+    form.saveTemplateButton->click();
 
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &dialog = prompts.dialogs[0];
@@ -189,18 +189,18 @@ void TestTemplateFlow::saveAsThenSave()
     fillPrevious(model, 2);
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
-    TForm2 form(model, prompts);
+    EditorWindow form(model, prompts);
 
     // Replaces the existing file without asking, and makes it the current one.
-    form.Button2->click();
+    form.saveTemplateAsButton->click();
     QCOMPARE(readFile(path), templateBytes(model));
     QCOMPARE(model.templatefilename, path);
-    QCOMPARE(form.Label4->text(), path);
+    QCOMPARE(form.fileNameLabel->text(), path);
     QCOMPARE(prompts.texts(), QStringList{kSaved});
 
     // The next plain save goes to that file without a dialog.
     model.lignesVerticales.push_back(42);
-    form.Button1->click();
+    form.saveTemplateButton->click();
     QCOMPARE(prompts.dialogs.size(), 1);
     QCOMPARE(readFile(path), templateBytes(model));
     QCOMPARE(prompts.texts(), (QStringList{kSaved, kSaved}));
@@ -231,16 +231,16 @@ void TestTemplateFlow::failedSaveKeepsFileName()
     const QString name = model.templatefilename;
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(dir.filePath(target));
-    TForm2 form(model, prompts);
-    form.Label4->setText(name);
+    EditorWindow form(model, prompts);
+    form.fileNameLabel->setText(name);
 
-    (saveAs ? form.Button2 : form.Button1)->click();
+    (saveAs ? form.saveTemplateAsButton : form.saveTemplateButton)->click();
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
     QVERIFY(!prompts.shown[0].text.isEmpty());
     QCOMPARE(model.templatefilename, name);
-    QCOMPARE(form.Label4->text(), name);
+    QCOMPARE(form.fileNameLabel->text(), name);
     QCOMPARE(files(dir), QStringList());
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
 
@@ -40,12 +40,12 @@ void TestPlacementFlow::init()
 void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
 {
     ScriptedPrompts prompts;
-    TForm2 editor(m_model, prompts);
+    EditorWindow editor(m_model, prompts);
     prompts.fileAnswers << data("exif/has-lens-info.jpg") << data("orientation/f1-exif.jpg");
     const int before = editor.repaintCount();
 
     // Zoom 50: canvas (300, 100) is template (600, 200), the cell right of the cell line.
-    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 300, 100);
+    editor.onCanvasPressed(300, 100);
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
     QCOMPARE(spec.name, QStringLiteral("OpenPictureDialog1"));
@@ -61,7 +61,7 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
     QCOMPARE(editor.repaintCount(), before + 1);
 
     // A second photo in the same cell is appended after the first.
-    editor.PaintBox1MouseDown(Qt::RightButton, {}, 300, 100);
+    editor.onCanvasPressed(300, 100);
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images.back().hautGauche, TPoint(400, 0));
 }
@@ -80,10 +80,10 @@ void TestPlacementFlow::failures()
     QFETCH(QString, file);
     QFETCH(QString, reason);
     ScriptedPrompts prompts;
-    TForm2 editor(m_model, prompts);
+    EditorWindow editor(m_model, prompts);
     prompts.fileAnswers << data(file);
     const int before = editor.repaintCount();
-    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    editor.onCanvasPressed(50, 50);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
     QVERIFY2(prompts.shown.first().text.contains(reason), qPrintable(prompts.shown.first().text));
@@ -94,9 +94,9 @@ void TestPlacementFlow::failures()
 void TestPlacementFlow::cancelAppendsNothingButRepaints()
 {
     ScriptedPrompts prompts;
-    TForm2 editor(m_model, prompts);
+    EditorWindow editor(m_model, prompts);
     const int before = editor.repaintCount();
-    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    editor.onCanvasPressed(50, 50);
     QCOMPARE(prompts.dialogs.size(), 1);
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(m_model.images.empty());

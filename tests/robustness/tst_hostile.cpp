@@ -2,7 +2,7 @@
 // Every hostile file in the test data, through the command a user would run
 // on it: each gets its message, leaves the model as it was and writes nothing
 // outside the working folder.
-#include "editor/tform2.h"
+#include "editor/editor_window.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
@@ -262,7 +262,7 @@ void TestHostile::openTemplate(const QString &path, const QString &reason)
     prompts.fileAnswers.enqueue(path);
     if (reason == kBadTemplateMessage) {
         const ModelState before(model);
-        TForm2 form(model, prompts);
+        EditorWindow form(model, prompts);
         form.show();
         QTRY_COMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].text, kBadTemplateMessage);
@@ -290,9 +290,9 @@ void TestHostile::placePhoto(const QString &path, const QString &reason)
     fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
-    TForm2 editor(model, prompts);
+    EditorWindow editor(model, prompts);
     prompts.fileAnswers << path;
-    editor.PaintBox1MouseDown(Qt::LeftButton, {}, 50, 50);
+    editor.onCanvasPressed(50, 50);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(!prompts.shown[0].text.isEmpty() && prompts.shown[0].text.contains(reason),
@@ -306,13 +306,13 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     fillModel(model, Mode::Fill);
     const ModelState before(model);
     ScriptedPrompts prompts;
-    TForm2 editor(model, prompts);
+    EditorWindow editor(model, prompts);
     const QString data = packageDataFolder();
     const QString work = editor.workingPlace().path();
     const QStringList outside = snapshot(data, work);
 
     prompts.fileAnswers << archive;
-    editor.Button5Click();
+    editor.importPackage();
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(snapshot(data, work), outside);
     if (reason.isEmpty()) {

@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+#include "editor/editor_window.h"
+
+#include "editor/canvas.h"
+#include "editor/canvas_press.h"
+#include "editor/designer_layout.h"
+#include "editor/photo_commands.h"
+#include "editor/prompts.h"
+#include "editor/spin_edit.h"
+#include "editor/template_commands.h"
+#include "io/package.h"
+#include "io/working_place.h"
+#include "view/drawing.h"
+#include "view/named_colours.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace mirale {
+
+namespace {
+
+constexpr int kZoomStep = 10;
+
+// The "Action" list, in EditAction order.
+const char *const kActions[] = {
+    "Ajouter une ligne verticale",
+    "Ajouter une ligne horizontale",
+    "Ajouter une ligne verticale dans la case",
+    "Ajouter une ligne horizontale dans la case",
+    "Ajouter une ligne verticale dans la sous-case",
+    "Ajouter une ligne horizontale dans la sous-case",
+    "Supprimer la ligne",
+    "Type de ligne",
+};
+
+QIcon swatch(const QColor &c)
+{
+    QPixmap pm(16, 12);
+    pm.fill(c);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+    return QIcon(pm);
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_model(model), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setFont(windowFont());
+    setWindowTitle(QStringLiteral("Mirale"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    resize(1088, 757);
+    setModal(true);
+
+    buildPanel();
+    scrollBox = new ScrollBox(this);
+    canvas = new Canvas;
+    canvas->resize(0, 0);
+    scrollBox->setWidget(canvas);
+    canvas->setHandlers([this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
+                        [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(scrollBox, 1);
+
+    connectControls();
+    addShortcuts();
+    // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
+    for (QPushButton *b : {saveResultButton, exportPackageButton, importPackageButton})
+        b->hide();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::buildPanel()
+{
+    panel = named(new QWidget(this), "Panel1");
+    panel->setFixedHeight(257);
+    const auto label = [this](const char *name, const QString &text) { return named(new QLabel(text, panel), name); };
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = named(new QPushButton(text, panel), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    fileNameLabel = label("Label4", QStringLiteral("Label4"));
+    fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saveResultButton = button("Button3", QStringLiteral("Enregistrer l'image résultante"));
+    exportPackageButton = button("Button4", QStringLiteral("Exporter un fichier  modifiable"));
+    importPackageButton = button("Button5", QStringLiteral("Importer un fichier modifiable"));
+    zoomLabel = label("Label3", QStringLiteral("Zoom :"));
+
+    zoomSlider = named(new QSlider(Qt::Horizontal, panel), "TrackBar1");
+    zoomSlider->setRange(10, 100);
+    zoomSlider->setValue(50);
+    zoomSlider->setTickPosition(QSlider::TicksBelow);
+    zoomSlider->setTickInterval(10);
+
+    actionGroup = named(new QGroupBox(QStringLiteral("Action"), panel), "RadioGroup1");
+    actionButtons = named(new QButtonGroup(actionGroup), "RadioGroup1Items");
+    auto *actions = new QVBoxLayout(actionGroup);
+    actions->setSpacing(0);
+    actions->setContentsMargins(8, 4, 8, 4);
+    for (int i = 0; i < int(std::size(kActions)); ++i) {
+        auto *item = new QRadioButton(QString::fromUtf8(kActions[i]), actionGroup);
+        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        actionButtons->addButton(item, i);
+        actions->addWidget(item);
+    }
+    actionButtons->button(0)->setChecked(true);
+    actions->activate();
+
+    colourLabel = label("Label1", QStringLiteral("Couleur des traits : "));
+    colourBox = named(new QComboBox(panel), "ColorBox1");
+    for (const NamedColour &c : pickerColours())
+        colourBox->addItem(swatch(toQColor(c.value, palette())), QString::fromLatin1(c.name), c.value);
+    colourBox->setMaxVisibleItems(20);
+
+    thicknessLabel = label("Label2", QStringLiteral("Epaisseur : "));
+    thicknessEdit = named(new SpinEdit(kMinThickness, kMaxThickness, kDefaultThickness, panel), "SpinEdit1");
+    saveTemplateButton = button("Button1", QStringLiteral("Enregistrer le template"));
+    saveTemplateAsButton = button("Button2", QStringLiteral("Enregistrer sous le template"));
+
+    placeControls(*panel, {
+                              {"Label4", 26, 8, 31, 13},
+                              {"Button3", 56, 56, 193, 25},
+                              {"Button4", 56, 87, 193, 25},
+                              {"Button5", 56, 118, 193, 25},
+                              {"Label3", 24, 212, 33, 13},
+                              {"TrackBar1", 88, 208, 657, 45},
+                              {"RadioGroup1", 521, 8, 273, 154},
+                              {"Label1", 800, 120, 95, 13},
+                              {"ColorBox1", 909, 117, 145, 22},
+                              {"Label2", 848, 160, 56, 13},
+                              {"SpinEdit1", 918, 157, 121, 22},
+                              {"Button1", 901, 3, 153, 25},
+                              {"Button2", 901, 34, 153, 25},
+                          });
+
+    // Tab order as designed: colour, thickness, zoom, action, then the buttons.
+    setTabOrder(colourBox, thicknessEdit);
+    setTabOrder(thicknessEdit, zoomSlider);
+    setTabOrder(zoomSlider, actionButtons->button(0));
+    setTabOrder(actionButtons->button(0), saveTemplateButton);
+    setTabOrder(saveTemplateButton, saveTemplateAsButton);
+    setTabOrder(saveTemplateAsButton, saveResultButton);
+    setTabOrder(saveResultButton, exportPackageButton);
+    setTabOrder(exportPackageButton, importPackageButton);
+}
+
+void EditorWindow::connectControls()
+{
+    connect(zoomSlider, &QSlider::valueChanged, this, &EditorWindow::onZoomChanged);
+    connect(colourBox, &QComboBox::activated, this, &EditorWindow::onColourChosen);
+    connect(thicknessEdit, &QSpinBox::textChanged, this, &EditorWindow::onThicknessChanged);
+    connect(saveTemplateButton, &QPushButton::clicked, this, &EditorWindow::saveTemplate);
+    connect(saveTemplateAsButton, &QPushButton::clicked, this, &EditorWindow::saveTemplateAs);
+    connect(saveResultButton, &QPushButton::clicked, this, &EditorWindow::saveResultImage);
+    connect(exportPackageButton, &QPushButton::clicked, this, &EditorWindow::exportPackage);
+    connect(importPackageButton, &QPushButton::clicked, this, &EditorWindow::importPackage);
+}
+
+// The usual keys: save, save as, zoom in and out. A command whose button is
+// hidden in this mode (or busy) is not run by its key either.
+void EditorWindow::addShortcuts()
+{
+    const auto onKey = [this](const QKeySequence &keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    const auto ifAvailable = [](QPushButton *button, auto command) {
+        return [button, command] {
+            if (button->isVisible() && button->isEnabled())
+                command();
+        };
+    };
+    onKey(QKeySequence::Save, ifAvailable(saveTemplateButton, [this] { saveTemplate(); }));
+    onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ifAvailable(saveTemplateAsButton, [this] { saveTemplateAs(); }));
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        onKey(keys, [this] { zoomSlider->setValue(zoomSlider->value() + kZoomStep); });
+    onKey(QKeySequence::ZoomOut, [this] { zoomSlider->setValue(zoomSlider->value() - kZoomStep); });
+}
+
+// Designer positions assume the design font; once the desktop's font and style
+// are known (at show time), grow what needs it and move the right-hand column
+// clear of the action list, each label beside its field.
+void EditorWindow::arrangePanel()
+{
+    for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QSize hint = w->sizeHint();
+        w->resize(std::max(w->width(), hint.width()), std::max(w->height(), hint.height()));
+    }
+    const int right = actionGroup->geometry().right() + 8 + colourLabel->width() + 4;
+    const int shift = std::max(0, right - colourBox->x());
+    for (QWidget *w : {static_cast<QWidget *>(colourBox), static_cast<QWidget *>(thicknessEdit),
+                       static_cast<QWidget *>(saveTemplateButton), static_cast<QWidget *>(saveTemplateAsButton)})
+        w->move(w->x() + shift, w->y());
+    colourLabel->move(colourBox->x() - colourLabel->width() - 4, colourLabel->y());
+    thicknessLabel->move(thicknessEdit->x() - thicknessLabel->width() - 4, thicknessLabel->y());
+}
+
+int EditorWindow::showEditor()
+{
+    // Fill the screen even where no window manager honours the maximised state.
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return exec();
+}
+
+double EditorWindow::ratio() const { return zoomSlider->value() / 100.0; }
+
+// Activation also follows every message box and file dialog that closes; the
+// set-up belongs to the opening, so it runs once per show.
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    arrangePanel();
+    m_activatedThisOpening = false;
+    // Platforms without window activation (offscreen) still get their set-up.
+    QTimer::singleShot(0, this, [this] { activateOnce(); });
+}
+
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        activateOnce();
+}
+
+void EditorWindow::activateOnce()
+{
+    if (m_activatedThisOpening || !isVisible())
+        return;
+    m_activatedThisOpening = true;
+    setUpForMode();
+}
+
+void EditorWindow::setUpForMode()
+{
+    exportPackageButton->hide();
+    importPackageButton->hide();
+
+    bool closeAfter = false;
+    if (m_model.mode == Mode::Create) {
+        updateCanvasSize();
+        selectColour(m_model.couleur);
+        thicknessEdit->setSpinValue(m_model.epaisseur);
+        m_model.clearLines();
+    } else if (m_model.mode == Mode::Edit || m_model.mode == Mode::Fill) {
+        const commands::Opening opening = commands::openTemplate(m_model, m_prompts);
+        if (opening != commands::Opening::Cancelled && m_model.mode == Mode::Fill) {
+            exportPackageButton->show();
+            importPackageButton->show();
+        }
+        if (opening == commands::Opening::Opened) {
+            updateCanvasSize();
+            selectColour(m_model.couleur);
+            // Runs the thickness handler when the text changes, which stores the
+            // value limited to the control's range back into the model.
+            thicknessEdit->setSpinValue(m_model.epaisseur);
+        }
+        closeAfter = opening == commands::Opening::Failed;
+    }
+
+    showControlsForMode();
+    m_model.images.clear();
+    showTemplateName();
+    repaintCanvas();
+
+    if (closeAfter)
+        reject();
+}
+
+void EditorWindow::showControlsForMode()
+{
+    const bool editing = m_model.mode == Mode::Create || m_model.mode == Mode::Edit;
+    for (QWidget *w : {static_cast<QWidget *>(actionGroup), static_cast<QWidget *>(saveTemplateButton),
+                       static_cast<QWidget *>(saveTemplateAsButton), static_cast<QWidget *>(colourBox),
+                       static_cast<QWidget *>(thicknessEdit), static_cast<QWidget *>(colourLabel),
+                       static_cast<QWidget *>(thicknessLabel)})
+        w->setVisible(editing);
+    saveResultButton->setVisible(!editing);
+}
+
+void EditorWindow::done(int result)
+{
+    releasePhotos();
+    QDialog::done(result);
+}
+
+void EditorWindow::releasePhotos()
+{
+    // Each entry owns its bitmap: emptying the list releases them, first to last.
+    m_model.images.clear();
+}
+
+void EditorWindow::updateCanvasSize()
+{
+    const QSize size = canvasSize(m_model, ratio());
+    if (canvas->size() != size)
+        canvas->resize(size);
+}
+
+void EditorWindow::repaintCanvas()
+{
+    ++m_repaints;
+    updateCanvasSize();
+    canvas->update();
+}
+
+void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
+{
+    updateCanvasSize();
+    if (!m_lineIndex.matches(m_model))
+        m_lineIndex = LineIndex(m_model);
+    paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
+}
+
+EditAction EditorWindow::selectedAction() const { return EditAction(actionButtons->checkedId()); }
+
+void EditorWindow::onCanvasPressed(int x, int y)
+{
+    const int X = toTemplate(x, ratio());
+    const int Y = toTemplate(y, ratio());
+    if (commands::pressCanvas(m_model, m_prompts, selectedAction(), X, Y) == commands::AfterPress::Repaint)
+        repaintCanvas();
+}
+
+void EditorWindow::onZoomChanged() { repaintCanvas(); }
+
+void EditorWindow::onColourChosen()
+{
+    if (colourBox->currentIndex() < 0)
+        return;
+    m_model.couleur = colourBox->currentData().toInt();
+    repaintCanvas();
+}
+
+void EditorWindow::onThicknessChanged()
+{
+    m_model.epaisseur = thicknessEdit->spinValue();
+    repaintCanvas();
+}
+
+void EditorWindow::selectColour(Colour value) { colourBox->setCurrentIndex(colourBox->findData(value)); }
+
+void EditorWindow::showTemplateName()
+{
+    fileNameLabel->setText(m_model.templatefilename);
+    fileNameLabel->adjustSize();
+}
+
+void EditorWindow::saveTemplate()
+{
+    commands::saveTemplate(m_model, m_prompts);
+    showTemplateName();
+}
+
+void EditorWindow::saveTemplateAs()
+{
+    commands::saveTemplateAs(m_model, m_prompts);
+    showTemplateName();
+}
+
+void EditorWindow::saveResultImage() { commands::saveResultImage(m_model, m_prompts); }
+
+template <typename Command>
+void EditorWindow::withButtonsDisabled(QPushButton *a, QPushButton *b, Command command)
+{
+    a->setEnabled(false);
+    b->setEnabled(false);
+    command();
+    a->setEnabled(true);
+    b->setEnabled(true);
+}
+
+void EditorWindow::exportPackage()
+{
+    withButtonsDisabled(exportPackageButton, importPackageButton,
+                        [this] { commands::exportPackage(m_model, m_prompts, m_place); });
+}
+
+void EditorWindow::importPackage()
+{
+    withButtonsDisabled(saveResultButton, exportPackageButton,
+                        [this] { commands::importPackage(m_model, m_prompts, m_place, [this] { repaintCanvas(); }); });
+}
+
+WorkingPlace &EditorWindow::workingPlace()
+{
+    if (!m_place)
+        m_place = editorWorkingPlace();
+    return *m_place;
+}
+
+} // namespace mirale

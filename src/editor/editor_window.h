@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editing/edit_action.h"
+#include "editor/package_commands.h"
+#include "model/template_model.h"
+#include "view/line_index.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace mirale {
+
+class Canvas;
+class Prompts;
+class ScrollBox;
+class SpinEdit;
+class WorkingPlace;
+
+// The editor window: a control panel over the scrolled canvas. Each opening
+// sets itself up for the model's mode once; closing releases the photos. The
+// commands themselves run over the model and the prompts (template_commands,
+// photo_commands, package_commands, canvas_press); the window keeps the
+// widgets, their enabling and the repaints.
+//
+// designer name  | member               | what it does
+// Form2          | (the window)         | maximised and modal
+// Panel1         | panel                | the controls above the page
+// Label1         | colourLabel          | "Couleur des traits : "
+// Label2         | thicknessLabel       | "Epaisseur : "
+// Label3         | zoomLabel            | "Zoom :"
+// Label4         | fileNameLabel        | the template's file
+// Button1        | saveTemplateButton   | "Enregistrer le template" (Ctrl+S)
+// Button2        | saveTemplateAsButton | "Enregistrer sous le template" (Ctrl+Maj+S)
+// Button3        | saveResultButton     | "Enregistrer l'image résultante"
+// Button4        | exportPackageButton  | "Exporter un fichier  modifiable"
+// Button5        | importPackageButton  | "Importer un fichier modifiable"
+// TrackBar1      | zoomSlider           | zoom, 10 to 100 % (Ctrl+Plus, Ctrl+Minus)
+// RadioGroup1    | actionGroup          | "Action": what a press on the page does
+// ColorBox1      | colourBox            | the lines' colour
+// SpinEdit1      | thicknessEdit        | the lines' thickness, 1 to 200
+// ScrollBox1     | scrollBox            | scrolls the page
+// PaintBox1      | canvas               | the page
+class EditorWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    // Shows the editor maximised and modal; returns when it closes.
+    int showEditor();
+
+    // Set-up of an opening for the model's mode: a new page, or a template
+    // asked for and loaded (the editor closes when it cannot be read).
+    void setUpForMode();
+    // Closing: the photos are released.
+    void releasePhotos();
+    void paintCanvas(QPainter &painter, const QRect &exposed);
+    // A press at surface position (x, y) of the canvas, any button and keys.
+    void onCanvasPressed(int x, int y);
+    void onZoomChanged();
+    void onColourChosen();
+    void onThicknessChanged();
+    void saveTemplate();
+    void saveTemplateAs();
+    void saveResultImage();
+    void exportPackage();
+    void importPackage();
+
+    // The zoom ratio: the slider's position / 100.
+    double ratio() const;
+    // Invalidates the whole canvas and redraws it before returning.
+    void repaintCanvas();
+    // How many times a handler asked for a repaint (tests read it).
+    int repaintCount() const { return m_repaints; }
+    // Selects `couleur` in the colour list, or nothing when it is not listed.
+    void selectColour(Colour value);
+
+    TemplateModel &model() { return m_model; }
+    // This editor's own working place for the packages, made on first use
+    // (throws Error when it cannot be) and removed with the editor.
+    WorkingPlace &workingPlace();
+
+    QWidget *panel;
+    QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel;
+    QPushButton *saveTemplateButton, *saveTemplateAsButton, *saveResultButton, *exportPackageButton,
+        *importPackageButton;
+    QSlider *zoomSlider;
+    QGroupBox *actionGroup;
+    QButtonGroup *actionButtons;
+    QComboBox *colourBox;
+    SpinEdit *thicknessEdit;
+    ScrollBox *scrollBox;
+    Canvas *canvas;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void buildPanel();
+    void connectControls();
+    void addShortcuts();
+    void activateOnce();
+    void arrangePanel();
+    void showControlsForMode();
+    void updateCanvasSize();
+    EditAction selectedAction() const;
+    void showTemplateName();
+    // Runs a package command with both package buttons and the other
+    // command's button disabled meanwhile.
+    template <typename Command>
+    void withButtonsDisabled(QPushButton *a, QPushButton *b, Command command);
+
+    TemplateModel &m_model;
+    // The model's lines by position, so that a paint draws only those in
+    // its exposed area. The model is a plain value that the windows share
+    // by reference and that changes in many places (the editing actions,
+    // loading, clearing, callers holding model()), so rather than trusting
+    // each of them to say so, every paint checks the index against the
+    // model's lines (a comparison, far cheaper than drawing them) and builds
+    // it again only when they differ: it can never fall behind.
+    LineIndex m_lineIndex;
+    Prompts &m_prompts;
+    bool m_activatedThisOpening = false;
+    int m_repaints = 0;
+    commands::PlaceHolder m_place;
+};
+
+} // namespace mirale

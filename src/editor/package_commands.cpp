@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "editor/package_commands.h"
+
+#include "editor/prompts.h"
+#include "io/package.h"
+#include "io/working_place.h"
+#include "model/error.h"
+
+#include <algorithm>
+
+namespace mirale::commands {
+
+namespace {
+
+WorkingPlace &ensure(PlaceHolder &place)
+{
+    if (!place)
+        place = editorWorkingPlace();
+    return *place;
+}
+
+// The package steps' progress, in a box without "Annuler".
+struct PackageProgress
+{
+    PackageProgress(Prompts &prompts, const QString &label) : report(prompts.progress(label, false)) {}
+    Progress callback()
+    {
+        return [this](double done) { report->update(std::min(done, 0.99)); };
+    }
+    std::unique_ptr<ProgressReport> report;
+};
+
+} // namespace
+
+void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place)
+{
+    try {
+        const WorkingPlace &here = ensure(place);
+        {
+            PackageProgress progress(prompts, QStringLiteral("Export en cours…"));
+            mirale::exportPackage(model.images, here.workingFolder(), here.archive(), progress.callback());
+        }
+        FileDialogSpec spec;
+        spec.name = QStringLiteral("SaveDialog2");
+        spec.defaultSuffix = QStringLiteral("me");
+        spec.initialName = QStringLiteral("export");
+        spec.resetName = true;
+        const QString dest = prompts.saveFile(spec);
+        if (!dest.isEmpty()) {
+            copyPackage(here.archive(), dest);
+            prompts.message(QStringLiteral("Exporté !"));
+        }
+    } catch (...) {
+        prompts.error(QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception()));
+    }
+}
+
+void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, const std::function<void()> &replaced)
+{
+    try {
+        FileDialogSpec spec;
+        spec.name = QStringLiteral("OpenDialog2");
+        spec.defaultSuffix = QStringLiteral(".me");
+        spec.initialName = QStringLiteral("export.me");
+        const QString source = prompts.openFile(spec);
+        if (source.isEmpty())
+            return;
+        std::vector<image> loaded;
+        {
+            PackageProgress progress(prompts, QStringLiteral("Import en cours…"));
+            loaded = mirale::importPackage(source, ensure(place).workingFolder(), progress.callback());
+        }
+        model.images = std::move(loaded);
+        if (replaced)
+            replaced();
+        prompts.message(QStringLiteral("Importé !"));
+    } catch (...) {
+        prompts.error(QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception()));
+    }
+}
+
+} // namespace mirale::commands

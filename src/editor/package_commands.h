@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <functional>
+#include <memory>
+
+namespace mirale {
+
+class Prompts;
+class WorkingPlace;
+
+namespace commands {
+
+// The editor's working place for packages: made at the first package command
+// (a failure to make it is that command's error) and kept until the editor goes.
+using PlaceHolder = std::unique_ptr<WorkingPlace>;
+
+// "Exporter un fichier  modifiable": packs the placed photos in the working
+// place, then asks where to copy the package ("SaveDialog2"). Cancelled, the
+// package stays in the working place and nothing is said.
+void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place);
+
+// "Importer un fichier modifiable": asks for a package ("OpenDialog2") and
+// replaces the photos with those it holds, only once all of them are read;
+// then `replaced` runs (the window shows them) and the user is told.
+void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, const std::function<void()> &replaced);
+
+} // namespace commands
+} // namespace mirale
