@@ -2,11 +2,13 @@
 #include "cli/render_job.h"
 
 #include "io/file_write.h"
+#include "io/ordered_jobs.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "io/working_place.h"
 #include "model/error.h"
+#include "photos/bitmap_reuse.h"
 #include "photos/photo_placement.h"
 
 #include <QDir>
@@ -14,15 +16,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <exception>
+#include <memory>
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <thread>
+#include <vector>
 
 namespace mirale {
 
@@ -59,98 +58,211 @@ void putInPlace(const QString &built, const QString &output)
         copyPackage(built, dest);
 }
 
-// The placements, on all cores, in request order. With a writer, the calling
-// thread meanwhile encodes the result page from the top: a band is drawn as
-// soon as every photo meeting its rows is placed, so the encoder runs beside
-// the decoders instead of after them. The encoding stops at a failed
-// placement; an encoding error is kept in `writerError` (the writer is then
-// dropped) and the placements go on, since their errors come first. With
-// `dropEncoded`, a photo's bitmap is let go as soon as the encoder is past
-// its cell (the caller needs the records no more), so that later photos can
-// reuse its memory.
-std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                                  std::unique_ptr<ResultWriter> *writer, QString *writerError,
-                                  bool dropEncoded = false)
+// The cells of the requests. They come from the lines only, never from
+// earlier photos, so they are all known up front.
+std::vector<PhotoCell> requestCells(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
 {
-    // The rectangles come from the lines only, never from earlier photos, so
-    // they are all known up front.
     std::vector<PhotoCell> cells;
     cells.reserve(photos.size());
     for (const PhotoRequest &p : photos)
         cells.push_back(findPhotoCell(m, p.x, p.y));
+    return cells;
+}
 
-    std::vector<image> out(photos.size());
-    std::vector<std::exception_ptr> errors(photos.size());
-    std::vector<char> placed(photos.size(), 0);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    {
-        const std::size_t threads =
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(photos.size(), 1));
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                // Requests are taken in order, so after a failure every earlier
-                // request has been taken and runs to its end: the error reported
-                // is the first in command-line order.
-                for (std::size_t i = next++; i < photos.size() && !failed; i = next++) {
-                    try {
-                        image done = photoIntoCell(photos[i].path, cells[i]);
-                        const std::lock_guard lock(mutex);
-                        out[i] = std::move(done);
-                        placed[i] = 1;
-                    } catch (...) {
-                        const std::lock_guard lock(mutex);
-                        errors[i] = std::current_exception();
-                        failed = true;
-                    }
-                    changed.notify_all();
-                }
-            });
+// One placement; its failure names the photo.
+image placeRequest(const PhotoRequest &request, const PhotoCell &cell)
+{
+    try {
+        return photoIntoCell(request.path, cell);
+    } catch (...) {
+        throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
+    }
+}
 
-        if (writer && *writer) {
-            const QPalette palette = currentPalette();
-            TemplateModel view = m;
-            const std::size_t ownImages = view.images.size();
-            try {
-                while (!(*writer)->finished()) {
-                    // Photos outside [y0, y1] draw nothing in this band.
-                    const int y0 = (*writer)->nextRow();
-                    const int y1 = y0 + (*writer)->nextBandRows();
-                    std::unique_lock lock(mutex);
-                    for (std::size_t i = 0; i < cells.size() && !failed; ++i) {
-                        if (cells[i].haut > y1 || cells[i].bas < y0)
-                            continue;
-                        changed.wait(lock, [&] { return placed[i] || failed; });
-                        if (placed[i])
-                            view.images.push_back(out[i]);
-                    }
-                    lock.unlock();
-                    if (failed)
-                        break;
-                    (*writer)->writeBand(view, palette);
-                    view.images.resize(ownImages);
-                    if (dropEncoded) {
-                        const int encoded = (*writer)->nextRow();
-                        lock.lock();
-                        for (std::size_t i = 0; i < cells.size(); ++i)
-                            if (placed[i] && cells[i].bas < encoded)
-                                out[i].bitmap = QImage();
-                        lock.unlock();
-                    }
-                }
-            } catch (...) {
-                *writerError = reasonOf(std::current_exception());
-                writer->reset();
-            }
+using Placements = OrderedJobs<image>;
+
+// The photos drawn in the band of rows [y0, y1]: the page's own, then the
+// placed ones meeting those rows (the others draw nothing there), waited for
+// in request order. False when a placement failed.
+bool bandPhotos(const std::vector<image> &own, const std::vector<PhotoCell> &cells, Placements &placements, int y0,
+                int y1, std::vector<const image *> &out)
+{
+    out.clear();
+    for (const image &photo : own)
+        out.push_back(&photo);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].haut > y1 || cells[i].bas < y0)
+            continue;
+        if (!placements.wait(i))
+            return false;
+        out.push_back(&placements.result(i));
+    }
+    return !placements.failed();
+}
+
+// Lets go of the bitmaps of the photos placed above row `encoded`, so that
+// later photos can reuse their memory.
+void dropEncodedBitmaps(const std::vector<PhotoCell> &cells, Placements &placements, int encoded)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].bas < encoded && placements.done(i))
+            placements.result(i).bitmap = QImage();
+}
+
+// Encodes the page from the top while the photos are placed: a band is
+// drawn as soon as every photo meeting its rows is placed. Stops at a failed
+// placement, whose error the caller reports.
+void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std::vector<PhotoCell> &cells,
+                        Placements &placements, bool dropEncoded)
+{
+    std::vector<const image *> photos;
+    while (!writer.finished()) {
+        const int y0 = writer.nextRow();
+        if (placements.failed() || !bandPhotos(m.images, cells, placements, y0, y0 + writer.nextBandRows(), photos))
+            return;
+        writer.writeBand(photos);
+        if (dropEncoded)
+            dropEncodedBitmaps(cells, placements, writer.nextRow());
+    }
+}
+
+// The placements, on all cores, in request order. With a writer, the calling
+// thread meanwhile encodes the result page (see encodeWhilePlacing); an
+// encoding error is kept in `writerError` (the writer is then dropped) and
+// the placements go on, since their errors come first: the first failing
+// request in command-line order is thrown. With `dropEncoded`, a photo's
+// bitmap is let go as soon as the encoder is past its cell (the caller needs
+// the records no more), so that later photos can reuse its memory.
+std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
+                                  std::unique_ptr<ResultWriter> *writer, QString *writerError,
+                                  bool dropEncoded = false)
+{
+    const std::vector<PhotoCell> cells = requestCells(m, photos);
+    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i]); });
+    if (writer && *writer) {
+        try {
+            encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
+        } catch (...) {
+            *writerError = reasonOf(std::current_exception());
+            writer->reset();
         }
     }
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        if (errors[i])
-            throw Error(QStringLiteral("%1 : %2").arg(photos[i].path, reasonOf(errors[i])));
+    placements.finish();
+    std::vector<image> out;
+    out.reserve(photos.size());
+    for (std::size_t i = 0; i < photos.size(); ++i)
+        out.push_back(placements.take(i));
     return out;
+}
+
+// The template, as the editor's filling mode opens it.
+std::optional<RenderOutcome> openTemplate(const QString &path, TemplateModel &model)
+{
+    model.mode = Mode::Fill;
+    model.templatefilename = path;
+    try {
+        applyTemplate(model, readTemplateFile(path));
+    } catch (const Error &e) {
+        return RenderOutcome{1, e.message()};
+    }
+    // As the editor's thickness control does when the template is loaded.
+    model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
+    return std::nullopt;
+}
+
+std::optional<RenderOutcome> importPackageStep(const RenderOptions &o, TemplateModel &model,
+                                               std::unique_ptr<WorkingPlace> &place)
+{
+    if (o.packageIn.isEmpty())
+        return std::nullopt;
+    try {
+        model.images = importPackage(o.packageIn, privatePlace(place).workingFolder());
+    } catch (...) {
+        return RenderOutcome{1, QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+// The result JPEG being written, or why it could not be opened (reported
+// only when its turn comes, after the earlier outputs).
+struct ResultOutput
+{
+    std::unique_ptr<ResultWriter> writer;
+    QString error;
+};
+
+// The result file is opened before the photos are placed, so that its top
+// bands are encoded meanwhile; it replaces its target only after every
+// earlier output is written.
+ResultOutput openResult(const RenderOptions &o, const TemplateModel &model)
+{
+    ResultOutput result;
+    if (o.resultJpeg.isEmpty())
+        return result;
+    try {
+        result.writer = std::make_unique<ResultWriter>(o.resultJpeg, model);
+    } catch (...) {
+        result.error = reasonOf(std::current_exception());
+    }
+    return result;
+}
+
+std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, TemplateModel &model, ResultOutput &result)
+{
+    try {
+        // Without a package to write, the placed bitmaps are needed only for
+        // the result, and each can go once the encoder is past it.
+        const bool dropEncoded = o.exportPackage.isEmpty() && result.writer;
+        std::optional<BitmapReuse> reuse;
+        if (dropEncoded)
+            reuse.emplace();
+        std::vector<image> placed = placeAndEncode(model, o.photos, &result.writer, &result.error, dropEncoded);
+        std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+std::optional<RenderOutcome> saveTemplateStep(const RenderOptions &o, const TemplateModel &model)
+{
+    if (o.saveTemplate.isEmpty())
+        return std::nullopt;
+    try {
+        writeTemplateFile(model, o.saveTemplate);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+std::optional<RenderOutcome> exportPackageStep(const RenderOptions &o, const TemplateModel &model,
+                                               std::unique_ptr<WorkingPlace> &place)
+{
+    if (o.exportPackage.isEmpty())
+        return std::nullopt;
+    try {
+        const WorkingPlace &work = privatePlace(place);
+        exportPackage(model.images, work.workingFolder(), work.archive());
+        putInPlace(work.archive(), o.exportPackage);
+    } catch (...) {
+        return RenderOutcome{1, QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+RenderOutcome commitResult(const RenderOptions &o, ResultOutput &result)
+{
+    if (o.resultJpeg.isEmpty())
+        return {};
+    if (!result.writer)
+        return {1, result.error};
+    try {
+        result.writer->commit();
+    } catch (...) {
+        return {1, reasonOf(std::current_exception())};
+    }
+    return {};
 }
 
 } // namespace
@@ -163,81 +275,21 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
 RenderOutcome runRender(const RenderOptions &o)
 {
     TemplateModel model;
-    model.mode = Mode::Fill;
-    model.templatefilename = o.templatePath;
-    try {
-        applyTemplate(model, readTemplateFile(o.templatePath));
-    } catch (const Error &e) {
-        return {1, e.message()};
-    }
-    // As the editor's thickness control does when the template is loaded.
-    model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
-
+    if (const std::optional<RenderOutcome> failure = openTemplate(o.templatePath, model))
+        return *failure;
     // Leftovers of runs killed earlier go first, whatever this run does.
     WorkingPlace::removeStale(QDir::tempPath(), kPlacePrefix);
     std::unique_ptr<WorkingPlace> place;
-    if (!o.packageIn.isEmpty()) {
-        try {
-            model.images = importPackage(o.packageIn, privatePlace(place).workingFolder());
-        } catch (...) {
-            return {1, QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception())};
-        }
-    }
-
-    // The result file is opened now, so that its top bands are encoded while
-    // the photos are placed; it replaces its target only after every earlier
-    // output is written.
-    std::unique_ptr<ResultWriter> writer;
-    QString writerError;
-    if (!o.resultJpeg.isEmpty()) {
-        try {
-            writer = std::make_unique<ResultWriter>(o.resultJpeg, model.largeur, model.hauteur);
-        } catch (...) {
-            writerError = reasonOf(std::current_exception());
-        }
-    }
-
-    try {
-        // Without a package to write, the placed bitmaps are needed only for
-        // the result, and each can go once the encoder is past it.
-        const bool dropEncoded = o.exportPackage.isEmpty() && writer;
-        std::optional<BitmapReuse> reuse;
-        if (dropEncoded)
-            reuse.emplace();
-        std::vector<image> placed = placeAndEncode(model, o.photos, &writer, &writerError, dropEncoded);
-        std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
-    } catch (...) {
-        return {1, reasonOf(std::current_exception())};
-    }
-
-    if (!o.saveTemplate.isEmpty()) {
-        try {
-            writeTemplateFile(model, o.saveTemplate);
-        } catch (...) {
-            return {1, reasonOf(std::current_exception())};
-        }
-    }
-
-    if (!o.exportPackage.isEmpty()) {
-        try {
-            const WorkingPlace &work = privatePlace(place);
-            exportPackage(model.images, work.workingFolder(), work.archive());
-            putInPlace(work.archive(), o.exportPackage);
-        } catch (...) {
-            return {1, QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception())};
-        }
-    }
-
-    if (!o.resultJpeg.isEmpty()) {
-        if (!writer)
-            return {1, writerError};
-        try {
-            writer->commit();
-        } catch (...) {
-            return {1, reasonOf(std::current_exception())};
-        }
-    }
-    return {};
+    if (const std::optional<RenderOutcome> failure = importPackageStep(o, model, place))
+        return *failure;
+    ResultOutput result = openResult(o, model);
+    if (const std::optional<RenderOutcome> failure = placePhotosStep(o, model, result))
+        return *failure;
+    if (const std::optional<RenderOutcome> failure = saveTemplateStep(o, model))
+        return *failure;
+    if (const std::optional<RenderOutcome> failure = exportPackageStep(o, model, place))
+        return *failure;
+    return commitResult(o, result);
 }
 
 } // namespace mirale

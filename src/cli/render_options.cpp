@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace mirale {
 
 namespace {
@@ -68,6 +70,100 @@ bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
     return true;
 }
 
+// --help and --version answer at once, whatever else is given.
+std::optional<CommandLine::Request> informationRequest(const QString &arg)
+{
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+        return CommandLine::Request::Help;
+    if (arg == QLatin1String("--version"))
+        return CommandLine::Request::Version;
+    return std::nullopt;
+}
+
+struct OptionValue
+{
+    QString name;
+    QString value;
+};
+
+// The option at args[i] and its value, after "=" or as the next argument
+// (then `i` moves past it). False, with cl.error, for an unknown option or
+// a missing value.
+bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, CommandLine &cl)
+{
+    const QString &arg = args[i];
+    QString name = arg;
+    QString value;
+    bool hasValue = false;
+    const qsizetype eq = arg.indexOf(QLatin1Char('='));
+    if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+        name = arg.left(eq);
+        value = arg.mid(eq + 1);
+        hasValue = true;
+    }
+    static const QStringList withValue = {QStringLiteral("--package"), QStringLiteral("--photo"),
+                                          QStringLiteral("--save-template"), QStringLiteral("--export-package"),
+                                          QStringLiteral("-o")};
+    if (!withValue.contains(name)) {
+        cl.error = QStringLiteral("option inconnue : %1").arg(quoted(arg));
+        return false;
+    }
+    if (!hasValue) {
+        // An option in place of the value means the value was forgotten;
+        // a file name starting with "-" can still be given as --opt=VALUE
+        // or as ./-name.
+        if (i + 1 >= args.size() || (args[i + 1].startsWith(QLatin1Char('-')) && args[i + 1] != QLatin1String("-"))) {
+            cl.error = QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
+            return false;
+        }
+        value = args[++i];
+    }
+    out = {name, value};
+    return true;
+}
+
+// Puts one option's value into the options. False, with cl.error, for a
+// malformed photo or a file option given twice.
+bool applyOption(const OptionValue &option, CommandLine &cl)
+{
+    const QString &name = option.name;
+    const QString &value = option.value;
+    RenderOptions &o = cl.options;
+    if (name == QLatin1String("--photo")) {
+        PhotoRequest photo;
+        if (!parsePhotoRequest(value, photo)) {
+            cl.error = QStringLiteral("photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)")
+                           .arg(quoted(value));
+            return false;
+        }
+        o.photos.push_back(photo);
+        return true;
+    }
+    QString &slot = name == QLatin1String("--package")         ? o.packageIn
+                    : name == QLatin1String("--save-template") ? o.saveTemplate
+                    : name == QLatin1String("--export-package") ? o.exportPackage
+                                                                 : o.resultJpeg;
+    return setOnce(slot, name, value, cl);
+}
+
+// Once every option is read: exactly one template, distinct outputs; the
+// request is then a render.
+void takeTemplate(const QStringList &positional, CommandLine &cl)
+{
+    if (positional.isEmpty()) {
+        cl.error = QStringLiteral("fichier template manquant");
+        return;
+    }
+    if (positional.size() > 1) {
+        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1").arg(quoted(positional[1]));
+        return;
+    }
+    cl.options.templatePath = positional.first();
+    if (!outputsDistinct(cl.options, cl))
+        return;
+    cl.request = CommandLine::Request::Render;
+}
+
 } // namespace
 
 bool parsePhotoRequest(const QString &text, PhotoRequest &out)
@@ -103,73 +199,15 @@ CommandLine parseCommandLine(const QStringList &args)
             optionsEnded = true;
             continue;
         }
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            cl.request = CommandLine::Request::Help;
+        if (const std::optional<CommandLine::Request> request = informationRequest(arg)) {
+            cl.request = *request;
             return cl;
         }
-        if (arg == QLatin1String("--version")) {
-            cl.request = CommandLine::Request::Version;
-            return cl;
-        }
-
-        QString name = arg;
-        QString value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-            hasValue = true;
-        }
-        static const QStringList withValue = {QStringLiteral("--package"), QStringLiteral("--photo"),
-                                              QStringLiteral("--save-template"), QStringLiteral("--export-package"),
-                                              QStringLiteral("-o")};
-        if (!withValue.contains(name)) {
-            cl.error = QStringLiteral("option inconnue : %1").arg(quoted(arg));
-            return cl;
-        }
-        if (!hasValue) {
-            // An option in place of the value means the value was forgotten;
-            // a file name starting with "-" can still be given as --opt=VALUE
-            // or as ./-name.
-            if (i + 1 >= args.size() || (args[i + 1].startsWith(QLatin1Char('-')) && args[i + 1] != QLatin1String("-"))) {
-                cl.error = QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
-                return cl;
-            }
-            value = args[++i];
-        }
-
-        RenderOptions &o = cl.options;
-        if (name == QLatin1String("--photo")) {
-            PhotoRequest photo;
-            if (!parsePhotoRequest(value, photo)) {
-                cl.error = QStringLiteral("photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)")
-                               .arg(quoted(value));
-                return cl;
-            }
-            o.photos.push_back(photo);
-            continue;
-        }
-        QString &slot = name == QLatin1String("--package")         ? o.packageIn
-                        : name == QLatin1String("--save-template") ? o.saveTemplate
-                        : name == QLatin1String("--export-package") ? o.exportPackage
-                                                                     : o.resultJpeg;
-        if (!setOnce(slot, name, value, cl))
+        OptionValue option;
+        if (!readOption(args, i, option, cl) || !applyOption(option, cl))
             return cl;
     }
-
-    if (positional.isEmpty()) {
-        cl.error = QStringLiteral("fichier template manquant");
-        return cl;
-    }
-    if (positional.size() > 1) {
-        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1").arg(quoted(positional[1]));
-        return cl;
-    }
-    cl.options.templatePath = positional.first();
-    if (!outputsDistinct(cl.options, cl))
-        return cl;
-    cl.request = CommandLine::Request::Render;
+    takeTemplate(positional, cl);
     return cl;
 }
 

@@ -2,6 +2,7 @@
 #include "io/package.h"
 
 #include "io/file_write.h"
+#include "io/ordered_jobs.h"
 #include "model/error.h"
 #include "model/limits.h"
 
@@ -17,10 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -93,100 +93,18 @@ bool liesInside(const QString &path, const QString &dir)
     return !canonicalDir.isEmpty() && canonicalPath.startsWith(canonicalDir + QLatin1Char('/'));
 }
 
-// Encodes and deflates bitmaps on worker threads, a few entries ahead of the
-// archive writer, which takes them in order. Memory stays at a few entries
-// however many photos there are.
-class BitmapPipeline
+// One bitmap entry of a package: written to the working folder as BMP and
+// deflated for the archive. Runs on a worker thread.
+DeflatedEntry encodeBitmap(const image &photo, std::size_t index, const QString &workDir)
 {
-public:
-    BitmapPipeline(const std::vector<image> &images, const QString &workDir)
-        : m_images(images), m_workDir(workDir), m_slots(images.size())
-    {
-        const std::size_t threads = workerCount(images.size());
-        m_window = threads + 1;
-        for (std::size_t t = 0; t < threads && !images.empty(); ++t)
-            m_workers.emplace_back([this] { run(); });
-    }
-
-    ~BitmapPipeline()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_cancelled = true;
-        }
-        m_changed.notify_all();
-        m_workers.clear(); // joins
-    }
-
-    // Blocks until entry `index` is ready; `tick` keeps the caller's window alive meanwhile.
-    DeflatedEntry take(std::size_t index, const std::function<void()> &tick)
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_changed.wait_for(lock, std::chrono::milliseconds(50),
-                                   [&] { return m_slots[index].has_value() || m_error; })) {
-            if (tick) {
-                lock.unlock();
-                tick();
-                lock.lock();
-            }
-        }
-        if (!m_slots[index])
-            std::rethrow_exception(m_error);
-        DeflatedEntry entry = std::move(*m_slots[index]);
-        m_slots[index].reset();
-        m_taken = index + 1;
-        m_changed.notify_all();
-        return entry;
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::size_t index;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_cancelled || m_error || m_next < m_taken + m_window; });
-                if (m_cancelled || m_error || m_next >= m_images.size())
-                    return;
-                index = m_next++;
-            }
-            try {
-                DeflatedEntry entry = encode(index);
-                std::lock_guard lock(m_mutex);
-                m_slots[index] = std::move(entry);
-            } catch (...) {
-                std::lock_guard lock(m_mutex);
-                if (!m_error)
-                    m_error = std::current_exception();
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    DeflatedEntry encode(std::size_t index) const
-    {
-        QByteArray bmp;
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        if (!m_images[index].bitmap.save(&buffer, "BMP"))
-            throw Error(QStringLiteral("Impossible d'enregistrer l'image %1 en BMP.").arg(index));
-        writeFile(QDir(m_workDir).filePath(bitmapName(index)), bmp);
-        return deflateRaw(bmp, kBitmapLevel);
-    }
-
-    const std::vector<image> &m_images;
-    const QString m_workDir;
-    std::vector<std::optional<DeflatedEntry>> m_slots;
-    std::size_t m_window = 1;
-    std::size_t m_next = 0;
-    std::size_t m_taken = 0;
-    bool m_cancelled = false;
-    std::exception_ptr m_error;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::jthread> m_workers; // last: joined before the rest goes
-};
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!photo.bitmap.save(&buffer, "BMP"))
+        throw Error(QStringLiteral("Impossible d'enregistrer l'image %1 en BMP.").arg(index));
+    writeFile(QDir(workDir).filePath(bitmapName(index)), bmp);
+    return deflateRaw(bmp, kBitmapLevel);
+}
 
 // What a bitmap's headers claim, read before anything is allocated. Only the
 // layouts Qt reads are accepted.
@@ -386,7 +304,12 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
 
     ZipWriter zip(archivePath);
     zip.addBytes(QStringLiteral("images.txt"), index, kIndexLevel);
-    BitmapPipeline pipeline(images, workDir);
+    // The bitmaps are encoded and deflated on worker threads, a few entries
+    // ahead of the archive writer, which takes them in order: memory stays at
+    // a few entries however many photos there are.
+    OrderedJobs<DeflatedEntry> pipeline(
+        images.size(), [&](std::size_t i) { return encodeBitmap(images[i], i, workDir); },
+        workerCount(images.size()) + 1);
     double done = 0;
     const std::function<void()> tick = [&] {
         if (progress)

@@ -204,13 +204,16 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
 
 struct ResultWriter::Impl
 {
-    Impl(const QString &path, int width, int height) : width(width), height(height)
+    Impl(const QString &path, const TemplateModel &m, const QPalette &palette)
+        : width(m.largeur), height(m.hauteur), page(m), palette(palette)
     {
         checkPageSize(width, height);
         bandRows = std::min(resultBandRows(width), height);
         band = QImage(width, bandRows, QImage::Format_RGB32);
         if (band.isNull())
             throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+        page.images.clear();
+        lines = LineIndex(page);
         file.emplace(path);
         encoder.emplace(file->device(), width, height);
     }
@@ -223,14 +226,15 @@ struct ResultWriter::Impl
     int bandRows = 0;
     int y0 = 0;
     QImage band;
-    // Each band may come with its own model; the lines are indexed again
-    // only when they differ from the last band's.
+    // The page without photos; each band lends it the photos meeting its rows.
+    TemplateModel page;
+    QPalette palette;
     LineIndex lines;
     std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
 };
 
-ResultWriter::ResultWriter(const QString &path, int width, int height)
-    : d(std::make_unique<Impl>(path, width, height))
+ResultWriter::ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette)
+    : d(std::make_unique<Impl>(path, page, palette))
 {
 }
 
@@ -240,16 +244,17 @@ int ResultWriter::nextRow() const { return d->y0; }
 int ResultWriter::nextBandRows() const { return std::min(d->bandRows, d->height - d->y0); }
 bool ResultWriter::finished() const { return d->y0 >= d->height; }
 
-void ResultWriter::writeBand(const TemplateModel &m, const QPalette &palette)
+void ResultWriter::writeBand(std::span<const image *const> photos)
 {
     const int rows = nextBandRows();
     if (rows <= 0)
         return;
     if (rows < d->band.height())
         d->band = d->band.copy(0, 0, d->width, rows);
-    if (!d->lines.matches(m))
-        d->lines = LineIndex(m);
-    renderResultBand(d->band, m, d->y0, palette, &d->lines);
+    for (const image *photo : photos)
+        d->page.images.push_back(*photo);
+    renderResultBand(d->band, d->page, d->y0, d->palette, &d->lines);
+    d->page.images.clear();
     d->encoder->write(d->band, rows);
     d->y0 += rows;
 }
@@ -263,9 +268,13 @@ void ResultWriter::commit()
 bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress,
                   const QPalette &palette)
 {
-    ResultWriter writer(path, m.largeur, m.hauteur);
+    ResultWriter writer(path, m, palette);
+    std::vector<const image *> photos;
+    photos.reserve(m.images.size());
+    for (const image &photo : m.images)
+        photos.push_back(&photo);
     while (!writer.finished()) {
-        writer.writeBand(m, palette);
+        writer.writeBand(photos);
         if (progress && !progress(writer.nextRow(), m.hauteur))
             return false; // the writer drops its temporary file
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace mirale {
 
@@ -42,15 +43,16 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
                       const LineIndex *lines = nullptr);
 
 // The same export taken one band at a time, top to bottom, for a caller that
-// still places photos while the upper bands are encoded: each band is drawn
-// from the model given for it, which must hold every photo meeting its rows.
-// The output is the same bytes as exportResult's. Until commit() the image
-// goes to a temporary file beside `path`, dropped if the writer is destroyed
-// first. Every function throws Error, with a French message, on failure.
+// still places photos while the upper bands are encoded. The page (its size,
+// lines, colour and thickness; not its photos) is given once; each band then
+// gets the photos that meet its rows, in drawing order. The output is the
+// same bytes as exportResult's. Until commit() the image goes to a temporary
+// file beside `path`, dropped if the writer is destroyed first. Every
+// function throws Error, with a French message, on failure.
 class ResultWriter
 {
 public:
-    ResultWriter(const QString &path, int width, int height);
+    ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette = currentPalette());
     ~ResultWriter();
     ResultWriter(const ResultWriter &) = delete;
     ResultWriter &operator=(const ResultWriter &) = delete;
@@ -60,7 +62,9 @@ public:
     int nextBandRows() const;
     bool finished() const;
 
-    void writeBand(const TemplateModel &m, const QPalette &palette);
+    // Draws and encodes the next band with these photos: every photo that
+    // meets its rows must be there (the others draw nothing in it).
+    void writeBand(std::span<const image *const> photos);
     // After the last band: ends the JPEG and puts the file in its place.
     void commit();
 

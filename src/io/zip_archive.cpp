@@ -2,6 +2,7 @@
 #include "io/zip_archive.h"
 
 #include "io/file_write.h"
+#include "io/ordered_jobs.h"
 #include "model/error.h"
 
 #include <QDir>
@@ -13,9 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -170,6 +169,218 @@ struct FileEntry
     std::uint64_t size;
 };
 
+// What the archive's directory says, once every entry passed the checks.
+struct ArchivePlan
+{
+    std::vector<FileEntry> files;
+    QSet<QString> folderPaths;
+    std::int64_t total = 0; // bytes of all files, uncompressed
+};
+
+// One directory entry: its name is safe, it is no link and it is not encrypted.
+QString checkedName(zip_t *z, zip_int64_t i, zip_stat_t &st)
+{
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z))));
+    const QString name = QString::fromUtf8(st.name);
+    if (isUnsafeName(name))
+        throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
+    if (isSymlink(z, zip_uint64_t(i)))
+        throw Error(QStringLiteral("L'archive contient un lien symbolique : « %1 ».").arg(name));
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+        throw Error(QStringLiteral("L'archive contient un fichier chiffré : « %1 ».").arg(name));
+    return name;
+}
+
+// A file's sizes against the limits, its own and the archive's running total.
+void checkSizes(const QString &path, const zip_stat_t &st, const ExtractLimits &limits, std::int64_t &total)
+{
+    const auto size = std::int64_t(st.size);
+    const auto packed = std::int64_t(st.comp_size);
+    if (size < 0 || size > limits.maxEntrySize)
+        throw Error(QStringLiteral("« %1 » est trop grand une fois décompressé.").arg(path));
+    if (size > 65536 && double(size) > limits.maxRatio * double(std::max<std::int64_t>(packed, 1)))
+        throw Error(QStringLiteral("« %1 » a un taux de compression invraisemblable.").arg(path));
+    total += size;
+    if (total > limits.maxTotalSize)
+        throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
+}
+
+// The whole directory, checked before a single byte is written.
+ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
+{
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    if (count > limits.maxEntries)
+        throw Error(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
+    ArchivePlan plan;
+    QSet<QString> filePaths;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        const QString name = checkedName(z, i, st);
+
+        // "images.txt", "./images.txt" and "images//0.bmp" name the same
+        // files as written: compared and written in that one form.
+        QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        parts.removeAll(QStringLiteral("."));
+        const bool isFolder = name.endsWith(QLatin1Char('/'));
+        if (parts.isEmpty() && !isFolder)
+            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
+        for (qsizetype p = 1; p <= parts.size() - (isFolder ? 0 : 1); ++p)
+            plan.folderPaths.insert(parts.mid(0, p).join(QLatin1Char('/')));
+        if (isFolder)
+            continue;
+
+        const QString path = parts.join(QLatin1Char('/'));
+        if (filePaths.contains(path))
+            throw Error(QStringLiteral("L'archive contient deux fois « %1 ».").arg(path));
+        filePaths.insert(path);
+        checkSizes(path, st, limits, plan.total);
+        plan.files.push_back({zip_uint64_t(i), path, std::uint64_t(st.size)});
+    }
+    for (const QString &path : std::as_const(filePaths))
+        if (plan.folderPaths.contains(path))
+            throw Error(QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
+    return plan;
+}
+
+void makeFolders(const QString &destDir, const QSet<QString> &folderPaths)
+{
+    const QDir dest(destDir);
+    if (!dest.mkpath(QStringLiteral(".")))
+        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
+    for (const QString &folder : folderPaths)
+        if (!dest.mkpath(folder))
+            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(folder)));
+}
+
+// What one inflating job needs, kept from entry to entry: a libzip handle
+// (a handle is not shared between threads) and buffers (fresh pages cost a
+// fault each).
+struct Inflater
+{
+    explicit Inflater(ZipReader opened) : reader(std::move(opened)) {}
+    ZipReader reader;
+    std::vector<char> buffer = std::vector<char>(std::size_t(1) << 20);
+    QByteArray whole;
+};
+
+// The inflaters not in use, one lent to each job while it runs.
+class InflaterShelf
+{
+public:
+    InflaterShelf(const QString &archivePath, ZipReader opened) : m_archivePath(archivePath)
+    {
+        m_free.push_back(std::make_unique<Inflater>(std::move(opened)));
+    }
+
+    // Opens more handles, on the calling thread, up to `count`.
+    void stock(std::size_t count)
+    {
+        while (m_count < count) {
+            m_free.push_back(std::make_unique<Inflater>(openForReading(m_archivePath)));
+            ++m_count;
+        }
+    }
+
+    std::unique_ptr<Inflater> borrow()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<Inflater> out = std::move(m_free.back());
+                m_free.pop_back();
+                return out;
+            }
+        }
+        // More jobs at once than stocked (the shared pool is larger): one more handle.
+        return std::make_unique<Inflater>(openForReading(m_archivePath));
+    }
+
+    void giveBack(std::unique_ptr<Inflater> inflater)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(inflater));
+    }
+
+private:
+    QString m_archivePath;
+    std::size_t m_count = 1;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Inflater>> m_free;
+};
+
+// Unpacks one file into `dest`; a wanted one is then handed to the handler.
+void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const EntryHandler &handler,
+                  std::atomic<std::int64_t> &done)
+{
+    std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(kit.reader.get(), f.index, 0));
+    if (!in)
+        throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
+                        .arg(f.name, QString::fromLocal8Bit(zip_strerror(kit.reader.get()))));
+    QFile out(dest.filePath(f.name));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+    const auto write = [&out](const char *data, qint64 n) {
+        if (out.write(data, n) != n)
+            throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
+    };
+    // A wanted entry is inflated straight into one block of the size the
+    // directory declared (already checked against the limits); the rest
+    // streams through the inflater's buffer.
+    const bool keep = handler.wants && handler.use && handler.wants(f.name);
+    QByteArray &whole = kit.whole;
+    if (keep) {
+        if (whole.isDetached() && whole.capacity() >= qsizetype(f.size))
+            whole.resize(qsizetype(f.size));
+        else
+            whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
+    }
+    std::uint64_t written = 0;
+    for (;;) {
+        const bool intoWhole = keep && written < f.size;
+        char *target = intoWhole ? whole.data() + written : kit.buffer.data();
+        const std::uint64_t room = intoWhole ? f.size - written : kit.buffer.size();
+        // The read that finds the end is the one where libzip checks the CRC.
+        const zip_int64_t n = zip_fread(in.get(), target, room);
+        if (n < 0)
+            throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
+                            .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in.get()))));
+        if (n == 0)
+            break;
+        written += std::uint64_t(n);
+        // Never trust the data to stop where the directory said.
+        if (written > f.size)
+            throw Error(QStringLiteral("« %1 » est plus long que ne l'annonce l'archive.").arg(f.name));
+        if (!keep)
+            write(target, n);
+        done += n;
+    }
+    if (written != f.size)
+        throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
+    if (keep) {
+        write(whole.constData(), whole.size());
+        out.close();
+        handler.use(f.name, whole);
+    }
+}
+
+// Unpacks one lot of files on all cores and waits, telling the progress
+// meanwhile. The first failing file in the lot's order stops it.
+void inflateLot(const std::vector<FileEntry> &lot, InflaterShelf &shelf, const QDir &dest, const EntryHandler &handler,
+                std::atomic<std::int64_t> &done, const std::function<void()> &tick)
+{
+    if (lot.empty())
+        return;
+    shelf.stock(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, lot.size()));
+    OrderedJobs<bool> jobs(lot.size(), [&](std::size_t k) {
+        std::unique_ptr<Inflater> kit = shelf.borrow();
+        inflateEntry(*kit, lot[k], dest, handler, done);
+        shelf.giveBack(std::move(kit));
+        return true;
+    });
+    jobs.finish(tick);
+}
+
 } // namespace
 
 DeflatedEntry deflateRaw(const QByteArray &bytes, int level)
@@ -279,172 +490,24 @@ void extractArchive(const QString &archivePath, const QString &destDir, const Ex
                     const Progress &progress, const EntryHandler &handler)
 {
     ZipReader z = openForReading(archivePath);
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-    if (count > limits.maxEntries)
-        throw Error(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
-
-    // Check the whole directory before a single byte is written.
-    std::vector<FileEntry> files;
-    QSet<QString> filePaths, folderPaths;
-    std::int64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z.get()))));
-        const QString name = QString::fromUtf8(st.name);
-        if (isUnsafeName(name))
-            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
-        if (isSymlink(z.get(), zip_uint64_t(i)))
-            throw Error(QStringLiteral("L'archive contient un lien symbolique : « %1 ».").arg(name));
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw Error(QStringLiteral("L'archive contient un fichier chiffré : « %1 ».").arg(name));
-
-        // "images.txt", "./images.txt" and "images//0.bmp" name the same
-        // files as written: compared and written in that one form.
-        QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        parts.removeAll(QStringLiteral("."));
-        const bool isFolder = name.endsWith(QLatin1Char('/'));
-        if (parts.isEmpty() && !isFolder)
-            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
-        for (qsizetype p = 1; p <= parts.size() - (isFolder ? 0 : 1); ++p)
-            folderPaths.insert(parts.mid(0, p).join(QLatin1Char('/')));
-        if (isFolder)
-            continue;
-
-        const QString path = parts.join(QLatin1Char('/'));
-        if (filePaths.contains(path))
-            throw Error(QStringLiteral("L'archive contient deux fois « %1 ».").arg(path));
-        filePaths.insert(path);
-
-        const auto size = std::int64_t(st.size);
-        const auto packed = std::int64_t(st.comp_size);
-        if (size < 0 || size > limits.maxEntrySize)
-            throw Error(QStringLiteral("« %1 » est trop grand une fois décompressé.").arg(path));
-        if (size > 65536 && double(size) > limits.maxRatio * double(std::max<std::int64_t>(packed, 1)))
-            throw Error(QStringLiteral("« %1 » a un taux de compression invraisemblable.").arg(path));
-        total += size;
-        if (total > limits.maxTotalSize)
-            throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
-        files.push_back({zip_uint64_t(i), path, std::uint64_t(size)});
-    }
-    for (const QString &path : std::as_const(filePaths))
-        if (folderPaths.contains(path))
-            throw Error(QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
-
-    QDir dest(destDir);
-    if (!dest.mkpath(QStringLiteral(".")))
-        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
-    for (const QString &folder : std::as_const(folderPaths))
-        if (!dest.mkpath(folder))
-            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(folder)));
-
-    // Inflate on several threads, each with its own handle on the archive
-    // (a libzip handle is not shared between threads).
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::int64_t> done{0};
-    std::atomic<bool> failed{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
-    std::vector<std::exception_ptr> errors;
-
-    auto work = [&](zip_t *reader, std::size_t end) {
-        std::vector<char> buffer(std::size_t(1) << 20);
-        QByteArray whole; // reused from entry to entry: fresh pages cost a fault each
-        try {
-            for (std::size_t k = next++; k < end && !failed; k = next++) {
-                const FileEntry &f = files[k];
-                std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(reader, f.index, 0));
-                if (!in)
-                    throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
-                                    .arg(f.name, QString::fromLocal8Bit(zip_strerror(reader))));
-                QFile out(dest.filePath(f.name));
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
-                const auto write = [&out](const char *data, qint64 n) {
-                    if (out.write(data, n) != n)
-                        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
-                };
-                // A wanted entry is inflated straight into one block of the
-                // size the directory declared (already checked against the
-                // limits); the rest streams through the worker's buffer.
-                const bool keep = handler.wants && handler.use && handler.wants(f.name);
-                if (keep) {
-                    if (whole.isDetached() && whole.capacity() >= qsizetype(f.size))
-                        whole.resize(qsizetype(f.size));
-                    else
-                        whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
-                }
-                std::uint64_t written = 0;
-                for (;;) {
-                    const bool intoWhole = keep && written < f.size;
-                    char *target = intoWhole ? whole.data() + written : buffer.data();
-                    const std::uint64_t room = intoWhole ? f.size - written : buffer.size();
-                    // The read that finds the end is the one where libzip checks the CRC.
-                    const zip_int64_t n = zip_fread(in.get(), target, room);
-                    if (n < 0)
-                        throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
-                                        .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in.get()))));
-                    if (n == 0)
-                        break;
-                    written += std::uint64_t(n);
-                    // Never trust the data to stop where the directory said.
-                    if (written > f.size)
-                        throw Error(QStringLiteral("« %1 » est plus long que ne l'annonce l'archive.").arg(f.name));
-                    if (!keep)
-                        write(target, n);
-                    done += n;
-                }
-                if (written != f.size)
-                    throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
-                if (keep) {
-                    write(whole.constData(), whole.size());
-                    out.close();
-                    handler.use(f.name, whole);
-                }
-            }
-        } catch (...) {
-            failed = true;
-            std::lock_guard lock(mutex);
-            errors.push_back(std::current_exception());
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        finished.notify_all();
-    };
+    ArchivePlan plan = checkDirectory(z.get(), limits);
+    makeFolders(destDir, plan.folderPaths);
+    const QDir dest(destDir);
 
     // The entries asked for first, then the rest; each lot on all cores.
-    const auto firstEnd = std::size_t(
-        std::stable_partition(files.begin(), files.end(),
-                              [&](const FileEntry &f) { return handler.first && handler.first(f.name); })
-        - files.begin());
-    std::vector<ZipReader> readers;
-    readers.push_back(std::move(z));
-    for (const auto &[begin, end] : {std::pair{std::size_t(0), firstEnd}, std::pair{firstEnd, files.size()}}) {
-        if (begin == end)
-            continue;
-        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, end - begin);
-        while (readers.size() < threads)
-            readers.push_back(openForReading(archivePath));
-        next = begin;
-        std::vector<std::jthread> pool;
-        running = int(threads);
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back(work, readers[t].get(), end);
-        {
-            std::unique_lock lock(mutex);
-            while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; })) {
-                if (progress && total > 0) {
-                    lock.unlock();
-                    progress(double(done) / double(total));
-                    lock.lock();
-                }
-            }
-        }
-        pool.clear();
-        if (!errors.empty())
-            std::rethrow_exception(errors.front());
-    }
+    const auto firstEnd = std::stable_partition(plan.files.begin(), plan.files.end(), [&](const FileEntry &f) {
+        return handler.first && handler.first(f.name);
+    });
+    const std::vector<FileEntry> firstLot(plan.files.begin(), firstEnd);
+    const std::vector<FileEntry> restLot(firstEnd, plan.files.end());
+
+    InflaterShelf shelf(archivePath, std::move(z));
+    std::atomic<std::int64_t> done{0};
+    std::function<void()> tick;
+    if (progress && plan.total > 0)
+        tick = [&] { progress(double(done) / double(plan.total)); };
+    inflateLot(firstLot, shelf, dest, handler, done, tick);
+    inflateLot(restLot, shelf, dest, handler, done, tick);
     if (progress)
         progress(1.0);
 }

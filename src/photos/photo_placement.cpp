@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "photos/photo_placement.h"
+#include "photos/bitmap_reuse.h"
 
 #include "model/error.h"
 #include "model/limits.h"

@@ -57,19 +57,6 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // Throws Error for a cell beyond the page limits before anything is read.
 QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH);
 
-// While one of these lives, the memory of cell bitmaps that are released is
-// kept for the next ones instead of going back to the system (a batch that
-// drops each cell once it is drawn then needs far less fresh memory).
-// Everything kept is given back when the last one ends.
-class BitmapReuse
-{
-public:
-    BitmapReuse();
-    ~BitmapReuse();
-    BitmapReuse(const BitmapReuse &) = delete;
-    BitmapReuse &operator=(const BitmapReuse &) = delete;
-};
-
 // The record for a photo placed into `cell` (not yet appended to `images`).
 image photoIntoCell(const QString &jpegPath, const PhotoCell &cell);
 

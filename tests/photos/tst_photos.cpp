@@ -3,6 +3,7 @@
 #include "model/error.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/orientation.h"
+#include "photos/bitmap_reuse.h"
 #include "photos/photo_placement.h"
 
 #include <QtTest>
