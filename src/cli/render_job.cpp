@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_job.h"
 
+#include "editing/cells.h"
 #include "io/file_write.h"
 #include "io/package.h"
 #include "io/result_export.h"
@@ -74,7 +75,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
 {
     // The rectangles come from the lines only, never from earlier photos, so
     // they are all known up front.
-    std::vector<PhotoCell> cells;
+    std::vector<CellBounds> cells;
     cells.reserve(photos.size());
     for (const PhotoRequest &p : photos)
         cells.push_back(findPhotoCell(m, p.x, p.y));

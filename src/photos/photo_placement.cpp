@@ -22,32 +22,6 @@ namespace mirale {
 
 namespace {
 
-// One stage of the lookup over cell or sub-cell lines: a line counts only if
-// it runs exactly between the two opposite sides fixed at the stage's start.
-void narrowBySpanningLines(PhotoCell &c, const std::vector<ligne> &lines, int X, int Y)
-{
-    const PhotoCell ref = c;
-    for (const ligne &l : lines) {
-        if (l.debut.x() == l.fin.x()) {
-            const int p = l.debut.x();
-            if (std::min(l.debut.y(), l.fin.y()) != ref.haut || std::max(l.debut.y(), l.fin.y()) != ref.bas)
-                continue;
-            if (p > X && p < c.droite)
-                c.droite = p;
-            if (p < X && p > c.gauche)
-                c.gauche = p;
-        } else if (l.debut.y() == l.fin.y()) {
-            const int p = l.debut.y();
-            if (std::min(l.debut.x(), l.fin.x()) != ref.gauche || std::max(l.debut.x(), l.fin.x()) != ref.droite)
-                continue;
-            if (p > Y && p < c.bas)
-                c.bas = p;
-            if (p < Y && p > c.haut)
-                c.haut = p;
-        }
-    }
-}
-
 QString tooLarge(std::int64_t w, std::int64_t h)
 {
     return QCoreApplication::translate("mirale", "Case trop grande : %1 x %2 pixels.").arg(w).arg(h);
@@ -183,26 +157,6 @@ BitmapReuse::~BitmapReuse()
     }
     for (const auto &[base, length] : released)
         munmap(base, length);
-}
-
-PhotoCell findPhotoCell(const TemplateModel &m, int X, int Y)
-{
-    PhotoCell c{0, m.largeur, 0, m.hauteur};
-    for (int v : m.lignesVerticales) {
-        if (v < X && v > c.gauche)
-            c.gauche = v;
-        if (v > X && v < c.droite)
-            c.droite = v;
-    }
-    for (int v : m.lignesHorizontales) {
-        if (v < Y && v > c.haut)
-            c.haut = v;
-        if (v > Y && v < c.bas)
-            c.bas = v;
-    }
-    narrowBySpanningLines(c, m.lignes, X, Y);
-    narrowBySpanningLines(c, m.souslignes, X, Y);
-    return c;
 }
 
 CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH)
@@ -370,15 +324,10 @@ QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t ce
     return cell;
 }
 
-image photoIntoCell(const QString &jpegPath, const PhotoCell &cell)
+image photoIntoCell(const QString &jpegPath, const CellBounds &cell)
 {
     return image{fitPhoto(jpegPath, cell.width(), cell.height()), TPoint(cell.gauche, cell.haut),
                  TPoint(cell.droite, cell.bas)};
-}
-
-image placePhoto(const TemplateModel &m, int X, int Y, const QString &jpegPath)
-{
-    return photoIntoCell(jpegPath, findPhotoCell(m, X, Y));
 }
 
 } // namespace mirale

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Photos: EXIF turn, decoding of unusual files, the cell lookup and the cover fit.
-#include "model/error.h"
+#include "editing/cells.h"
 #include "jpeg/jpeg_photo.h"
+#include "model/error.h"
 #include "model/orientation.h"
 #include "photos/photo_placement.h"
 
@@ -300,7 +301,7 @@ void TestPhotos::photoCell()
         m.lignes = {seg(400, 300, 400, 0)};
         m.souslignes = {seg(0, 100, 400, 100)};
     }
-    const PhotoCell c = findPhotoCell(m, click.x(), click.y());
+    const CellBounds c = findPhotoCell(m, click.x(), click.y());
     QCOMPARE(QRect(QPoint(c.gauche, c.haut), QPoint(c.droite, c.bas)), expected);
 }
 
@@ -371,10 +372,10 @@ void TestPhotos::cellsOfHugePagesRefused()
     m.largeur = std::numeric_limits<int>::max();
     m.hauteur = std::numeric_limits<int>::max();
     m.lignesVerticales.assign(verticals.begin(), verticals.end());
-    const PhotoCell c = findPhotoCell(m, 5000, 10);
+    const CellBounds c = findPhotoCell(m, 5000, 10);
     QCOMPARE(c.height(), std::int64_t(1) << 31);
     try {
-        placePhoto(m, 5000, 10, data("orientation/Landscape_1.jpg"));
+        photoIntoCell(data("orientation/Landscape_1.jpg"), findPhotoCell(m, 5000, 10));
         QFAIL("placed");
     } catch (const Error &e) {
         QCOMPARE(e.message(), message);
@@ -441,7 +442,7 @@ void TestPhotos::placeReturnsRecord()
     m.largeur = 800;
     m.hauteur = 600;
     m.lignesHorizontales = {300};
-    const image placed = placePhoto(m, 100, 400, data("orientation/f6-exif.jpg"));
+    const image placed = photoIntoCell(data("orientation/f6-exif.jpg"), findPhotoCell(m, 100, 400));
     QCOMPARE(placed.hautGauche, TPoint(0, 300));
     QCOMPARE(placed.basdroit, TPoint(800, 600));
     QCOMPARE(placed.bitmap.size(), QSize(801, 301));
