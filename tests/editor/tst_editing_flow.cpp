@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Presses on the editor's canvas with the editing actions selected: the boxes
 // the user sees, the model afterwards and whether the canvas was repainted.
-#include "../editing/model_text.h"
+#include "model_text.h"
 #include "editor/tform2.h"
 #include "scripted_prompts.h"
 
