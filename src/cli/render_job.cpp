@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_job.h"
 
+#include "editing/cells.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
 #include "io/package.h"
@@ -60,9 +61,9 @@ void putInPlace(const QString &built, const QString &output)
 
 // The cells of the requests. They come from the lines only, never from
 // earlier photos, so they are all known up front.
-std::vector<PhotoCell> requestCells(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
+std::vector<CellBounds> requestCells(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
 {
-    std::vector<PhotoCell> cells;
+    std::vector<CellBounds> cells;
     cells.reserve(photos.size());
     for (const PhotoRequest &p : photos)
         cells.push_back(findPhotoCell(m, p.x, p.y));
@@ -70,7 +71,7 @@ std::vector<PhotoCell> requestCells(const TemplateModel &m, const std::vector<Ph
 }
 
 // One placement; its failure names the photo.
-image placeRequest(const PhotoRequest &request, const PhotoCell &cell)
+image placeRequest(const PhotoRequest &request, const CellBounds &cell)
 {
     try {
         return photoIntoCell(request.path, cell);
@@ -84,7 +85,7 @@ using Placements = OrderedJobs<image>;
 // The photos drawn in the band of rows [y0, y1]: the page's own, then the
 // placed ones meeting those rows (the others draw nothing there), waited for
 // in request order. False when a placement failed.
-bool bandPhotos(const std::vector<image> &own, const std::vector<PhotoCell> &cells, Placements &placements, int y0,
+bool bandPhotos(const std::vector<image> &own, const std::vector<CellBounds> &cells, Placements &placements, int y0,
                 int y1, std::vector<const image *> &out)
 {
     out.clear();
@@ -102,7 +103,7 @@ bool bandPhotos(const std::vector<image> &own, const std::vector<PhotoCell> &cel
 
 // Lets go of the bitmaps of the photos placed above row `encoded`, so that
 // later photos can reuse their memory.
-void dropEncodedBitmaps(const std::vector<PhotoCell> &cells, Placements &placements, int encoded)
+void dropEncodedBitmaps(const std::vector<CellBounds> &cells, Placements &placements, int encoded)
 {
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (cells[i].bas < encoded && placements.done(i))
@@ -112,7 +113,7 @@ void dropEncodedBitmaps(const std::vector<PhotoCell> &cells, Placements &placeme
 // Encodes the page from the top while the photos are placed: a band is
 // drawn as soon as every photo meeting its rows is placed. Stops at a failed
 // placement, whose error the caller reports.
-void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std::vector<PhotoCell> &cells,
+void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std::vector<CellBounds> &cells,
                         Placements &placements, bool dropEncoded)
 {
     std::vector<const image *> photos;
@@ -137,7 +138,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Phot
                                   std::unique_ptr<ResultWriter> *writer, QString *writerError,
                                   bool dropEncoded = false)
 {
-    const std::vector<PhotoCell> cells = requestCells(m, photos);
+    const std::vector<CellBounds> cells = requestCells(m, photos);
     Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i]); });
     if (writer && *writer) {
         try {

@@ -43,6 +43,33 @@ bool crossesColumn(const ligne &s, int x)
         && std::max(s.debut.x(), s.fin.x()) > x;
 }
 
+// One stage of the photo rectangle lookup over cell or sub-cell lines: a line
+// counts only if it runs exactly between the two opposite sides fixed at the
+// stage's start.
+void narrowBySpanningLines(CellBounds &c, const std::vector<ligne> &lines, int x, int y)
+{
+    const CellBounds ref = c;
+    for (const ligne &l : lines) {
+        if (l.debut.x() == l.fin.x()) {
+            const int p = l.debut.x();
+            if (std::min(l.debut.y(), l.fin.y()) != ref.haut || std::max(l.debut.y(), l.fin.y()) != ref.bas)
+                continue;
+            if (p > x && p < c.droite)
+                c.droite = p;
+            if (p < x && p > c.gauche)
+                c.gauche = p;
+        } else if (l.debut.y() == l.fin.y()) {
+            const int p = l.debut.y();
+            if (std::min(l.debut.x(), l.fin.x()) != ref.gauche || std::max(l.debut.x(), l.fin.x()) != ref.droite)
+                continue;
+            if (p > y && p < c.bas)
+                c.bas = p;
+            if (p < y && p > c.haut)
+                c.haut = p;
+        }
+    }
+}
+
 } // namespace
 
 CellBounds findCell(const TemplateModel &model, int x, int y)
@@ -78,6 +105,14 @@ SubCell findSubCell(const TemplateModel &model, int x, int y)
         }
     }
     return {b, b != cell};
+}
+
+CellBounds findPhotoCell(const TemplateModel &model, int x, int y)
+{
+    CellBounds c = findCell(model, x, y);
+    narrowBySpanningLines(c, model.lignes, x, y);
+    narrowBySpanningLines(c, model.souslignes, x, y);
+    return c;
 }
 
 } // namespace mirale

@@ -1,20 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/cell_bounds.h"
 #include "model/template_model.h"
 
 namespace mirale {
-
-// A rectangle of the page in template pixels, named as the click handler
-// names its sides.
-struct CellBounds
-{
-    int gauche = 0; // x of the left side
-    int droite = 0; // x of the right side
-    int haut = 0;   // y of the top side
-    int bas = 0;    // y of the bottom side
-    friend bool operator==(const CellBounds &, const CellBounds &) = default;
-};
 
 // The cell around (x, y): the nearest full lines strictly on each side of the
 // press, the page edges where there is none. Full lines at or beyond an edge,
@@ -33,5 +23,11 @@ struct SubCell
 // and bottom). Sub-cell lines never bound anything, so the division stops at
 // this level.
 SubCell findSubCell(const TemplateModel &model, int x, int y);
+
+// The rectangle a photo dropped at (x, y) fills: the cell of findCell, then
+// narrowed by the cell lines and then by the sub-cell lines that span exactly
+// from one side of the rectangle found so far to the opposite side. Never
+// fails: without lines it is the page.
+CellBounds findPhotoCell(const TemplateModel &model, int x, int y);
 
 } // namespace mirale

@@ -2,6 +2,7 @@
 #include "editor/photo_commands.h"
 
 #include "editor/prompts.h"
+#include "editing/cells.h"
 #include "io/result_export.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
@@ -23,7 +24,7 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
 
     // The decode runs on a worker so that the window keeps painting; it reads
     // only the path and the rectangle, never the model.
-    const PhotoCell cell = findPhotoCell(model, x, y);
+    const CellBounds cell = findPhotoCell(model, x, y);
     std::future<image> placing = std::async(std::launch::async, [path, cell] { return photoIntoCell(path, cell); });
     if (placing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const std::unique_ptr<ProgressReport> progress =

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,32 +23,6 @@
 namespace mirale {
 
 namespace {
-
-// One stage of the lookup over cell or sub-cell lines: a line counts only if
-// it runs exactly between the two opposite sides fixed at the stage's start.
-void narrowBySpanningLines(PhotoCell &c, const std::vector<ligne> &lines, int X, int Y)
-{
-    const PhotoCell ref = c;
-    for (const ligne &l : lines) {
-        if (l.debut.x() == l.fin.x()) {
-            const int p = l.debut.x();
-            if (std::min(l.debut.y(), l.fin.y()) != ref.haut || std::max(l.debut.y(), l.fin.y()) != ref.bas)
-                continue;
-            if (p > X && p < c.droite)
-                c.droite = p;
-            if (p < X && p > c.gauche)
-                c.gauche = p;
-        } else if (l.debut.y() == l.fin.y()) {
-            const int p = l.debut.y();
-            if (std::min(l.debut.x(), l.fin.x()) != ref.gauche || std::max(l.debut.x(), l.fin.x()) != ref.droite)
-                continue;
-            if (p > Y && p < c.bas)
-                c.bas = p;
-            if (p < Y && p > c.haut)
-                c.haut = p;
-        }
-    }
-}
 
 QString tooLarge(std::int64_t w, std::int64_t h)
 {
@@ -66,6 +41,171 @@ void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
         photo.skipRows(block - group - photo.nextRow());
     while (photo.nextRow() < r)
         photo.readRow(reinterpret_cast<uchar *>(discard.data()));
+}
+
+// Where every pixel of a CW x CH cell comes from in the stored picture, with
+// the EXIF turn, the scale and the crop folded in. Each stored row feeds
+// whole cell rows (orientations 1 to 4) or whole cell columns (5 to 8): a
+// "cell line" is one such row or column.
+struct GatherPlan
+{
+    bool transposed = false; // cell lines are cell columns
+    int lineLength = 0;      // pixels along a cell line
+    std::vector<int> lineRow; // the stored row that cell line k comes from
+    std::vector<int> pick;    // the stored column for position m along a line
+    std::vector<int> order;   // the cell lines by stored row, equal rows in line order
+    bool direct = false;      // rows decode straight into the cell (set once decoding starts)
+};
+
+GatherPlan planGather(const JpegPhoto &photo, int CW, int CH)
+{
+    const int W = photo.uprightWidth(), H = photo.uprightHeight();
+    const int sw = photo.storedWidth(), sh = photo.storedHeight();
+    const Orientation o = photo.orientation();
+    const CoverFit f = coverFit(W, H, CW, CH);
+
+    // Upright source column of each cell column, upright source row of each
+    // cell row: the band copy and the stretch folded into one lookup.
+    std::vector<int> columnOf(CW), rowOf(CH);
+    // 64-bit: a thin photo in a wide cell scales beyond int.
+    const auto source = [](std::int64_t i, std::int64_t from, std::int64_t to) { return (2 * i + 1) * from / (2 * to); };
+    for (int i = 0; i < CW; ++i)
+        columnOf[i] = int(source(f.bandX + source(i, f.bandWidth, CW), W, f.redimWidth));
+    for (int j = 0; j < CH; ++j)
+        rowOf[j] = int(source(f.bandY + source(j, f.bandHeight, CH), H, f.redimHeight));
+
+    // The same lookups in stored pixels.
+    GatherPlan plan;
+    plan.transposed = swapsSides(o);
+    const int lineCount = plan.transposed ? CW : CH;
+    plan.lineLength = plan.transposed ? CH : CW;
+    plan.lineRow.resize(lineCount);
+    plan.pick.resize(plan.lineLength);
+    for (int k = 0; k < lineCount; ++k)
+        plan.lineRow[k] = plan.transposed ? storedPixel(o, columnOf[k], 0, sw, sh).y()
+                                          : storedPixel(o, 0, rowOf[k], sw, sh).y();
+    for (int m = 0; m < plan.lineLength; ++m)
+        plan.pick[m] = plan.transposed ? storedPixel(o, 0, rowOf[m], sw, sh).x()
+                                       : storedPixel(o, columnOf[m], 0, sw, sh).x();
+
+    plan.order.resize(lineCount);
+    std::iota(plan.order.begin(), plan.order.end(), 0);
+    std::stable_sort(plan.order.begin(), plan.order.end(),
+                     [&](int a, int b) { return plan.lineRow[a] < plan.lineRow[b]; });
+    return plan;
+}
+
+// Starts decoding only the stored columns the plan samples, and makes its
+// column picks relative to the first decoded column. libjpeg upsamples the
+// chroma of a cropped row as if the crop were the picture's edge: one block
+// column more on each side keeps the sampled columns identical to a full
+// decode.
+void startCroppedDecode(JpegPhoto &photo, GatherPlan &plan)
+{
+    const auto [minIt, maxIt] = std::minmax_element(plan.pick.begin(), plan.pick.end());
+    const int first = *minIt, last = *maxIt;
+    const int margin = photo.columnGroup();
+    const int cropFirst = std::max(0, first - margin);
+    photo.start(cropFirst, std::min(photo.storedWidth() - 1, last + margin) - cropFirst + 1);
+    const int x0 = photo.firstColumn();
+    for (int &p : plan.pick)
+        p -= x0;
+    // Scale 1, no turn: rows decode straight into the cell.
+    plan.direct = !plan.transposed && photo.rowWidth() == plan.lineLength;
+    for (int m = 0; plan.direct && m < plan.lineLength; ++m)
+        plan.direct = plan.pick[m] == m;
+}
+
+// Turned photos fill cell columns. Writing each column on its own would
+// touch one cache line per pixel, so up to kTile columns are gathered first
+// and then written out together, row by row of the cell.
+class ColumnTile
+{
+public:
+    ColumnTile(QRgb *bits, qsizetype stride, int lineLength)
+        : bits_(bits), stride_(stride), lineLength_(lineLength),
+          tile_(std::size_t(kTile) * std::size_t(lineLength))
+    {
+    }
+
+    // Where cell column k is gathered; written out once the tile is full.
+    QRgb *column(int k)
+    {
+        column_[std::size_t(tiled_)] = k;
+        return tile_.data() + std::size_t(tiled_) * std::size_t(lineLength_);
+    }
+
+    void gathered()
+    {
+        if (++tiled_ == kTile)
+            flush();
+    }
+
+    void flush()
+    {
+        // Locals: the pixel writes cannot then be taken to change the counts.
+        const int tiled = tiled_, lineLength = lineLength_;
+        const std::array<int, kTile> column = column_;
+        for (int m = 0; m < lineLength; ++m) {
+            QRgb *dst = bits_ + stride_ * m;
+            const QRgb *src = tile_.data() + m;
+            for (int t = 0; t < tiled; ++t)
+                dst[column[std::size_t(t)]] = src[std::size_t(t) * std::size_t(lineLength)];
+        }
+        tiled_ = 0;
+    }
+
+private:
+    static constexpr int kTile = 16;
+    QRgb *bits_;
+    qsizetype stride_;
+    int lineLength_;
+    std::vector<QRgb> tile_;
+    std::array<int, kTile> column_{};
+    int tiled_ = 0;
+};
+
+// Decodes the stored rows of the plan in order, each once, and copies the
+// picked pixels of each into every cell line it feeds.
+void gatherIntoCell(JpegPhoto &photo, const GatherPlan &plan, QImage &cell)
+{
+    const std::vector<int> &order = plan.order;
+    const int lineLength = plan.lineLength;
+    const int *pick = plan.pick.data();
+    std::vector<QRgb> row(plan.direct ? 0 : photo.rowWidth()), discard(photo.rowWidth());
+    auto *bits = reinterpret_cast<QRgb *>(cell.bits());
+    const qsizetype stride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::optional<ColumnTile> tile;
+    if (plan.transposed)
+        tile.emplace(bits, stride, plan.lineLength);
+
+    for (std::size_t n = 0; n < order.size();) {
+        const int r = plan.lineRow[order[n]];
+        advanceTo(photo, r, discard);
+        std::size_t end = n;
+        while (end < order.size() && plan.lineRow[order[end]] == r)
+            ++end;
+        if (plan.direct) {
+            QRgb *target = bits + stride * order[n];
+            photo.readRow(reinterpret_cast<uchar *>(target));
+            for (std::size_t e = n + 1; e < end; ++e)
+                std::memcpy(bits + stride * order[e], target, sizeof(QRgb) * std::size_t(lineLength));
+        } else {
+            photo.readRow(reinterpret_cast<uchar *>(row.data()));
+            const QRgb *src = row.data();
+            for (std::size_t e = n; e < end; ++e) {
+                const int k = order[e];
+                QRgb *dst = tile ? tile->column(k) : bits + stride * k;
+                for (int m = 0; m < lineLength; ++m)
+                    dst[m] = src[pick[m]];
+                if (tile)
+                    tile->gathered();
+            }
+        }
+        n = end;
+    }
+    if (tile)
+        tile->flush(); // the last, partly filled tile
 }
 
 // Large bitmaps get their own mapping, backed by huge pages where the
@@ -186,26 +326,6 @@ BitmapReuse::~BitmapReuse()
         munmap(base, length);
 }
 
-PhotoCell findPhotoCell(const TemplateModel &m, int X, int Y)
-{
-    PhotoCell c{0, m.largeur, 0, m.hauteur};
-    for (int v : m.lignesVerticales) {
-        if (v < X && v > c.gauche)
-            c.gauche = v;
-        if (v > X && v < c.droite)
-            c.droite = v;
-    }
-    for (int v : m.lignesHorizontales) {
-        if (v < Y && v > c.haut)
-            c.haut = v;
-        if (v > Y && v < c.bas)
-            c.bas = v;
-    }
-    narrowBySpanningLines(c, m.lignes, X, Y);
-    narrowBySpanningLines(c, m.souslignes, X, Y);
-    return c;
-}
-
 CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH)
 {
     CoverFit f;
@@ -268,118 +388,17 @@ QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t ce
         throw Error(tooLarge(cellWidth, cellHeight));
     const int CW = int(cellWidth), CH = int(cellHeight);
     JpegPhoto photo(jpegPath);
-    const int W = photo.uprightWidth(), H = photo.uprightHeight();
-    const int sw = photo.storedWidth(), sh = photo.storedHeight();
-    const Orientation o = photo.orientation();
-    const CoverFit f = coverFit(W, H, CW, CH);
-
-    // Upright source column of each cell column, upright source row of each
-    // cell row: the band copy and the stretch folded into one lookup.
-    std::vector<int> columnOf(CW), rowOf(CH);
-    // 64-bit: a thin photo in a wide cell scales beyond int.
-    const auto source = [](std::int64_t i, std::int64_t from, std::int64_t to) { return (2 * i + 1) * from / (2 * to); };
-    for (int i = 0; i < CW; ++i)
-        columnOf[i] = int(source(f.bandX + source(i, f.bandWidth, CW), W, f.redimWidth));
-    for (int j = 0; j < CH; ++j)
-        rowOf[j] = int(source(f.bandY + source(j, f.bandHeight, CH), H, f.redimHeight));
-
-    // In stored pixels, each stored row feeds whole cell rows (orientations
-    // 1 to 4) or whole cell columns (5 to 8). `lineRow[k]` is the stored row
-    // that cell line k comes from, `pick[m]` the stored column for position m
-    // along that line.
-    const bool transposed = swapsSides(o);
-    const int lineCount = transposed ? CW : CH;
-    const int lineLength = transposed ? CH : CW;
-    std::vector<int> lineRow(lineCount), pick(lineLength);
-    for (int k = 0; k < lineCount; ++k)
-        lineRow[k] = transposed ? storedPixel(o, columnOf[k], 0, sw, sh).y() : storedPixel(o, 0, rowOf[k], sw, sh).y();
-    for (int m = 0; m < lineLength; ++m)
-        pick[m] = transposed ? storedPixel(o, 0, rowOf[m], sw, sh).x() : storedPixel(o, columnOf[m], 0, sw, sh).x();
-
-    const auto [minIt, maxIt] = std::minmax_element(pick.begin(), pick.end());
-    const int first = *minIt, last = *maxIt;
-    std::vector<int> order(lineCount);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lineRow[a] < lineRow[b]; });
-
+    GatherPlan plan = planGather(photo, CW, CH);
     QImage cell = newBitmap(CW, CH);
-    // libjpeg upsamples the chroma of a cropped row as if the crop were the
-    // picture's edge: one block column more on each side keeps the sampled
-    // columns identical to a full decode.
-    const int margin = photo.columnGroup();
-    const int cropFirst = std::max(0, first - margin);
-    photo.start(cropFirst, std::min(sw - 1, last + margin) - cropFirst + 1);
-    const int x0 = photo.firstColumn();
-    for (int &p : pick)
-        p -= x0;
-    // Scale 1, no turn: rows decode straight into the cell.
-    bool direct = !transposed && photo.rowWidth() == CW;
-    for (int m = 0; direct && m < lineLength; ++m)
-        direct = pick[m] == m;
-
-    std::vector<QRgb> row(direct ? 0 : photo.rowWidth()), discard(photo.rowWidth());
-    auto *bits = reinterpret_cast<QRgb *>(cell.bits());
-    const qsizetype stride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
-
-    // Turned photos fill cell columns. Writing each column on its own would
-    // touch one cache line per pixel, so up to kTile columns are gathered
-    // first and then written out together, row by row of the cell.
-    constexpr int kTile = 16;
-    std::vector<QRgb> tile(transposed ? std::size_t(kTile) * std::size_t(lineLength) : 0);
-    std::array<int, kTile> tileColumn{};
-    int tiled = 0;
-    const auto flushTile = [&] {
-        for (int m = 0; m < lineLength; ++m) {
-            QRgb *dst = bits + stride * m;
-            const QRgb *src = tile.data() + m;
-            for (int t = 0; t < tiled; ++t)
-                dst[tileColumn[std::size_t(t)]] = src[std::size_t(t) * std::size_t(lineLength)];
-        }
-        tiled = 0;
-    };
-
-    for (std::size_t n = 0; n < order.size();) {
-        const int r = lineRow[order[n]];
-        advanceTo(photo, r, discard);
-        std::size_t end = n;
-        while (end < order.size() && lineRow[order[end]] == r)
-            ++end;
-        if (direct) {
-            QRgb *target = bits + stride * order[n];
-            photo.readRow(reinterpret_cast<uchar *>(target));
-            for (std::size_t e = n + 1; e < end; ++e)
-                std::memcpy(bits + stride * order[e], target, sizeof(QRgb) * std::size_t(CW));
-        } else {
-            photo.readRow(reinterpret_cast<uchar *>(row.data()));
-            const QRgb *src = row.data();
-            for (std::size_t e = n; e < end; ++e) {
-                const int k = order[e];
-                QRgb *dst = transposed ? tile.data() + std::size_t(tiled) * std::size_t(lineLength) : bits + stride * k;
-                for (int m = 0; m < lineLength; ++m)
-                    dst[m] = src[pick[m]];
-                if (transposed) {
-                    tileColumn[std::size_t(tiled++)] = k;
-                    if (tiled == kTile)
-                        flushTile();
-                }
-            }
-        }
-        n = end;
-    }
-    if (tiled > 0)
-        flushTile();
+    startCroppedDecode(photo, plan);
+    gatherIntoCell(photo, plan, cell);
     return cell;
 }
 
-image photoIntoCell(const QString &jpegPath, const PhotoCell &cell)
+image photoIntoCell(const QString &jpegPath, const CellBounds &cell)
 {
     return image{fitPhoto(jpegPath, cell.width(), cell.height()), TPoint(cell.gauche, cell.haut),
                  TPoint(cell.droite, cell.bas)};
-}
-
-image placePhoto(const TemplateModel &m, int X, int Y, const QString &jpegPath)
-{
-    return photoIntoCell(jpegPath, findPhotoCell(m, X, Y));
 }
 
 } // namespace mirale

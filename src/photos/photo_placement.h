@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/cell_bounds.h"
 #include "model/template_model.h"
 
 #include <QImage>
@@ -9,24 +10,6 @@
 #include <cstdint>
 
 namespace mirale {
-
-// The rectangle a photo fills, both bounding lines included.
-struct PhotoCell
-{
-    int gauche = 0;
-    int droite = 0;
-    int haut = 0;
-    int bas = 0;
-    // 64-bit: the sides of a page of 2^31 - 1 pixels are one more than int holds.
-    std::int64_t width() const { return std::int64_t(droite) - gauche + 1; }
-    std::int64_t height() const { return std::int64_t(bas) - haut + 1; }
-    friend bool operator==(const PhotoCell &, const PhotoCell &) = default;
-};
-
-// The rectangle around (X, Y): the full lines first, then the cell lines and
-// then the sub-cell lines that span exactly from one side of the rectangle
-// found so far to the opposite side. Never fails: without lines it is the page.
-PhotoCell findPhotoCell(const TemplateModel &m, int X, int Y);
 
 // How an upright W x H photo covers a CW x CH cell bitmap: it is scaled to
 // `redim` and the band of `redim` (overflow cut equally on both sides) is
@@ -57,11 +40,9 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // Throws Error for a cell beyond the page limits before anything is read.
 QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH);
 
-// The record for a photo placed into `cell` (not yet appended to `images`).
-image photoIntoCell(const QString &jpegPath, const PhotoCell &cell);
-
-// The record for a photo placed by a press at (X, Y). Throws mirale::Error
-// with the decoder's reason when the file cannot be read.
-image placePhoto(const TemplateModel &m, int X, int Y, const QString &jpegPath);
+// The record for a photo placed into `cell` (not yet appended to `images`);
+// the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws
+// mirale::Error with the decoder's reason when the file cannot be read.
+image photoIntoCell(const QString &jpegPath, const CellBounds &cell);
 
 } // namespace mirale

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // mirale-render run as a real process: a filled page, the saved template, the
 // package round trip and every class of failure with its status and message.
+#include "editing/cells.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "model/template_model.h"
@@ -327,7 +328,7 @@ private Q_SLOTS:
             const QString name = QStringLiteral("ramp%1.jpg").arg(seed);
             makeRampPhoto(name, seed % 2 ? 300 : 170, seed % 2 ? 170 : 300, seed);
             args << QStringLiteral("--photo") << QStringLiteral("%1,%2={dir}/%3").arg(at.x()).arg(at.y()).arg(name);
-            m.images.push_back(placePhoto(m, at.x(), at.y(), path(name)));
+            m.images.push_back(photoIntoCell(path(name), findPhotoCell(m, at.x(), at.y())));
         }
         QVERIFY(resultBandRows(m.largeur) < m.hauteur / 4);
         const Run r = render(args);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Presses on the editor's canvas with the editing actions selected: the boxes
 // the user sees, the model afterwards and whether the canvas was repainted.
-#include "../editing/model_text.h"
 #include "editor/editor_window.h"
+#include "model_text.h"
 #include "scripted_prompts.h"
 
 #include <QAbstractButton>

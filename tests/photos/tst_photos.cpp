@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Photos: EXIF turn, decoding of unusual files, the cell lookup and the cover fit.
-#include "model/error.h"
+// Photos: EXIF turn, decoding of unusual files and the cover fit.
+#include "editing/cells.h"
 #include "jpeg/jpeg_photo.h"
+#include "model/error.h"
 #include "model/orientation.h"
 #include "photos/bitmap_reuse.h"
+#include "page_builder.h"
 #include "photos/photo_placement.h"
 
 #include <QtTest>
@@ -31,8 +33,6 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * a.width() * a.height());
 }
 
-ligne seg(int x1, int y1, int x2, int y2) { return ligne{TPoint(x1, y1), TPoint(x2, y2)}; }
-
 } // namespace
 
 class TestPhotos : public QObject
@@ -55,8 +55,6 @@ private Q_SLOTS:
     void coloursSurviveEveryColourSpace_data();
     void coloursSurviveEveryColourSpace();
 
-    void photoCell_data();
-    void photoCell();
     void coverFitGeometry_data();
     void coverFitGeometry();
     void thinPhotoScalesBeyondInt();
@@ -261,50 +259,6 @@ void TestPhotos::coloursSurviveEveryColourSpace()
     QVERIFY2(diff < 8, qPrintable(QString::number(diff)));
 }
 
-void TestPhotos::photoCell_data()
-{
-    QTest::addColumn<QList<int>>("verticals");
-    QTest::addColumn<QList<int>>("horizontals");
-    QTest::addColumn<QPoint>("click");
-    QTest::addColumn<QRect>("expected"); // from (gauche, haut) to (droite, bas)
-
-    const QList<int> none;
-    QTest::newRow("no lines: the whole page") << none << none << QPoint(123, 456) << QRect(QPoint(0, 0), QPoint(800, 600));
-    QTest::newRow("click on a full line skips it") << QList<int>{400} << none << QPoint(400, 10)
-                                                   << QRect(QPoint(0, 0), QPoint(800, 600));
-    QTest::newRow("sub-cell above the sub-cell line") << none << QList<int>{300} << QPoint(100, 50)
-                                                      << QRect(QPoint(0, 0), QPoint(400, 100));
-    QTest::newRow("sub-cell below the sub-cell line") << none << QList<int>{300} << QPoint(100, 200)
-                                                      << QRect(QPoint(0, 100), QPoint(400, 300));
-    QTest::newRow("sub-cell line of the other cell plays no part")
-        << none << QList<int>{300} << QPoint(600, 200) << QRect(QPoint(400, 0), QPoint(800, 300));
-    QTest::newRow("cell line spans only the band above")
-        << none << QList<int>{300} << QPoint(100, 400) << QRect(QPoint(0, 300), QPoint(800, 600));
-    QTest::newRow("full line added afterwards cuts the cell line")
-        << none << QList<int>{300, 200} << QPoint(100, 150) << QRect(QPoint(0, 0), QPoint(800, 200));
-}
-
-void TestPhotos::photoCell()
-{
-    QFETCH(QList<int>, verticals);
-    QFETCH(QList<int>, horizontals);
-    QFETCH(QPoint, click);
-    QFETCH(QRect, expected);
-    TemplateModel m;
-    m.largeur = 800;
-    m.hauteur = 600;
-    m.lignesVerticales.assign(verticals.begin(), verticals.end());
-    m.lignesHorizontales.assign(horizontals.begin(), horizontals.end());
-    if (!horizontals.isEmpty()) {
-        // A vertical cell line over the band above y = 300, stored bottom end first,
-        // and a horizontal sub-cell line in the cell left of it.
-        m.lignes = {seg(400, 300, 400, 0)};
-        m.souslignes = {seg(0, 100, 400, 100)};
-    }
-    const PhotoCell c = findPhotoCell(m, click.x(), click.y());
-    QCOMPARE(QRect(QPoint(c.gauche, c.haut), QPoint(c.droite, c.bas)), expected);
-}
-
 void TestPhotos::coverFitGeometry_data()
 {
     QTest::addColumn<QSize>("photo");
@@ -368,14 +322,12 @@ void TestPhotos::cellsOfHugePagesRefused()
 {
     QFETCH(QList<int>, verticals);
     QFETCH(QString, message);
-    TemplateModel m;
-    m.largeur = std::numeric_limits<int>::max();
-    m.hauteur = std::numeric_limits<int>::max();
+    TemplateModel m = PageBuilder(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     m.lignesVerticales.assign(verticals.begin(), verticals.end());
-    const PhotoCell c = findPhotoCell(m, 5000, 10);
+    const CellBounds c = findPhotoCell(m, 5000, 10);
     QCOMPARE(c.height(), std::int64_t(1) << 31);
     try {
-        placePhoto(m, 5000, 10, data("orientation/Landscape_1.jpg"));
+        photoIntoCell(data("orientation/Landscape_1.jpg"), findPhotoCell(m, 5000, 10));
         QFAIL("placed");
     } catch (const Error &e) {
         QCOMPARE(e.message(), message);
@@ -438,11 +390,8 @@ void TestPhotos::reusedBitmapHoldsOnlyTheNewPhoto()
 
 void TestPhotos::placeReturnsRecord()
 {
-    TemplateModel m;
-    m.largeur = 800;
-    m.hauteur = 600;
-    m.lignesHorizontales = {300};
-    const image placed = placePhoto(m, 100, 400, data("orientation/f6-exif.jpg"));
+    const TemplateModel m = PageBuilder(800, 600).horizontal(300);
+    const image placed = photoIntoCell(data("orientation/f6-exif.jpg"), findPhotoCell(m, 100, 400));
     QCOMPARE(placed.hautGauche, TPoint(0, 300));
     QCOMPARE(placed.basdroit, TPoint(800, 600));
     QCOMPARE(placed.bitmap.size(), QSize(801, 301));

@@ -2,6 +2,7 @@
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
 #include "editor/editor_window.h"
 #include "photos/photo_placement.h"
+#include "page_builder.h"
 #include "scripted_prompts.h"
 
 #include <QtTest>
@@ -28,13 +29,7 @@ private:
 
 void TestPlacementFlow::init()
 {
-    m_model = TemplateModel{};
-    m_model.mode = Mode::Fill;
-    m_model.largeur = 800;
-    m_model.hauteur = 600;
-    m_model.epaisseur = 5;
-    m_model.lignesHorizontales = {300};
-    m_model.lignes = {ligne{TPoint(400, 300), TPoint(400, 0)}};
+    m_model = PageBuilder(800, 600).mode(Mode::Fill).colour(0).horizontal(300).cellLine({400, 300}, {400, 0});
 }
 
 void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()

@@ -8,6 +8,7 @@
 #include "io/template_file.h"
 #include "model/error.h"
 #include "model/template_model.h"
+#include "page_builder.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,7 @@ TemplateModel smallPage()
 {
     TemplateModel m;
     applyTemplate(m, parseTemplate(kTemplate));
-    QImage bitmap(8, 6, QImage::Format_RGB32);
-    bitmap.fill(Qt::darkCyan);
-    m.images.push_back({bitmap, TPoint(0, 0), TPoint(30, 40)});
+    m.images.push_back({PageBuilder::flat(8, 6), TPoint(0, 0), TPoint(30, 40)});
     return m;
 }
 

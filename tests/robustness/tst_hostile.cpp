@@ -9,12 +9,12 @@
 #include "io/working_place.h"
 #include "io/zip_archive.h"
 #include "model/error.h"
+#include "page_builder.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,18 +149,13 @@ struct ModelState
 
 void fillModel(TemplateModel &m, Mode mode)
 {
-    m = TemplateModel{};
-    m.mode = mode;
-    m.largeur = 800;
-    m.hauteur = 600;
-    m.couleur = 0x00008000;
-    m.epaisseur = 5;
-    m.lignesHorizontales = {300};
-    m.lignes = {ligne{TPoint(400, 300), TPoint(400, 0)}};
-    m.templatefilename = QStringLiteral("previous.tm");
-    QImage bitmap(8, 6, QImage::Format_RGB32);
-    bitmap.fill(Qt::darkCyan);
-    m.images.push_back({bitmap, TPoint(0, 0), TPoint(400, 300)});
+    m = PageBuilder(800, 600)
+            .mode(mode)
+            .colour(0x00008000)
+            .horizontal(300)
+            .cellLine({400, 300}, {400, 0})
+            .file(QStringLiteral("previous.tm"))
+            .photo({0, 0}, {400, 300});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
+#include "page_builder.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSet>
@@ -13,17 +15,6 @@
 using namespace mirale;
 
 namespace {
-
-TemplateModel page(int w, int h)
-{
-    TemplateModel m;
-    m.mode = Mode::Create;
-    m.largeur = w;
-    m.hauteur = h;
-    m.epaisseur = 5;
-    m.couleur = kRed;
-    return m;
-}
 
 QImage render(const TemplateModel &m, double ratio)
 {
@@ -82,7 +73,7 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         QFETCH(QSize, canvas);
         QFETCH(QRect, frame);
-        const TemplateModel m = page(1000, 1500);
+        const TemplateModel m = PageBuilder(1000, 1500);
         QCOMPARE(canvasSize(m, zoom / 100.0), canvas);
         QCOMPARE(frameCorners(m, zoom / 100.0), frame);
     }
@@ -91,7 +82,7 @@ private Q_SLOTS:
 
     void fullLineAtZoom30IsAtRoundedPosition()
     {
-        TemplateModel m = page(1000, 1500);
+        TemplateModel m = PageBuilder(1000, 1500);
         m.lignesVerticales = {333};
         const QImage img = render(m, 0.3);
         const QList<int> cols = columnsOf(img, 200, red, 90, 110);
@@ -114,7 +105,7 @@ private Q_SLOTS:
         QFETCH(int, lineColumn);
         QFETCH(int, frameLeft);
         QFETCH(int, frameRight);
-        TemplateModel m = page(1000, 1500);
+        TemplateModel m = PageBuilder(1000, 1500);
         m.lignesVerticales = {400};
         const QImage img = render(m, zoom / 100.0);
         const int row = img.height() / 2;
@@ -137,7 +128,7 @@ private Q_SLOTS:
 
     void photosOnlyInFillModeAndUnderTheLines()
     {
-        TemplateModel m = page(800, 600);
+        TemplateModel m = PageBuilder(800, 600);
         m.lignesVerticales = {400};
         QImage blue(401, 301, QImage::Format_RGB32);
         blue.fill(Qt::blue);
@@ -156,7 +147,7 @@ private Q_SLOTS:
 
     void laterPhotoCoversEarlier()
     {
-        TemplateModel m = page(200, 200);
+        TemplateModel m = PageBuilder(200, 200);
         m.mode = Mode::Fill;
         for (QColor c : {QColor(Qt::blue), QColor(Qt::yellow)}) {
             QImage bmp(101, 101, QImage::Format_RGB32);
@@ -190,11 +181,7 @@ private Q_SLOTS:
         QImage strip(source, 1, QImage::Format_RGB32);
         for (int x = 0; x < source; ++x)
             strip.setPixel(x, 0, qRgb(10 * x, 0, 0));
-        TemplateModel m;
-        m.mode = Mode::Fill;
-        m.largeur = target;
-        m.hauteur = 1;
-        m.images.push_back({strip, {0, 0}, {target, 1}});
+        const TemplateModel m = PageBuilder(target, 1).mode(Mode::Fill).photo({0, 0}, {target, 1}, strip);
         QImage img(target, 1, QImage::Format_RGB32);
         QPainter p(&img);
         drawImages(p, m, 1.0, img.rect());
@@ -217,7 +204,7 @@ private Q_SLOTS:
     void everySurfaceGetsTheSamePhotos()
     {
         QFETCH(double, ratio);
-        TemplateModel m = page(300, 200);
+        TemplateModel m = PageBuilder(300, 200);
         m.mode = Mode::Fill;
         m.lignesVerticales = {120};
         const auto ramp = [](int w, int h, int seed) {
@@ -266,7 +253,7 @@ private Q_SLOTS:
 
     void paintsOnlyTheExposedRectangle()
     {
-        TemplateModel m = page(400, 400);
+        TemplateModel m = PageBuilder(400, 400);
         m.mode = Mode::Fill;
         QImage bmp(401, 401, QImage::Format_RGB32);
         bmp.fill(Qt::blue);
@@ -301,7 +288,7 @@ private Q_SLOTS:
         QFETCH(int, zoom);
         QFETCH(int, thickness);
         const double ratio = zoom / 100.0;
-        TemplateModel m = page(900, 700);
+        TemplateModel m = PageBuilder(900, 700);
         m.epaisseur = thickness;
         quint32 seed = 12345;
         const auto next = [&seed](int n) {
@@ -357,7 +344,7 @@ private Q_SLOTS:
     // that meet on the surface when zoomed out each count.
     void indexedLinesKeepSeeThroughOverlaps()
     {
-        TemplateModel m = page(400, 300);
+        TemplateModel m = PageBuilder(400, 300);
         m.couleur = *colourFromName(QStringLiteral("clHighlight"));
         m.lignesVerticales = {100, 101, 102, 102};
         m.lignes = {{{50, 20}, {50, 200}}, {{51, 20}, {51, 200}}, {{50, 20}, {50, 200}}};
@@ -374,7 +361,7 @@ private Q_SLOTS:
 
     void lineIndexSeesEveryChange()
     {
-        TemplateModel m = page(300, 200);
+        TemplateModel m = PageBuilder(300, 200);
         m.lignesVerticales = {100};
         m.lignes = {{{100, 50}, {200, 50}}};
         const LineIndex lines(m);

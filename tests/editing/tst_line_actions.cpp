@@ -10,7 +10,7 @@
 
 using namespace mirale;
 
-class TestActions : public QObject
+class TestLineActions : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -25,7 +25,7 @@ private Q_SLOTS:
 };
 
 // action: "cell|" or "sub|" then "v" or "h".
-void TestActions::addLines_data()
+void TestLineActions::addLines_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("page");
@@ -85,7 +85,7 @@ void TestActions::addLines_data()
         << "sub h" << "800x600 v400 h300 s100,0,100,300" << 200 << 100 << "" << notSub;
 }
 
-void TestActions::addLines()
+void TestLineActions::addLines()
 {
     QFETCH(QString, action);
     QFETCH(QString, page);
@@ -105,14 +105,14 @@ void TestActions::addLines()
 
 // Every template the editor saves must open again: the reader takes at most
 // kMaxTemplateLines lines, so no action adds one beyond it.
-void TestActions::addingStopsAtTheLineCap_data()
+void TestLineActions::addingStopsAtTheLineCap_data()
 {
     QTest::addColumn<QString>("action");
     for (const char *a : {"full v", "full h", "cell v", "cell h", "sub v", "sub h"})
         QTest::newRow(a) << QString::fromLatin1(a);
 }
 
-void TestActions::addingStopsAtTheLineCap()
+void TestLineActions::addingStopsAtTheLineCap()
 {
     QFETCH(QString, action);
     // (100, 100) is in a cell and in a sub-cell; the rest of the cap is
@@ -132,7 +132,7 @@ void TestActions::addingStopsAtTheLineCap()
     QCOMPARE(modeltext::print(m), before);
 }
 
-void TestActions::deletion_data()
+void TestLineActions::deletion_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("x");
@@ -191,7 +191,7 @@ void TestActions::deletion_data()
         << "800x600 c0,0,100,100" << 95 << 5 << "confirm" << "" << "800x600";
 }
 
-void TestActions::deletion()
+void TestLineActions::deletion()
 {
     QFETCH(QString, page);
     QFETCH(int, x);
@@ -213,7 +213,7 @@ void TestActions::deletion()
     }
 }
 
-void TestActions::identification_data()
+void TestLineActions::identification_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("x");
@@ -237,7 +237,7 @@ void TestActions::identification_data()
         << "800x600 s100,0,100,300 c400,300,0,300" << 101 << 298 << "Ligne de case|Ligne de sous-case";
 }
 
-void TestActions::identification()
+void TestLineActions::identification()
 {
     QFETCH(QString, page);
     QFETCH(int, x);
@@ -247,5 +247,5 @@ void TestActions::identification()
     QCOMPARE(identifyLines(m, x, y).join(QLatin1Char('|')), messages);
 }
 
-QTEST_APPLESS_MAIN(TestActions)
-#include "tst_actions.moc"
+QTEST_APPLESS_MAIN(TestLineActions)
+#include "tst_line_actions.moc"

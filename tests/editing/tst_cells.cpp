@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The cell and sub-cell lookups and the two hit tests.
+// The cell, sub-cell and photo rectangle lookups.
 #include "editing/cells.h"
-#include "editing/hit_tests.h"
 #include "model_text.h"
+#include "page_builder.h"
 
 #include <QTest>
-
-#include <limits>
 
 using namespace mirale;
 
@@ -15,11 +13,10 @@ QString bounds(const CellBounds &b)
 {
     return QStringLiteral("%1,%2,%3,%4").arg(b.gauche).arg(b.droite).arg(b.haut).arg(b.bas);
 }
-constexpr int kMin = std::numeric_limits<int>::min();
-constexpr int kMax = std::numeric_limits<int>::max();
+ligne seg(int x1, int y1, int x2, int y2) { return ligne{TPoint(x1, y1), TPoint(x2, y2)}; }
 } // namespace
 
-class TestLookups : public QObject
+class TestCells : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -27,13 +24,11 @@ private Q_SLOTS:
     void findCellBounds();
     void findSubCellBounds_data();
     void findSubCellBounds();
-    void nearFullLineTolerance_data();
-    void nearFullLineTolerance();
-    void nearSegmentTolerance_data();
-    void nearSegmentTolerance();
+    void photoCell_data();
+    void photoCell();
 };
 
-void TestLookups::findCellBounds_data()
+void TestCells::findCellBounds_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("x");
@@ -53,7 +48,7 @@ void TestLookups::findCellBounds_data()
         << "800x600 c400,600,400,0 s0,300,800,300" << 100 << 100 << "0,800,0,600";
 }
 
-void TestLookups::findCellBounds()
+void TestCells::findCellBounds()
 {
     QFETCH(QString, page);
     QFETCH(int, x);
@@ -62,7 +57,7 @@ void TestLookups::findCellBounds()
     QCOMPARE(bounds(findCell(modeltext::parse(page), x, y)), expected);
 }
 
-void TestLookups::findSubCellBounds_data()
+void TestCells::findSubCellBounds_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("x");
@@ -104,7 +99,7 @@ void TestLookups::findSubCellBounds_data()
         << "800x600 c100,100,100,100" << 200 << 100 << "0,800,0,600" << false;
 }
 
-void TestLookups::findSubCellBounds()
+void TestCells::findSubCellBounds()
 {
     QFETCH(QString, page);
     QFETCH(int, x);
@@ -116,60 +111,47 @@ void TestLookups::findSubCellBounds()
     QCOMPARE(sub.found, found);
 }
 
-void TestLookups::nearFullLineTolerance_data()
+void TestCells::photoCell_data()
 {
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("press");
-    QTest::addColumn<bool>("hit");
+    QTest::addColumn<QList<int>>("verticals");
+    QTest::addColumn<QList<int>>("horizontals");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QRect>("expected"); // from (gauche, haut) to (droite, bas)
 
-    QTest::newRow("on the line") << 400 << 400 << true;
-    QTest::newRow("9 after") << 400 << 409 << true;
-    QTest::newRow("10 after") << 400 << 410 << false;
-    QTest::newRow("9 before") << 400 << 391 << true;
-    QTest::newRow("10 before") << 400 << 390 << false;
-    QTest::newRow("far stored value does not overflow") << kMin << 0 << false;
+    const QList<int> none;
+    QTest::newRow("no lines: the whole page") << none << none << QPoint(123, 456) << QRect(QPoint(0, 0), QPoint(800, 600));
+    QTest::newRow("click on a full line skips it") << QList<int>{400} << none << QPoint(400, 10)
+                                                   << QRect(QPoint(0, 0), QPoint(800, 600));
+    QTest::newRow("sub-cell above the sub-cell line") << none << QList<int>{300} << QPoint(100, 50)
+                                                      << QRect(QPoint(0, 0), QPoint(400, 100));
+    QTest::newRow("sub-cell below the sub-cell line") << none << QList<int>{300} << QPoint(100, 200)
+                                                      << QRect(QPoint(0, 100), QPoint(400, 300));
+    QTest::newRow("sub-cell line of the other cell plays no part")
+        << none << QList<int>{300} << QPoint(600, 200) << QRect(QPoint(400, 0), QPoint(800, 300));
+    QTest::newRow("cell line spans only the band above")
+        << none << QList<int>{300} << QPoint(100, 400) << QRect(QPoint(0, 300), QPoint(800, 600));
+    QTest::newRow("full line added afterwards cuts the cell line")
+        << none << QList<int>{300, 200} << QPoint(100, 150) << QRect(QPoint(0, 0), QPoint(800, 200));
 }
 
-void TestLookups::nearFullLineTolerance()
+void TestCells::photoCell()
 {
-    QFETCH(int, position);
-    QFETCH(int, press);
-    QFETCH(bool, hit);
-    QCOMPARE(nearFullLine(position, press), hit);
+    QFETCH(QList<int>, verticals);
+    QFETCH(QList<int>, horizontals);
+    QFETCH(QPoint, click);
+    QFETCH(QRect, expected);
+    TemplateModel m = PageBuilder(800, 600);
+    m.lignesVerticales.assign(verticals.begin(), verticals.end());
+    m.lignesHorizontales.assign(horizontals.begin(), horizontals.end());
+    if (!horizontals.isEmpty()) {
+        // A vertical cell line over the band above y = 300, stored bottom end first,
+        // and a horizontal sub-cell line in the cell left of it.
+        m.lignes = {seg(400, 300, 400, 0)};
+        m.souslignes = {seg(0, 100, 400, 100)};
+    }
+    const CellBounds c = findPhotoCell(m, click.x(), click.y());
+    QCOMPARE(QRect(QPoint(c.gauche, c.haut), QPoint(c.droite, c.bas)), expected);
 }
 
-void TestLookups::nearSegmentTolerance_data()
-{
-    QTest::addColumn<QString>("segment"); // x1,y1,x2,y2
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("y");
-    QTest::addColumn<bool>("hit");
-
-    QTest::newRow("9 past the lower end") << "100,0,100,300" << 100 << 309 << true;
-    QTest::newRow("10 past the lower end") << "100,0,100,300" << 100 << 310 << false;
-    QTest::newRow("9 past the upper end") << "100,0,100,300" << 100 << -9 << true;
-    QTest::newRow("10 past the upper end") << "100,0,100,300" << 100 << -10 << false;
-    QTest::newRow("9 across") << "100,0,100,300" << 91 << 150 << true;
-    QTest::newRow("10 across") << "100,0,100,300" << 110 << 150 << false;
-    QTest::newRow("ends in the other order") << "100,300,100,0" << 100 << 309 << true;
-    QTest::newRow("horizontal, 9 past the left end") << "400,300,0,300" << -9 << 302 << true;
-    QTest::newRow("horizontal, 10 past the right end") << "400,300,0,300" << 410 << 300 << false;
-    QTest::newRow("slanted record: its bounding box") << "0,0,100,100" << 90 << 5 << true;
-    QTest::newRow("equal ends: a small square") << "50,50,50,50" << 59 << 41 << true;
-    QTest::newRow("segment over the whole int range")
-        << QStringLiteral("%1,5,%2,5").arg(kMin).arg(kMax) << 0 << 0 << true;
-}
-
-void TestLookups::nearSegmentTolerance()
-{
-    QFETCH(QString, segment);
-    QFETCH(int, x);
-    QFETCH(int, y);
-    QFETCH(bool, hit);
-    const QStringList n = segment.split(QLatin1Char(','));
-    const ligne s{{n[0].toInt(), n[1].toInt()}, {n[2].toInt(), n[3].toInt()}};
-    QCOMPARE(nearSegment(s, x, y), hit);
-}
-
-QTEST_APPLESS_MAIN(TestLookups)
-#include "tst_lookups.moc"
+QTEST_APPLESS_MAIN(TestCells)
+#include "tst_cells.moc"
