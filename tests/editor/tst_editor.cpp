@@ -3,6 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/spin_edit.h"
 #include "editor/editor_window.h"
+#include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
 
@@ -22,16 +23,7 @@ using namespace mirale;
 
 namespace {
 
-TemplateModel newPage(int w = 1000, int h = 1500)
-{
-    TemplateModel m;
-    m.mode = Mode::Create;
-    m.largeur = w;
-    m.hauteur = h;
-    m.epaisseur = 5;
-    m.couleur = kRed;
-    return m;
-}
+TemplateModel newPage(int w = 1000, int h = 1500) { return PageBuilder(w, h); }
 
 // Shows the editor and waits until its once-per-opening set-up has run.
 void open(EditorWindow &form, ScriptedPrompts &prompts, int expectedDialogs = 0)

@@ -2,6 +2,7 @@
 // "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
 // the confirmation, the error box, and a file that ignores the zoom.
 #include "editor/editor_window.h"
+#include "page_builder.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
@@ -17,17 +18,7 @@ namespace {
 
 TemplateModel filledTemplate()
 {
-    TemplateModel m;
-    m.mode = Mode::Fill;
-    m.largeur = 1000;
-    m.hauteur = 1500;
-    m.epaisseur = 5;
-    m.couleur = kRed;
-    m.lignesVerticales = {500};
-    QImage bitmap(501, 1501, QImage::Format_RGB32);
-    bitmap.fill(Qt::blue);
-    m.images.push_back({bitmap, {0, 0}, {500, 1500}});
-    return m;
+    return PageBuilder(1000, 1500).mode(Mode::Fill).vertical(500).photo({0, 0}, {500, 1500}, PageBuilder::flat(501, 1501, Qt::blue));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "io/result_export.h"
 #include "model/error.h"
 #include "model/limits.h"
+#include "page_builder.h"
 #include "view/drawing.h"
 
 #include <QDir>
@@ -41,15 +42,7 @@ image photo(QPoint tl, QPoint br, QRgb colour)
 // yellow bottom-right, bottom-left empty.
 TemplateModel filledPage()
 {
-    TemplateModel m;
-    m.mode = Mode::Fill;
-    m.largeur = 400;
-    m.hauteur = 300;
-    m.epaisseur = 5;
-    m.couleur = kRed;
-    m.lignesVerticales = {200};
-    m.lignesHorizontales = {150};
-    m.lignes = {{{300, 150}, {300, 0}}};
+    TemplateModel m = PageBuilder(400, 300).mode(Mode::Fill).vertical(200).horizontal(150).cellLine({300, 150}, {300, 0});
     m.images.push_back(photo({0, 0}, {200, 150}, qRgb(0, 0, 255)));
     m.images.push_back(photo({200, 0}, {400, 150}, qRgb(255, 0, 255)));
     m.images.push_back(photo({200, 150}, {400, 300}, qRgb(0, 255, 0)));
@@ -57,16 +50,7 @@ TemplateModel filledPage()
     return m;
 }
 
-TemplateModel emptyPage(int w, int h)
-{
-    TemplateModel m;
-    m.mode = Mode::Fill;
-    m.largeur = w;
-    m.hauteur = h;
-    m.epaisseur = 5;
-    m.couleur = kRed;
-    return m;
-}
+TemplateModel emptyPage(int w, int h) { return PageBuilder(w, h).mode(Mode::Fill); }
 
 struct JpegHeader
 {
