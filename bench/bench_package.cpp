@@ -100,7 +100,13 @@ void BM_PackageBaselineDeflate(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
 // Level 1 shows why the package uses it: about the same size, far less time.
-BENCHMARK(BM_PackageBaselineDeflate)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageBaselineDeflate)
+    ->Arg(6)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_PackageImport(benchmark::State &state)
 {
@@ -131,7 +137,11 @@ void BM_PackageBaselineInflate(benchmark::State &state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
-BENCHMARK(BM_PackageBaselineInflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageBaselineInflate)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The part of the import no decoding can save: the same inflate on one
 // thread, plus writing the bitmaps into a fresh working folder.
@@ -153,13 +163,18 @@ void BM_PackageBaselineInflateAndWrite(benchmark::State &state)
             zs.avail_out = uInt(out.size());
             inflate(&zs, Z_FINISH);
             QFile file(QDir(folder).filePath(QStringLiteral("%1.bmp").arg(i)));
-            if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(zs.total_out)) != qint64(zs.total_out))
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(out.data(), qint64(zs.total_out)) != qint64(zs.total_out))
                 state.SkipWithError("cannot write");
             inflateEnd(&zs);
         }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(totalBytes(f.bmps)));
 }
-BENCHMARK(BM_PackageBaselineInflateAndWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackageBaselineInflateAndWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 } // namespace

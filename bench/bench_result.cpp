@@ -4,8 +4,8 @@
 // memory, with the same settings. The export's counters also give its peak
 // memory beyond the photos, measured as the growth of the peak resident size.
 #include "big_page.h"
-#include "io/template_file.h"
 #include "io/result_export.h"
+#include "io/template_file.h"
 #include "view/drawing.h"
 
 #include <QFile>

@@ -35,7 +35,8 @@ inline mirale::TemplateModel bigPage(bool textured)
                 for (int y = 0; y < bitmap.height(); ++y) {
                     auto *line = reinterpret_cast<QRgb *>(bitmap.scanLine(y));
                     for (int x = 0; x < bitmap.width(); ++x)
-                        line[x] = qRgb((x / 9 + tint) & 255, (y / 13 + (x * y) % 37) & 255, (tint + (x ^ y) % 61) & 255);
+                        line[x] =
+                            qRgb((x / 9 + tint) & 255, (y / 13 + (x * y) % 37) & 255, (tint + (x ^ y) % 61) & 255);
                 }
             }
             m.images.push_back({bitmap, tl, br});

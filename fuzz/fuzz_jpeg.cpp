@@ -3,8 +3,8 @@
 // bitmap of the cell's size or a readable message, never a crash, a hang or
 // a huge allocation. When a small photo decodes without a warning, the fast
 // path must give the very pixels of the plain stretch-and-crop.
-#include "model/error.h"
 #include "jpeg/jpeg_photo.h"
+#include "model/error.h"
 #include "photos/photo_placement.h"
 
 #include <QDir>

@@ -10,9 +10,7 @@
 
 namespace mirale {
 
-
-LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageSizeDialog &sizeDialog,
-                               QWidget *parent)
+LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageSizeDialog &sizeDialog, QWidget *parent)
     : QWidget(parent), m_model(model), m_editor(editor), m_sizeDialog(sizeDialog)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -22,11 +20,12 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
     editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
     fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
-    placeControls(*this, {
-                             {"Button1", 192, 40, 225, 41},
-                             {"Button2", 192, 112, 225, 41},
-                             {"Button3", 192, 184, 225, 41},
-                         });
+    placeControls(*this,
+                  {
+                      {"Button1", 192, 40, 225, 41},
+                      {"Button2", 192, 112, 225, 41},
+                      {"Button3", 192, 184, 225, 41},
+                  });
     connect(createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
     connect(editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/launcher_window.h"
 #include "app/page_size_dialog.h"
-#include "editor/qt_prompts.h"
 #include "editor/editor_window.h"
+#include "editor/qt_prompts.h"
 #include "io/package.h"
 #include "model/template_model.h"
 

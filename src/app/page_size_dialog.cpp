@@ -3,8 +3,8 @@
 
 #include "app/centred.h"
 #include "editor/designer_layout.h"
-#include "editor/spin_edit.h"
 #include "editor/editor_window.h"
+#include "editor/spin_edit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,15 +31,16 @@ PageSizeDialog::PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidg
     heightEdit = named(new SpinEdit(100, 10000, 1500, this), "SpinEdit2");
     okButton = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
     cancelButton = named(new QPushButton(QStringLiteral("Annuler"), this), "Button2");
-    placeControls(*this, {
-                             {"Label1", 56, 56, 163, 13},
-                             {"Label2", 136, 120, 44, 13},
-                             {"Label3", 136, 176, 46, 13},
-                             {"SpinEdit1", 186, 117, 121, 22},
-                             {"SpinEdit2", 188, 173, 121, 22},
-                             {"Button1", 336, 224, 75, 25},
-                             {"Button2", 336, 266, 75, 25},
-                         });
+    placeControls(*this,
+                  {
+                      {"Label1", 56, 56, 163, 13},
+                      {"Label2", 136, 120, 44, 13},
+                      {"Label3", 136, 176, 46, 13},
+                      {"SpinEdit1", 186, 117, 121, 22},
+                      {"SpinEdit2", 188, 173, 121, 22},
+                      {"Button1", 336, 224, 75, 25},
+                      {"Button2", 336, 266, 75, 25},
+                  });
     widthLabel->move(widthEdit->x() - widthLabel->width() - 6, widthLabel->y());
     heightLabel->move(heightEdit->x() - heightLabel->width() - 6, heightLabel->y());
     setTabOrder(widthEdit, heightEdit);

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -135,8 +135,7 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
 // bitmap is let go as soon as the encoder is past its cell (the caller needs
 // the records no more), so that later photos can reuse its memory.
 std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                                  std::unique_ptr<ResultWriter> *writer, QString *writerError,
-                                  bool dropEncoded = false)
+                                  std::unique_ptr<ResultWriter> *writer, QString *writerError, bool dropEncoded = false)
 {
     const std::vector<CellBounds> cells = requestCells(m, photos);
     Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i]); });

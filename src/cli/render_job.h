@@ -18,8 +18,8 @@ std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRe
 
 struct RenderOutcome
 {
-    int exitCode = 0;  // 0 done, 1 a file could not be read or written
-    QString message;   // what went wrong, for stderr
+    int exitCode = 0; // 0 done, 1 a file could not be read or written
+    QString message; // what went wrong, for stderr
 };
 
 // Runs the steps in their fixed order: template, package, photos, then the

@@ -13,10 +13,7 @@ namespace mirale {
 
 namespace {
 
-QString quoted(const QString &s)
-{
-    return QStringLiteral("« %1 »").arg(s);
-}
+QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
 
 // Stores a single-valued option; giving it twice is an error rather than a
 // silent choice of one of the two files.
@@ -61,9 +58,9 @@ bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
             const QString &b = *outputs[j].second;
             if (a.isEmpty() || b.isEmpty() || outputIdentity(a) != outputIdentity(b))
                 continue;
-            cl.error = QStringLiteral("les options %1 et %2 désignent le même fichier %3")
-                           .arg(quoted(QLatin1String(outputs[i].first)), quoted(QLatin1String(outputs[j].first)),
-                                quoted(b));
+            cl.error =
+                QStringLiteral("les options %1 et %2 désignent le même fichier %3")
+                    .arg(quoted(QLatin1String(outputs[i].first)), quoted(QLatin1String(outputs[j].first)), quoted(b));
             return false;
         }
     }
@@ -139,10 +136,10 @@ bool applyOption(const OptionValue &option, CommandLine &cl)
         o.photos.push_back(photo);
         return true;
     }
-    QString &slot = name == QLatin1String("--package")         ? o.packageIn
-                    : name == QLatin1String("--save-template") ? o.saveTemplate
-                    : name == QLatin1String("--export-package") ? o.exportPackage
-                                                                 : o.resultJpeg;
+    QString &slot = name == QLatin1String("--package") ? o.packageIn
+        : name == QLatin1String("--save-template")     ? o.saveTemplate
+        : name == QLatin1String("--export-package")    ? o.exportPackage
+                                                       : o.resultJpeg;
     return setOnce(slot, name, value, cl);
 }
 
@@ -213,26 +210,25 @@ CommandLine parseCommandLine(const QStringList &args)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
-        "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
-        "\n"
-        "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
-        "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
-        "  TEMPLATE.tm                ouvre le template ;\n"
-        "  --package IN.me            importe un fichier modifiable ;\n"
-        "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
-        "                             (X, Y) du template, en pixels du template ;\n"
-        "                             option répétable, photos placées dans l'ordre donné ;\n"
-        "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
-        "  --export-package OUT.me    exporte un fichier modifiable ;\n"
-        "  -o OUT.jpg                 enregistre l'image résultante (JPEG, qualité 90).\n"
-        "  -h, --help                 affiche cette aide ;\n"
-        "  --version                  affiche la version.\n"
-        "Les trois fichiers de sortie doivent être distincts.\n"
-        "\n"
-        "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
-        "(rien n'est écrit après la première erreur), 2 si la ligne de commande est incorrecte.\n");
+    return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+                          "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
+                          "\n"
+                          "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
+                          "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
+                          "  TEMPLATE.tm                ouvre le template ;\n"
+                          "  --package IN.me            importe un fichier modifiable ;\n"
+                          "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
+                          "                             (X, Y) du template, en pixels du template ;\n"
+                          "                             option répétable, photos placées dans l'ordre donné ;\n"
+                          "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
+                          "  --export-package OUT.me    exporte un fichier modifiable ;\n"
+                          "  -o OUT.jpg                 enregistre l'image résultante (JPEG, qualité 90).\n"
+                          "  -h, --help                 affiche cette aide ;\n"
+                          "  --version                  affiche la version.\n"
+                          "Les trois fichiers de sortie doivent être distincts.\n"
+                          "\n"
+                          "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
+                          "(rien n'est écrit après la première erreur), 2 si la ligne de commande est incorrecte.\n");
 }
 
 } // namespace mirale

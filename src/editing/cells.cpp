@@ -33,14 +33,12 @@ int nearestAbove(const std::vector<int> &values, int c, int ceiling)
 // extent and so crosses nothing.
 bool crossesRow(const ligne &s, int y)
 {
-    return s.debut.x() == s.fin.x() && std::min(s.debut.y(), s.fin.y()) < y
-        && std::max(s.debut.y(), s.fin.y()) > y;
+    return s.debut.x() == s.fin.x() && std::min(s.debut.y(), s.fin.y()) < y && std::max(s.debut.y(), s.fin.y()) > y;
 }
 
 bool crossesColumn(const ligne &s, int x)
 {
-    return s.debut.y() == s.fin.y() && std::min(s.debut.x(), s.fin.x()) < x
-        && std::max(s.debut.x(), s.fin.x()) > x;
+    return s.debut.y() == s.fin.y() && std::min(s.debut.x(), s.fin.x()) < x && std::max(s.debut.x(), s.fin.x()) > x;
 }
 
 // One stage of the photo rectangle lookup over cell or sub-cell lines: a line

@@ -17,8 +17,7 @@ bool nearFullLine(int position, int pressCoordinate)
 bool nearSegment(const ligne &s, int x, int y)
 {
     const std::int64_t X = x, Y = y;
-    return Y - std::min(s.debut.y(), s.fin.y()) > -kHitTolerance
-        && Y - std::max(s.debut.y(), s.fin.y()) < kHitTolerance
+    return Y - std::min(s.debut.y(), s.fin.y()) > -kHitTolerance && Y - std::max(s.debut.y(), s.fin.y()) < kHitTolerance
         && X - std::min(s.debut.x(), s.fin.x()) > -kHitTolerance
         && X - std::max(s.debut.x(), s.fin.x()) < kHitTolerance;
 }

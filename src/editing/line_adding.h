@@ -24,7 +24,7 @@ AddResult addFullLine(TemplateModel &model, Axis axis, int x, int y);
 // Every adding action refuses a line beyond limits::kMaxTemplateLines with
 // this message, so that every template saved opens again.
 QString tooManyLinesMessage();
-QString notACellMessage();    // "Ce n'est pas une case !"
+QString notACellMessage(); // "Ce n'est pas une case !"
 QString notASubCellMessage(); // "Erreur ! Ce n'est pas une sous-case !"
 
 // Appends to `lignes` a segment through (x, y) across the cell of findCell.

@@ -15,8 +15,7 @@ QString cellsAttachedMessage()
 
 QString subCellsAttachedMessage()
 {
-    return QStringLiteral(
-        "Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
+    return QStringLiteral("Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
 }
 
 QString confirmDeletionMessage() { return QStringLiteral("Supprimer cette ligne ?"); }
@@ -51,21 +50,16 @@ bool hasDependants(const TemplateModel &m, const LineRef &line)
     switch (line.list) {
     case LineList::Verticales: {
         const int x = m.lignesVerticales[line.index];
-        return std::ranges::any_of(m.lignes, [x](const ligne &s) {
-            return s.debut.x() == x || s.fin.x() == x;
-        });
+        return std::ranges::any_of(m.lignes, [x](const ligne &s) { return s.debut.x() == x || s.fin.x() == x; });
     }
     case LineList::Horizontales: {
         const int y = m.lignesHorizontales[line.index];
-        return std::ranges::any_of(m.lignes, [y](const ligne &s) {
-            return s.debut.y() == y || s.fin.y() == y;
-        });
+        return std::ranges::any_of(m.lignes, [y](const ligne &s) { return s.debut.y() == y || s.fin.y() == y; });
     }
     case LineList::Lignes: {
         const ligne &cell = m.lignes[line.index];
-        return std::ranges::any_of(m.souslignes, [&cell](const ligne &s) {
-            return inClosedBox(cell, s.debut) || inClosedBox(cell, s.fin);
-        });
+        return std::ranges::any_of(
+            m.souslignes, [&cell](const ligne &s) { return inClosedBox(cell, s.debut) || inClosedBox(cell, s.fin); });
     }
     case LineList::Souslignes:
         break;
@@ -82,8 +76,7 @@ DeletionCheck checkDeletion(const TemplateModel &model, int x, int y)
         return {};
     if (hasDependants(model, *hit)) {
         const bool fullLine = hit->list == LineList::Verticales || hit->list == LineList::Horizontales;
-        return {DeletionCheck::Outcome::Refused, *hit,
-                fullLine ? cellsAttachedMessage() : subCellsAttachedMessage()};
+        return {DeletionCheck::Outcome::Refused, *hit, fullLine ? cellsAttachedMessage() : subCellsAttachedMessage()};
     }
     return {DeletionCheck::Outcome::NeedsConfirm, *hit, {}};
 }
@@ -95,10 +88,18 @@ void removeLine(TemplateModel &model, const LineRef &line)
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(line.index));
     };
     switch (line.list) {
-    case LineList::Verticales: eraseAt(model.lignesVerticales); break;
-    case LineList::Horizontales: eraseAt(model.lignesHorizontales); break;
-    case LineList::Lignes: eraseAt(model.lignes); break;
-    case LineList::Souslignes: eraseAt(model.souslignes); break;
+    case LineList::Verticales:
+        eraseAt(model.lignesVerticales);
+        break;
+    case LineList::Horizontales:
+        eraseAt(model.lignesHorizontales);
+        break;
+    case LineList::Lignes:
+        eraseAt(model.lignes);
+        break;
+    case LineList::Souslignes:
+        eraseAt(model.souslignes);
+        break;
     }
 }
 

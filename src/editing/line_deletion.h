@@ -19,16 +19,16 @@ struct LineRef
     friend bool operator==(const LineRef &, const LineRef &) = default;
 };
 
-QString cellsAttachedMessage();    // a full line still bounds cell lines
+QString cellsAttachedMessage(); // a full line still bounds cell lines
 QString subCellsAttachedMessage(); // a cell line still bounds sub-cell lines
-QString confirmDeletionMessage();  // "Supprimer cette ligne ?"
+QString confirmDeletionMessage(); // "Supprimer cette ligne ?"
 
 // First step of a deletion: the line under the press and whether it may go.
 struct DeletionCheck
 {
     enum class Outcome {
-        NoLine,       // nothing within tolerance: nothing to do
-        Refused,      // lines of the next level still end on it: `refusal`
+        NoLine, // nothing within tolerance: nothing to do
+        Refused, // lines of the next level still end on it: `refusal`
         NeedsConfirm, // `line` may be removed once the user agrees
     };
     Outcome outcome = Outcome::NoLine;

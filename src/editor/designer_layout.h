@@ -19,7 +19,7 @@ inline QFont windowFont()
 }
 
 // Gives a control its designer name, by which tests and the description find it.
-template <typename W>
+template<typename W>
 W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));

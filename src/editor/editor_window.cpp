@@ -143,21 +143,22 @@ void EditorWindow::buildPanel()
     saveTemplateButton = button("Button1", QStringLiteral("Enregistrer le template"));
     saveTemplateAsButton = button("Button2", QStringLiteral("Enregistrer sous le template"));
 
-    placeControls(*panel, {
-                              {"Label4", 26, 8, 31, 13},
-                              {"Button3", 56, 56, 193, 25},
-                              {"Button4", 56, 87, 193, 25},
-                              {"Button5", 56, 118, 193, 25},
-                              {"Label3", 24, 212, 33, 13},
-                              {"TrackBar1", 88, 208, 657, 45},
-                              {"RadioGroup1", 521, 8, 273, 154},
-                              {"Label1", 800, 120, 95, 13},
-                              {"ColorBox1", 909, 117, 145, 22},
-                              {"Label2", 848, 160, 56, 13},
-                              {"SpinEdit1", 918, 157, 121, 22},
-                              {"Button1", 901, 3, 153, 25},
-                              {"Button2", 901, 34, 153, 25},
-                          });
+    placeControls(*panel,
+                  {
+                      {"Label4", 26, 8, 31, 13},
+                      {"Button3", 56, 56, 193, 25},
+                      {"Button4", 56, 87, 193, 25},
+                      {"Button5", 56, 118, 193, 25},
+                      {"Label3", 24, 212, 33, 13},
+                      {"TrackBar1", 88, 208, 657, 45},
+                      {"RadioGroup1", 521, 8, 273, 154},
+                      {"Label1", 800, 120, 95, 13},
+                      {"ColorBox1", 909, 117, 145, 22},
+                      {"Label2", 848, 160, 56, 13},
+                      {"SpinEdit1", 918, 157, 121, 22},
+                      {"Button1", 901, 3, 153, 25},
+                      {"Button2", 901, 34, 153, 25},
+                  });
 
     // Tab order as designed: colour, thickness, zoom, action, then the buttons.
     setTabOrder(colourBox, thicknessEdit);
@@ -197,7 +198,8 @@ void EditorWindow::addShortcuts()
         };
     };
     onKey(QKeySequence::Save, ifAvailable(saveTemplateButton, [this] { saveTemplate(); }));
-    onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ifAvailable(saveTemplateAsButton, [this] { saveTemplateAs(); }));
+    onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+          ifAvailable(saveTemplateAsButton, [this] { saveTemplateAs(); }));
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         onKey(keys, [this] { zoomSlider->setValue(zoomSlider->value() + kZoomStep); });
     onKey(QKeySequence::ZoomOut, [this] { zoomSlider->setValue(zoomSlider->value() - kZoomStep); });
@@ -387,7 +389,7 @@ void EditorWindow::saveTemplateAs()
 
 void EditorWindow::saveResultImage() { commands::saveResultImage(m_model, m_prompts); }
 
-template <typename Command>
+template<typename Command>
 void EditorWindow::withButtonsDisabled(QPushButton *a, QPushButton *b, Command command)
 {
     a->setEnabled(false);

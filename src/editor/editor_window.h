@@ -118,7 +118,7 @@ private:
     void showTemplateName();
     // Runs a package command with both package buttons and the other
     // command's button disabled meanwhile.
-    template <typename Command>
+    template<typename Command>
     void withButtonsDisabled(QPushButton *a, QPushButton *b, Command command);
 
     TemplateModel &m_model;

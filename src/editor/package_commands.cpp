@@ -22,7 +22,7 @@ WorkingPlace &ensure(PlaceHolder &place)
 // The package steps' progress, in a box without "Annuler".
 struct PackageProgress
 {
-    PackageProgress(Prompts &prompts, const QString &label) : report(prompts.progress(label, false)) {}
+    PackageProgress(Prompts &prompts, const QString &label) : report(prompts.progress(label, false)) { }
     Progress callback()
     {
         return [this](double done) { report->update(std::min(done, 0.99)); };

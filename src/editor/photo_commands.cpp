@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/photo_commands.h"
 
-#include "editor/prompts.h"
 #include "editing/cells.h"
+#include "editor/prompts.h"
 #include "io/result_export.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
@@ -18,7 +18,10 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
 {
     const QString path = prompts.openFile({QStringLiteral("OpenPictureDialog1"),
                                            QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                                           QStringLiteral(".jpg"), {}, false, true});
+                                           QStringLiteral(".jpg"),
+                                           {},
+                                           false,
+                                           true});
     if (path.isEmpty())
         return true;
 
@@ -44,10 +47,10 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
 
 void saveResultImage(const TemplateModel &model, Prompts &prompts)
 {
-    const QString path = prompts.saveFile({QStringLiteral("SavePictureDialog1"),
-                                           QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                                           QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
-                                           /*resetName=*/false, /*preview=*/true});
+    const QString path =
+        prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+                          QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
+                          /*resetName=*/false, /*preview=*/true});
     if (path.isEmpty())
         return;
 
@@ -64,7 +67,8 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts)
         try {
             written = exportResult(model, path, step);
         } catch (...) {
-            failure = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+            failure =
+                reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
         }
     }
     if (!failure.isEmpty())

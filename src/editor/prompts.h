@@ -15,11 +15,11 @@ namespace mirale {
 struct FileDialogSpec
 {
     QString name;
-    QString filter;         // "Label|*.ext|Label|*.ext", empty for none
-    QString defaultSuffix;  // added to a name typed without extension
-    QString initialName;    // proposed the first time
+    QString filter; // "Label|*.ext|Label|*.ext", empty for none
+    QString defaultSuffix; // added to a name typed without extension
+    QString initialName; // proposed the first time
     bool resetName = false; // propose initialName every time (the folder still follows the last choice)
-    bool preview = false;   // show the chosen picture beside the list
+    bool preview = false; // show the chosen picture beside the list
 };
 
 // A long piece of work shown to the user: a progress box that appears only

@@ -77,7 +77,8 @@ QString toQtFilter(const QString &filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        out << QStringLiteral("%1 (%2)").arg(parts[i],
+                                             QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return out.join(QStringLiteral(";;"));
 }
 
@@ -86,10 +87,7 @@ void QtPrompts::message(const QString &text)
     QMessageBox::information(dialogParent(), kTitle, text, QMessageBox::Ok);
 }
 
-void QtPrompts::error(const QString &text)
-{
-    QMessageBox::critical(dialogParent(), kTitle, text, QMessageBox::Ok);
-}
+void QtPrompts::error(const QString &text) { QMessageBox::critical(dialogParent(), kTitle, text, QMessageBox::Ok); }
 
 bool QtPrompts::confirm(const QString &text)
 {

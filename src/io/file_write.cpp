@@ -48,10 +48,7 @@ void CheckedSaveFile::commit()
         fail();
 }
 
-void CheckedSaveFile::fail() const
-{
-    throw Error(writeErrorMessage(m_path, reason()));
-}
+void CheckedSaveFile::fail() const { throw Error(writeErrorMessage(m_path, reason())); }
 
 void saveFileChecked(const QString &path, const QByteArray &bytes)
 {

@@ -25,7 +25,7 @@ namespace mirale {
 // while those before it run to their end: the error passed on is always the
 // first in index order. Destroying the object skips the jobs not started and
 // waits for those running.
-template <typename T>
+template<typename T>
 class OrderedJobs
 {
 public:
@@ -56,7 +56,8 @@ public:
     bool wait(std::size_t i, const Tick &tick = {})
     {
         std::unique_lock lock(m_mutex);
-        waitUntil(lock, [&] { return m_slots[i].state != State::Pending; }, tick);
+        waitUntil(
+            lock, [&] { return m_slots[i].state != State::Pending; }, tick);
         return m_slots[i].state == State::Done;
     }
 
@@ -82,7 +83,8 @@ public:
     T take(std::size_t i, const Tick &tick = {})
     {
         std::unique_lock lock(m_mutex);
-        waitUntil(lock, [&] { return m_slots[i].state != State::Pending; }, tick);
+        waitUntil(
+            lock, [&] { return m_slots[i].state != State::Pending; }, tick);
         if (m_slots[i].state != State::Done)
             std::rethrow_exception(m_slots[m_firstError].error);
         T out = std::move(*m_slots[i].value);
@@ -99,7 +101,8 @@ public:
         std::unique_lock lock(m_mutex);
         m_lookAhead = kNoLimit;
         startWithinWindow();
-        waitUntil(lock, [&] { return m_ended == m_slots.size(); }, tick);
+        waitUntil(
+            lock, [&] { return m_ended == m_slots.size(); }, tick);
         if (m_firstError < m_slots.size())
             std::rethrow_exception(m_slots[m_firstError].error);
     }
@@ -113,7 +116,7 @@ private:
         std::exception_ptr error;
     };
 
-    template <typename Ready>
+    template<typename Ready>
     void waitUntil(std::unique_lock<std::mutex> &lock, Ready ready, const Tick &tick)
     {
         if (!tick) {

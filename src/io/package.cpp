@@ -42,10 +42,7 @@ namespace {
 constexpr int kBitmapLevel = 1;
 constexpr int kIndexLevel = 6;
 
-QString bitmapName(std::size_t index)
-{
-    return QStringLiteral("images/%1.bmp").arg(index);
-}
+QString bitmapName(std::size_t index) { return QStringLiteral("images/%1.bmp").arg(index); }
 
 std::size_t workerCount(std::size_t jobs)
 {
@@ -111,7 +108,7 @@ DeflatedEntry encodeBitmap(const image &photo, std::size_t index, const QString 
 struct BitmapClaim
 {
     std::int64_t dataBytes; // from the pixel offset to the end of the file
-    std::int64_t needed;    // bytes an uncompressed bitmap of this size holds; -1 when compressed
+    std::int64_t needed; // bytes an uncompressed bitmap of this size holds; -1 when compressed
 };
 
 std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, const QSize &size)
@@ -135,7 +132,8 @@ std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, const QSize &siz
     constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
     if ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4))
         return claim;
-    const bool plain = compression == kRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool plain =
+        compression == kRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool fields = (compression == kBitFields || compression == kAlphaBitFields) && (bits == 16 || bits == 32);
     if (!plain && !fields)
         return std::nullopt;
@@ -156,8 +154,8 @@ void checkClaim(const QByteArray &bytes, const QSize &size, const QString &name,
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     const bool truthful = claim->needed < 0
-                              ? pixels <= 128 * claim->dataBytes + 65536
-                              : claim->needed - claim->dataBytes <= 4096 || claim->dataBytes * 2 >= claim->needed;
+        ? pixels <= 128 * claim->dataBytes + 65536
+        : claim->needed - claim->dataBytes <= 4096 || claim->dataBytes * 2 >= claim->needed;
     if (!truthful)
         throw Error(QStringLiteral("L'image %1 annonce %2 x %3 pixels mais ne contient que %4 octets de données.")
                         .arg(name)
@@ -182,7 +180,8 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
     if (!size.isValid())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
-        throw Error(QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
+        throw Error(
+            QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
     checkClaim(bytes, size, name, budget);
     // Qt's own cap (256 MB) is below ours: a bitmap this program exported
     // from a large cell must read back.
@@ -265,7 +264,7 @@ QByteArray formatIndex(const std::vector<image> &images)
     QByteArray out;
     for (const image &im : images)
         out += QByteArray::number(im.hautGauche.x()) + '|' + QByteArray::number(im.hautGauche.y()) + '|'
-               + QByteArray::number(im.basdroit.x()) + '|' + QByteArray::number(im.basdroit.y()) + "\r\n";
+            + QByteArray::number(im.basdroit.x()) + '|' + QByteArray::number(im.basdroit.y()) + "\r\n";
     return out;
 }
 

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -140,7 +140,7 @@ public:
 private:
     // The one place where libjpeg's errors come back: runs `call`, and turns
     // a jump from jpegErrorExit into an Error. Only libjpeg frames lie between.
-    template <typename F>
+    template<typename F>
     void guarded(F &&call)
     {
         if (setjmp(m_err.jump) != 0)
@@ -151,7 +151,8 @@ private:
     void checkDevice() const
     {
         if (m_dest.failed)
-            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1.").arg(fileErrorReason(m_dest.device->errorString())));
+            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1.")
+                            .arg(fileErrorReason(m_dest.device->errorString())));
     }
 
     JpegErrorManager m_err{};
@@ -164,9 +165,8 @@ private:
 void checkPageSize(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        throw Error(QStringLiteral("Impossible d'enregistrer l'image : la page mesure %1 x %2 pixels.")
-                        .arg(width)
-                        .arg(height));
+        throw Error(
+            QStringLiteral("Impossible d'enregistrer l'image : la page mesure %1 x %2 pixels.").arg(width).arg(height));
     if (!limits::fits(width, height, limits::kMaxPagePixels))
         throw Error(QStringLiteral("Impossible d'enregistrer l'image : la page de %1 x %2 pixels est trop grande "
                                    "(%3 pixels de côté et %4 millions de pixels au plus).")
@@ -194,8 +194,7 @@ int resultBandRows(int width)
     return std::clamp(rows / 16 * 16, 16, 256);
 }
 
-void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette,
-                      const LineIndex *lines)
+void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette, const LineIndex *lines)
 {
     QPainter p(&band);
     p.translate(0, -y0);
@@ -235,8 +234,7 @@ struct ResultWriter::Impl
 
 ResultWriter::ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette)
     : d(std::make_unique<Impl>(path, page, palette))
-{
-}
+{ }
 
 ResultWriter::~ResultWriter() = default;
 
@@ -265,8 +263,7 @@ void ResultWriter::commit()
     d->file->commit();
 }
 
-bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress,
-                  const QPalette &palette)
+bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress, const QPalette &palette)
 {
     ResultWriter writer(path, m, palette);
     std::vector<const image *> photos;

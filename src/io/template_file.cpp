@@ -198,7 +198,8 @@ std::optional<std::int32_t> parseTemplateInteger(QStringView text)
     if (base == 10) {
         if (value > (negative ? 0x80000000u : 0x7FFFFFFFu))
             return std::nullopt;
-        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value));
+        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                                  : static_cast<std::int64_t>(value));
     }
     // Hex is the 32-bit pattern; a sign negates it with wrap-around.
     std::uint32_t bits = static_cast<std::uint32_t>(value);
@@ -285,9 +286,6 @@ void applyTemplate(TemplateModel &model, const TemplateData &data)
     model.souslignes = data.souslignes;
 }
 
-void writeTemplateFile(const TemplateModel &model, const QString &path)
-{
-    saveFileChecked(path, templateBytes(model));
-}
+void writeTemplateFile(const TemplateModel &model, const QString &path) { saveFileChecked(path, templateBytes(model)); }
 
 } // namespace mirale

@@ -58,8 +58,8 @@ std::optional<std::int32_t> parseTemplateInteger(QStringView text);
 std::optional<Colour> parseTemplateColour(QStringView text);
 
 // Checks the whole file before anything is returned; throws Error with
-// kBadTemplateMessage on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark selects
-// that encoding, anything else is read as Latin-1; lines end at CR LF, CR or LF.
+// kBadTemplateMessage on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark
+// selects that encoding, anything else is read as Latin-1; lines end at CR LF, CR or LF.
 TemplateData parseTemplate(const QByteArray &bytes);
 // Reads and parses a file; a missing or unreadable file is a bad template too.
 TemplateData readTemplateFile(const QString &path);

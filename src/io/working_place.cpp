@@ -18,20 +18,18 @@ namespace {
 
 const QString kLockName = QStringLiteral("lock");
 
-bool processIsGone(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
-}
+bool processIsGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
 } // namespace
 
 WorkingPlace::WorkingPlace(const QString &parent, const QString &prefix)
 {
     removeStale(parent, prefix);
-    QTemporaryDir dir(QDir(parent).filePath(
-        QStringLiteral("%1-%2-XXXXXX").arg(prefix).arg(QCoreApplication::applicationPid())));
+    QTemporaryDir dir(
+        QDir(parent).filePath(QStringLiteral("%1-%2-XXXXXX").arg(prefix).arg(QCoreApplication::applicationPid())));
     if (!dir.isValid())
-        throw Error(QStringLiteral("Impossible de créer le dossier de travail dans %1 (%2).").arg(parent, dir.errorString()));
+        throw Error(
+            QStringLiteral("Impossible de créer le dossier de travail dans %1 (%2).").arg(parent, dir.errorString()));
     dir.setAutoRemove(false);
     m_path = dir.path();
     m_lock = std::make_unique<QLockFile>(QDir(m_path).filePath(kLockName));
@@ -50,21 +48,16 @@ WorkingPlace::~WorkingPlace()
     QDir(m_path).removeRecursively();
 }
 
-QString WorkingPlace::workingFolder() const
-{
-    return m_path + QStringLiteral("/export");
-}
+QString WorkingPlace::workingFolder() const { return m_path + QStringLiteral("/export"); }
 
-QString WorkingPlace::archive() const
-{
-    return m_path + QStringLiteral("/export.me");
-}
+QString WorkingPlace::archive() const { return m_path + QStringLiteral("/export.me"); }
 
 int WorkingPlace::removeStale(const QString &parent, const QString &prefix)
 {
     const QRegularExpression ours(QStringLiteral("^%1-(\\d+)-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix)));
     int removed = 0;
-    const QFileInfoList entries = QDir(parent).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
         const QRegularExpressionMatch match = ours.match(entry.fileName());
         if (!match.hasMatch() || entry.isSymLink())

@@ -25,7 +25,7 @@ public:
 
     QString path() const { return m_path; }
     QString workingFolder() const; // path() + "/export"
-    QString archive() const;       // path() + "/export.me"
+    QString archive() const; // path() + "/export.me"
 
     // Removes the folders of `parent` named "<prefix>-<pid>-XXXXXX" whose
     // lock no live process holds (or, with no lock file, whose process is

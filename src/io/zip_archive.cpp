@@ -100,8 +100,8 @@ struct DeflatedSource
             if (!st)
                 return -1;
             zip_stat_init(st);
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
-                        | ZIP_STAT_ENCRYPTION_METHOD;
+            st->valid =
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
             st->size = self->entry.size;
             st->comp_size = self->compressedSize;
             st->comp_method = ZIP_CM_DEFLATE;
@@ -138,14 +138,12 @@ struct DeflatedSource
     }
 };
 
-void progressTrampoline(zip_t *, double fraction, void *state)
-{
-    (*static_cast<const Progress *>(state))(fraction);
-}
+void progressTrampoline(zip_t *, double fraction, void *state) { (*static_cast<const Progress *>(state))(fraction); }
 
 bool isUnsafeName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\'))
+        || name.startsWith(QLatin1Char('/')))
         return true;
     if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
         return true;
@@ -239,7 +237,8 @@ ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
     }
     for (const QString &path : std::as_const(filePaths))
         if (plan.folderPaths.contains(path))
-            throw Error(QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
+            throw Error(
+                QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
     return plan;
 }
 
@@ -258,7 +257,7 @@ void makeFolders(const QString &destDir, const QSet<QString> &folderPaths)
 // fault each).
 struct Inflater
 {
-    explicit Inflater(ZipReader opened) : reader(std::move(opened)) {}
+    explicit Inflater(ZipReader opened) : reader(std::move(opened)) { }
     ZipReader reader;
     std::vector<char> buffer = std::vector<char>(std::size_t(1) << 20);
     QByteArray whole;
@@ -408,10 +407,7 @@ DeflatedEntry deflateRaw(const QByteArray &bytes, int level)
     return out;
 }
 
-void ZipWriter::Deleter::operator()(zip *z) const
-{
-    zip_discard(z);
-}
+void ZipWriter::Deleter::operator()(zip *z) const { zip_discard(z); }
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
@@ -479,8 +475,8 @@ void ZipWriter::close(const Progress &progress)
         // libzip has dropped its temporary file; the earlier archive is untouched.
         zip_error_t *error = zip_get_error(m_zip.get());
         const QString reason = zip_error_system_type(error) == ZIP_ET_SYS
-                                   ? systemErrorReason(zip_error_code_system(error))
-                                   : QString::fromLocal8Bit(zip_strerror(m_zip.get()));
+            ? systemErrorReason(zip_error_code_system(error))
+            : QString::fromLocal8Bit(zip_strerror(m_zip.get()));
         throw Error(QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
     }
     (void)m_zip.release(); // zip_close freed it

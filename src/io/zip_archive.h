@@ -48,7 +48,10 @@ public:
     void close(const Progress &progress = {});
 
 private:
-    struct Deleter { void operator()(zip *z) const; };
+    struct Deleter
+    {
+        void operator()(zip *z) const;
+    };
     std::unique_ptr<zip, Deleter> m_zip;
     QString m_path;
     QString m_fetchError;

@@ -26,6 +26,6 @@ inline void jpegErrorExit(j_common_ptr cinfo)
 }
 
 // Nothing libjpeg says is printed.
-inline void jpegSilentOutput(j_common_ptr) {}
+inline void jpegSilentOutput(j_common_ptr) { }
 
 } // namespace mirale

@@ -15,11 +15,11 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <libexif/exif-data.h>
 
 namespace mirale {
 
@@ -107,7 +107,8 @@ void openPhotoFile(QFile &file, const QString &path)
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
         throw Error(folder ? QCoreApplication::translate("mirale", "C'est un dossier, pas une photo.")
-                           : QCoreApplication::translate("mirale", "Ce n'est pas un fichier ordinaire (périphérique, tube...)."));
+                           : QCoreApplication::translate("mirale",
+                                                         "Ce n'est pas un fichier ordinaire (périphérique, tube...)."));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -123,7 +124,7 @@ struct JpegPhoto::Impl
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
     QFile file;
-    ReadBuffer data;          // the file's bytes (size of them in use)
+    ReadBuffer data; // the file's bytes (size of them in use)
     const uchar *bytes = nullptr;
     qint64 size = 0;
     Orientation orientation = Orientation::Normal;
@@ -174,7 +175,7 @@ struct JpegPhoto::Impl
 
     // The one place where libjpeg's error exit lands. `call` holds nothing
     // with a destructor, so jumping out of it skips no cleanup.
-    template <typename Call>
+    template<typename Call>
     void guarded(Call &&call)
     {
         if (setjmp(err.jump)) {

@@ -52,7 +52,8 @@ QString fileErrorReason(const QString &qtText)
     // QSaveFile's own texts for what it checks before the system is asked.
     if (qtText == QCoreApplication::translate("QSaveFile", "Filename refers to a directory"))
         return systemErrorReason(EISDIR);
-    if (qtText.startsWith(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").section(QLatin1Char('%'), 0, 0)))
+    if (qtText.startsWith(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable")
+                              .section(QLatin1Char('%'), 0, 0)))
         return systemErrorReason(EACCES);
     if (qtText.isEmpty())
         return QStringLiteral("erreur inconnue");

@@ -16,8 +16,7 @@ namespace mirale {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) { }
     const QString &message() const noexcept { return m_message; }
 
 private:

@@ -39,14 +39,22 @@ inline QPoint storedPixel(Orientation o, int x, int y, int storedWidth, int stor
 {
     const int sw1 = storedWidth - 1, sh1 = storedHeight - 1;
     switch (o) {
-    case Orientation::Normal: return {x, y};
-    case Orientation::Mirror: return {sw1 - x, y};
-    case Orientation::Rotate180: return {sw1 - x, sh1 - y};
-    case Orientation::Rotate180Mirror: return {x, sh1 - y};
-    case Orientation::Rotate90Mirror: return {y, x};
-    case Orientation::Rotate90: return {y, sh1 - x};
-    case Orientation::Rotate270Mirror: return {sw1 - y, sh1 - x};
-    case Orientation::Rotate270: return {sw1 - y, x};
+    case Orientation::Normal:
+        return {x, y};
+    case Orientation::Mirror:
+        return {sw1 - x, y};
+    case Orientation::Rotate180:
+        return {sw1 - x, sh1 - y};
+    case Orientation::Rotate180Mirror:
+        return {x, sh1 - y};
+    case Orientation::Rotate90Mirror:
+        return {y, x};
+    case Orientation::Rotate90:
+        return {y, sh1 - x};
+    case Orientation::Rotate270Mirror:
+        return {sw1 - y, sh1 - x};
+    case Orientation::Rotate270:
+        return {sw1 - y, x};
     }
     return {x, y};
 }

@@ -2,10 +2,10 @@
 #include "photos/photo_placement.h"
 #include "photos/bitmap_reuse.h"
 
+#include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
 #include "model/rounding.h"
-#include "jpeg/jpeg_photo.h"
 
 #include <QCoreApplication>
 
@@ -50,11 +50,11 @@ void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
 struct GatherPlan
 {
     bool transposed = false; // cell lines are cell columns
-    int lineLength = 0;      // pixels along a cell line
+    int lineLength = 0; // pixels along a cell line
     std::vector<int> lineRow; // the stored row that cell line k comes from
-    std::vector<int> pick;    // the stored column for position m along a line
-    std::vector<int> order;   // the cell lines by stored row, equal rows in line order
-    bool direct = false;      // rows decode straight into the cell (set once decoding starts)
+    std::vector<int> pick; // the stored column for position m along a line
+    std::vector<int> order; // the cell lines by stored row, equal rows in line order
+    bool direct = false; // rows decode straight into the cell (set once decoding starts)
 };
 
 GatherPlan planGather(const JpegPhoto &photo, int CW, int CH)
@@ -68,7 +68,9 @@ GatherPlan planGather(const JpegPhoto &photo, int CW, int CH)
     // cell row: the band copy and the stretch folded into one lookup.
     std::vector<int> columnOf(CW), rowOf(CH);
     // 64-bit: a thin photo in a wide cell scales beyond int.
-    const auto source = [](std::int64_t i, std::int64_t from, std::int64_t to) { return (2 * i + 1) * from / (2 * to); };
+    const auto source = [](std::int64_t i, std::int64_t from, std::int64_t to) {
+        return (2 * i + 1) * from / (2 * to);
+    };
     for (int i = 0; i < CW; ++i)
         columnOf[i] = int(source(f.bandX + source(i, f.bandWidth, CW), W, f.redimWidth));
     for (int j = 0; j < CH; ++j)
@@ -82,11 +84,11 @@ GatherPlan planGather(const JpegPhoto &photo, int CW, int CH)
     plan.lineRow.resize(lineCount);
     plan.pick.resize(plan.lineLength);
     for (int k = 0; k < lineCount; ++k)
-        plan.lineRow[k] = plan.transposed ? storedPixel(o, columnOf[k], 0, sw, sh).y()
-                                          : storedPixel(o, 0, rowOf[k], sw, sh).y();
+        plan.lineRow[k] =
+            plan.transposed ? storedPixel(o, columnOf[k], 0, sw, sh).y() : storedPixel(o, 0, rowOf[k], sw, sh).y();
     for (int m = 0; m < plan.lineLength; ++m)
-        plan.pick[m] = plan.transposed ? storedPixel(o, 0, rowOf[m], sw, sh).x()
-                                       : storedPixel(o, columnOf[m], 0, sw, sh).x();
+        plan.pick[m] =
+            plan.transposed ? storedPixel(o, 0, rowOf[m], sw, sh).x() : storedPixel(o, columnOf[m], 0, sw, sh).x();
 
     plan.order.resize(lineCount);
     std::iota(plan.order.begin(), plan.order.end(), 0);
@@ -123,10 +125,8 @@ class ColumnTile
 {
 public:
     ColumnTile(QRgb *bits, qsizetype stride, int lineLength)
-        : bits_(bits), stride_(stride), lineLength_(lineLength),
-          tile_(std::size_t(kTile) * std::size_t(lineLength))
-    {
-    }
+        : bits_(bits), stride_(stride), lineLength_(lineLength), tile_(std::size_t(kTile) * std::size_t(lineLength))
+    { }
 
     // Where cell column k is gathered; written out once the tile is full.
     QRgb *column(int k)

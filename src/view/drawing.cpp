@@ -60,8 +60,7 @@ void beginTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPen
 
     const QRect f = frameCorners(m, ratio);
     // Corners as points, not QRect's inclusive width: the pen is centred on the outline.
-    p.drawPolygon(QPolygon({f.topLeft(), QPoint(f.right(), f.top()), f.bottomRight(),
-                            QPoint(f.left(), f.bottom())}));
+    p.drawPolygon(QPolygon({f.topLeft(), QPoint(f.right(), f.top()), f.bottomRight(), QPoint(f.left(), f.bottom())}));
 }
 
 } // namespace
@@ -81,8 +80,8 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
     p.restore();
 }
 
-void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette,
-                  const LineIndex &lines, const QRect &exposed)
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette, const LineIndex &lines,
+                  const QRect &exposed)
 {
     const QPen pen = templatePen(m, palette);
     // A see-through pen darkens where lines overlap, so there every line
@@ -120,8 +119,8 @@ void stretchInto(const QImage &source, const QRect &target, const QRect &visible
 QImage asRgb32(const QImage &src)
 {
     return (src.format() == QImage::Format_RGB32 || src.format() == QImage::Format_ARGB32)
-               ? src
-               : src.convertToFormat(QImage::Format_RGB32);
+        ? src
+        : src.convertToFormat(QImage::Format_RGB32);
 }
 
 // The RGB32 image `p` paints on, when a photo can be written straight into
@@ -168,8 +167,8 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
             // The very buffer the paint engine draws into (scanLine() could
             // detach a copy of it).
             const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
-            auto *first = reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top())))
-                          + onDevice.left();
+            auto *first =
+                reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top()))) + onDevice.left();
             stretchInto(source, target, onDevice.translated(-shift), first, stride);
             continue;
         }
@@ -182,8 +181,8 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
     }
 }
 
-void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
-               bool withImages, const QPalette &palette, const LineIndex *lines)
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines)
 {
     const QSize size = canvasSize(m, ratio);
     p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);

@@ -33,8 +33,8 @@ void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin);
 void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette);
 // The same pixels inside `exposed` (surface pixels; the caller clips to it),
 // drawing only the lines that reach it: `lines` must be built from m's lines.
-void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette,
-                  const LineIndex &lines, const QRect &exposed);
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette, const LineIndex &lines,
+                  const QRect &exposed);
 
 // Every photo, in list order, stretched into its rectangle (right and bottom
 // edges excluded) without smoothing. Only the part inside `exposed` (surface
@@ -44,7 +44,7 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
 // The whole page as the canvas and the result image show it: white page,
 // photos when `withImages`, then the template. Given `lines` (built from m's
 // lines), only the lines that reach `exposed` are drawn, with the same pixels.
-void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed,
-               bool withImages, const QPalette &palette, const LineIndex *lines = nullptr);
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines = nullptr);
 
 } // namespace mirale

@@ -27,9 +27,7 @@ std::uint64_t spreadBits(std::uint32_t v)
 // nearby keys at every scale.
 std::uint64_t zKey(const ligne &l)
 {
-    const auto middle = [](int a, int b) {
-        return std::uint32_t((std::int64_t(a) + b) / 2 + (std::int64_t(1) << 31));
-    };
+    const auto middle = [](int a, int b) { return std::uint32_t((std::int64_t(a) + b) / 2 + (std::int64_t(1) << 31)); };
     return spreadBits(middle(l.debut.x(), l.fin.x())) | spreadBits(middle(l.debut.y(), l.fin.y())) << 1;
 }
 
@@ -46,9 +44,14 @@ std::vector<int> sortedUnique(std::vector<int> v)
 } // namespace
 
 LineIndex::LineIndex(const TemplateModel &m)
-    : m_largeur(m.largeur), m_hauteur(m.hauteur), m_modelVerticals(m.lignesVerticales),
-      m_modelHorizontals(m.lignesHorizontales), m_modelCells(m.lignes), m_modelSubCells(m.souslignes),
-      m_verticals(sortedUnique(m.lignesVerticales)), m_horizontals(sortedUnique(m.lignesHorizontales))
+    : m_largeur(m.largeur),
+      m_hauteur(m.hauteur),
+      m_modelVerticals(m.lignesVerticales),
+      m_modelHorizontals(m.lignesHorizontales),
+      m_modelCells(m.lignes),
+      m_modelSubCells(m.souslignes),
+      m_verticals(sortedUnique(m.lignesVerticales)),
+      m_horizontals(sortedUnique(m.lignesHorizontales))
 {
     m_segments.reserve(m.lignes.size() + m.souslignes.size());
     m_segments.insert(m_segments.end(), m.lignes.begin(), m.lignes.end());
@@ -60,8 +63,9 @@ LineIndex::LineIndex(const TemplateModel &m)
     ordered.reserve(m_segments.size());
     for (const ligne &l : m_segments)
         ordered.emplace_back(zKey(l), l);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first || (a.first == b.first && key(a.second) < key(b.second)); });
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && key(a.second) < key(b.second));
+    });
     for (size_t i = 0; i < ordered.size(); ++i)
         m_segments[i] = ordered[i].second;
 
@@ -83,7 +87,7 @@ LineIndex::LineIndex(const TemplateModel &m)
 bool LineIndex::matches(const TemplateModel &m) const
 {
     return m.largeur == m_largeur && m.hauteur == m_hauteur && m.lignesVerticales == m_modelVerticals
-           && m.lignesHorizontales == m_modelHorizontals && m.lignes == m_modelCells && m.souslignes == m_modelSubCells;
+        && m.lignesHorizontales == m_modelHorizontals && m.lignes == m_modelCells && m.souslignes == m_modelSubCells;
 }
 
 std::vector<QLine> LineIndex::segmentsMeeting(const QRect &exposed, double ratio, int penWidth) const
@@ -103,10 +107,11 @@ std::vector<QLine> LineIndex::segmentsMeeting(const QRect &exposed, double ratio
     // span between its ends' surface values.
     const auto meets = [&](int x0, int y0, int x1, int y1) {
         return toSurface(x1, ratio) >= left && toSurface(x0, ratio) <= right && toSurface(y1, ratio) >= top
-               && toSurface(y0, ratio) <= bottom;
+            && toSurface(y0, ratio) <= bottom;
     };
     const auto surfaceLine = [ratio](TPoint a, TPoint b) {
-        return QLine(toSurface(a.x(), ratio), toSurface(a.y(), ratio), toSurface(b.x(), ratio), toSurface(b.y(), ratio));
+        return QLine(toSurface(a.x(), ratio), toSurface(a.y(), ratio), toSurface(b.x(), ratio),
+                     toSurface(b.y(), ratio));
     };
 
     // Full lines: a contiguous span of the sorted values; values that land

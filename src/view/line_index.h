@@ -49,7 +49,7 @@ private:
     std::vector<ligne> m_modelCells;
     std::vector<ligne> m_modelSubCells;
 
-    std::vector<int> m_verticals;   // sorted, without repeats
+    std::vector<int> m_verticals; // sorted, without repeats
     std::vector<int> m_horizontals; // sorted, without repeats
     // Cell and sub-cell lines without repeats, in Z order of their centres,
     // so that each run of kRun neighbours has a small bounding box.

@@ -3,8 +3,8 @@
 #include "app/launcher_window.h"
 #include "app/page_size_dialog.h"
 #include "editor/canvas.h"
-#include "editor/spin_edit.h"
 #include "editor/editor_window.h"
+#include "editor/spin_edit.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -77,10 +77,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("height");
         QTest::addColumn<int>("largeur");
         QTest::addColumn<int>("hauteur");
-        QTest::newRow("values as typed") << "800" << "600" << 800 << 600;
-        QTest::newRow("50 is raised to 100") << "50" << "1500" << 100 << 1500;
-        QTest::newRow("20000 is lowered to 10000") << "20000" << "1500" << 10000 << 1500;
-        QTest::newRow("not a number is the minimum") << "abc" << "" << 100 << 100;
+        QTest::newRow("values as typed") << "800"
+                                         << "600" << 800 << 600;
+        QTest::newRow("50 is raised to 100") << "50"
+                                             << "1500" << 100 << 1500;
+        QTest::newRow("20000 is lowered to 10000") << "20000"
+                                                   << "1500" << 10000 << 1500;
+        QTest::newRow("not a number is the minimum") << "abc"
+                                                     << "" << 100 << 100;
     }
     void okTakesClampedSize()
     {

@@ -7,8 +7,8 @@
 #include "model/template_model.h"
 #include "photos/photo_placement.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -46,13 +46,10 @@ const QRgb kBlueLine = qRgb(0, 0, 255);
 bool near(QRgb a, QRgb b, int tolerance = 40)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-QString describe(QRgb c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
+QString describe(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
 } // namespace
 
@@ -132,8 +129,8 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render")).isExecutable(),
                  "mirale-render is not built");
         writeFile(QStringLiteral("page.tm"), kTemplate);
-        makePhoto(QStringLiteral("red.jpg"), 64, 48, kRedPhoto);       // landscape
-        makePhoto(QStringLiteral("green.jpg"), 40, 60, kGreenPhoto);   // portrait
+        makePhoto(QStringLiteral("red.jpg"), 64, 48, kRedPhoto); // landscape
+        makePhoto(QStringLiteral("green.jpg"), 40, 60, kGreenPhoto); // portrait
         makePhoto(QStringLiteral("yellow.jpg"), 50, 50, kYellowPhoto); // square
         makePhoto(QStringLiteral("magenta.jpg"), 30, 20, kMagentaPhoto);
         writeFile(QStringLiteral("notjpeg.jpg"), "this is not a photo");
@@ -153,10 +150,7 @@ private Q_SLOTS:
         m_filled.convertTo(QImage::Format_RGB32);
     }
 
-    void filledPageHasTemplateSize()
-    {
-        QCOMPARE(m_filled.size(), QSize(600, 400));
-    }
+    void filledPageHasTemplateSize() { QCOMPARE(m_filled.size(), QSize(600, 400)); }
 
     void filledPagePixels_data()
     {
@@ -190,7 +184,8 @@ private Q_SLOTS:
             << QByteArray("800\r600\r$00FF0000\r7\r100,250,400\r\r")
             << QByteArray("800\r\n600\r\nclBlue\r\n7\r\n100,250,400\r\n\r\nSL\r\n");
         QTest::newRow("thickness limited as the editor's control does")
-            << QByteArray("800\n600\nCLRED\n500\n\n\nSL\n") << QByteArray("800\r\n600\r\nclRed\r\n200\r\n\r\n\r\nSL\r\n");
+            << QByteArray("800\n600\nCLRED\n500\n\n\nSL\n")
+            << QByteArray("800\r\n600\r\nclRed\r\n200\r\n\r\n\r\nSL\r\n");
         QTest::newRow("unnamed colour in decimal")
             << QByteArray("10\n20\n33023\n1\n\n\n") << QByteArray("10\r\n20\r\n$000080FF\r\n1\r\n\r\n\r\nSL\r\n");
     }
@@ -212,7 +207,8 @@ private Q_SLOTS:
                                     QStringLiteral("--photo"), QStringLiteral("100,300={dir}/green.jpg"),
                                     QStringLiteral("--photo"), QStringLiteral("450,200={dir}/yellow.jpg")};
         Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--export-package"),
-                                   QStringLiteral("{dir}/trip.me"), QStringLiteral("-o"), QStringLiteral("{dir}/before.jpg")}
+                                   QStringLiteral("{dir}/trip.me"), QStringLiteral("-o"),
+                                   QStringLiteral("{dir}/before.jpg")}
                        + photos);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--package"), QStringLiteral("{dir}/trip.me"),
@@ -247,7 +243,8 @@ private Q_SLOTS:
         QVERIFY(!deadPid.isEmpty());
 
         // Killed after taking its lock: the lock names a process that is gone.
-        const QString killed = tmp.filePath(QStringLiteral("mirale-render-%1-aB3dE9").arg(QString::fromLatin1(deadPid)));
+        const QString killed =
+            tmp.filePath(QStringLiteral("mirale-render-%1-aB3dE9").arg(QString::fromLatin1(deadPid)));
         QVERIFY(QDir().mkpath(killed + QStringLiteral("/export/images")));
         {
             QLockFile model(killed + QStringLiteral("/lock"));
@@ -270,7 +267,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(early));
         // A run still going (this test holds its lock), a folder of another
         // name, and one of our names without the pid of a dead process.
-        const QString live = tmp.filePath(QStringLiteral("mirale-render-%1-Live00").arg(QCoreApplication::applicationPid()));
+        const QString live =
+            tmp.filePath(QStringLiteral("mirale-render-%1-Live00").arg(QCoreApplication::applicationPid()));
         QVERIFY(QDir().mkpath(live));
         QLockFile liveLock(live + QStringLiteral("/lock"));
         liveLock.setStaleLockTime(0);
@@ -282,8 +280,8 @@ private Q_SLOTS:
 
         const QString out = m_dir.filePath(QStringLiteral("leftovers/out.me"));
         QVERIFY(QDir().mkpath(QFileInfo(out).path()));
-        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
-                              QStringLiteral("--export-package"), out},
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
+                              QStringLiteral("100,100={dir}/red.jpg"), QStringLiteral("--export-package"), out},
                              tmp.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(killed));
@@ -291,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(live + QStringLiteral("/lock")));
         QVERIFY(QFileInfo::exists(other));
         QVERIFY(QFileInfo::exists(running));
-        const QStringList left = QDir(tmp.path()).entryList({QStringLiteral("mirale-render*")}, QDir::AllEntries | QDir::Hidden);
+        const QStringList left =
+            QDir(tmp.path()).entryList({QStringLiteral("mirale-render*")}, QDir::AllEntries | QDir::Hidden);
         QVERIFY2(left.size() == 3, qPrintable(left.join(QLatin1Char(' '))));
         QCOMPARE(QDir(QFileInfo(out).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("out.me")});
@@ -309,9 +308,9 @@ private Q_SLOTS:
         QTest::newRow("tall page, small cells")
             << QByteArray("230\r\n1500\r\nclMaroon\r\n6\r\n100\r\n300,700,1100\r\nSL\r\n")
             << QList<QPoint>{{50, 1300}, {150, 500}, {50, 100}, {150, 500}, {150, 900}, {160, 1200}};
-        QTest::newRow("large cells")
-            << QByteArray("1100\r\n4200\r\nclNavy\r\n9\r\n\r\n1050,2100,3150\r\nSL\r\n")
-            << QList<QPoint>{{500, 500}, {500, 1500}, {500, 500}, {500, 2500}, {500, 3500}, {500, 1600}};
+        QTest::newRow("large cells") << QByteArray("1100\r\n4200\r\nclNavy\r\n9\r\n\r\n1050,2100,3150\r\nSL\r\n")
+                                     << QList<QPoint>{{500, 500},  {500, 1500}, {500, 500},
+                                                      {500, 2500}, {500, 3500}, {500, 1600}};
     }
 
     void resultEqualsEditorExport()
@@ -358,8 +357,8 @@ private Q_SLOTS:
         writeFile(QStringLiteral("linked-target"), "earlier bytes");
         QVERIFY(QFile::link(target, link));
         writeFile(QStringLiteral("page.tm"), kTemplate);
-        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
-                              option, link});
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
+                              QStringLiteral("100,100={dir}/red.jpg"), option, link});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -372,7 +371,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("help shows the usage") << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
+        QTest::newRow("help shows the usage")
+            << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
         QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("mirale-render " MIRALE_VERSION "\n");
     }
 
@@ -398,23 +398,25 @@ private Q_SLOTS:
         const QString tm = QStringLiteral("{dir}/page.tm");
 
         QTest::newRow("unknown option") << QStringList{tm, QStringLiteral("--frobnicate")} << 2
-                                        << QStringLiteral("mirale-render : option inconnue : « --frobnicate »\n") << allOutputs;
+                                        << QStringLiteral("mirale-render : option inconnue : « --frobnicate »\n")
+                                        << allOutputs;
         QTest::newRow("position with a semicolon")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10;20={dir}/red.jpg")} << 2
             << QStringLiteral("mirale-render : photo incorrecte : « 10;20={dir}/red.jpg »") << allOutputs;
         QTest::newRow("position not a number")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("x,20={dir}/red.jpg")} << 2
             << QStringLiteral("photo incorrecte") << allOutputs;
-        QTest::newRow("photo without a file")
-            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,20=")} << 2 << QStringLiteral("photo incorrecte")
-            << allOutputs;
-        QTest::newRow("option without its value") << QStringList{tm, QStringLiteral("--package")} << 2
-                                                  << QStringLiteral("l'option « --package » attend une valeur") << allOutputs;
+        QTest::newRow("photo without a file") << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,20=")}
+                                              << 2 << QStringLiteral("photo incorrecte") << allOutputs;
+        QTest::newRow("option without its value")
+            << QStringList{tm, QStringLiteral("--package")} << 2
+            << QStringLiteral("l'option « --package » attend une valeur") << allOutputs;
         QTest::newRow("output given twice")
-            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/a.jpg"), QStringLiteral("-o"), QStringLiteral("{dir}/b.jpg")}
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/a.jpg"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/b.jpg")}
             << 2 << QStringLiteral("l'option « -o » est donnée deux fois") << allOutputs;
-        QTest::newRow("missing template argument") << QStringList{} << 2
-                                                   << QStringLiteral("mirale-render : fichier template manquant\n") << allOutputs;
+        QTest::newRow("missing template argument")
+            << QStringList{} << 2 << QStringLiteral("mirale-render : fichier template manquant\n") << allOutputs;
         QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")
                                        << allOutputs;
 
@@ -440,33 +442,41 @@ private Q_SLOTS:
         QTest::newRow("template file incorrect") << QStringList{QStringLiteral("{dir}/notjpeg.jpg")} << 1
                                                  << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
         QTest::newRow("photo that is no JPEG stops before any output")
-            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/red.jpg"), QStringLiteral("--photo"),
-                           QStringLiteral("10,10={dir}/notjpeg.jpg")}
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/red.jpg"),
+                           QStringLiteral("--photo"), QStringLiteral("10,10={dir}/notjpeg.jpg")}
             << 1 << QStringLiteral("{dir}/notjpeg.jpg : ") << allOutputs;
         QTest::newRow("first failing photo in command-line order is reported")
-            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"), QStringLiteral("--photo"),
-                           QStringLiteral("10,10={dir}/notjpeg.jpg")}
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"),
+                           QStringLiteral("--photo"), QStringLiteral("10,10={dir}/notjpeg.jpg")}
             << 1 << QStringLiteral("{dir}/gone.jpg : ") << allOutputs;
         // Neither read without end nor waited on: refused before reading.
         QTest::newRow("endless device as a photo")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10=/dev/zero")} << 1
             << QStringLiteral("/dev/zero : Ce n'est pas un fichier ordinaire") << allOutputs;
-        QTest::newRow("pipe as a photo")
-            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/pipe")} << 1
-            << QStringLiteral("{dir}/pipe : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("pipe as a photo") << QStringList{tm, QStringLiteral("--photo"),
+                                                        QStringLiteral("10,10={dir}/pipe")}
+                                         << 1 << QStringLiteral("{dir}/pipe : Ce n'est pas un fichier ordinaire")
+                                         << allOutputs;
         QTest::newRow("folder as a photo")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}")} << 1
             << QStringLiteral("{dir} : C'est un dossier, pas une photo.") << allOutputs;
         QTest::newRow("package that is no archive")
             << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
             << QStringLiteral("Erreur à l'import !\n") << allOutputs;
-        QTest::newRow("package missing") << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/none.me")}
+        QTest::newRow("package missing") << QStringList{tm, QStringLiteral("--package"),
+                                                        QStringLiteral("{dir}/none.me")}
                                          << 1 << QStringLiteral("Erreur à l'import !\n") << allOutputs;
         QTest::newRow("template into a missing folder")
-            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/nofolder/out.tm"),
-                           QStringLiteral("--export-package"), QStringLiteral("{dir}/out.me"), QStringLiteral("-o"),
+            << QStringList{tm,
+                           QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/nofolder/out.tm"),
+                           QStringLiteral("--export-package"),
+                           QStringLiteral("{dir}/out.me"),
+                           QStringLiteral("-o"),
                            QStringLiteral("{dir}/out.jpg")}
-            << 1 << QStringLiteral("Impossible d'écrire le fichier « {dir}/nofolder/out.tm » : dossier ou fichier introuvable.\n")
+            << 1
+            << QStringLiteral(
+                   "Impossible d'écrire le fichier « {dir}/nofolder/out.tm » : dossier ou fichier introuvable.\n")
             << QStringList{QStringLiteral("out.me"), QStringLiteral("out.jpg")};
         QTest::newRow("package into a missing folder stops before the result")
             << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/nofolder/out.me"),
@@ -487,8 +497,9 @@ private Q_SLOTS:
             QFile::remove(path(name));
         // Ask for every output unless the row names its own.
         if (!args.isEmpty() && !args.join(QLatin1Char(' ')).contains(QLatin1String("out.")))
-            args << QStringLiteral("--save-template") << QStringLiteral("{dir}/out.tm") << QStringLiteral("--export-package")
-                 << QStringLiteral("{dir}/out.me") << QStringLiteral("-o") << QStringLiteral("{dir}/out.jpg");
+            args << QStringLiteral("--save-template") << QStringLiteral("{dir}/out.tm")
+                 << QStringLiteral("--export-package") << QStringLiteral("{dir}/out.me") << QStringLiteral("-o")
+                 << QStringLiteral("{dir}/out.jpg");
 
         const Run r = render(args);
         QCOMPARE(r.exitCode, exitCode);
@@ -503,7 +514,8 @@ private Q_SLOTS:
         // Nothing is left half-written beside the outputs either.
         const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral("out.*")}, QDir::Files);
         for (const QString &name : leftovers)
-            QVERIFY2(QStringList({QStringLiteral("out.tm"), QStringLiteral("out.me"), QStringLiteral("out.jpg")}).contains(name),
+            QVERIFY2(QStringList({QStringLiteral("out.tm"), QStringLiteral("out.me"), QStringLiteral("out.jpg")})
+                         .contains(name),
                      qPrintable(name));
     }
 };

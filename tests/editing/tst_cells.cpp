@@ -68,8 +68,7 @@ void TestCells::findSubCellBounds_data()
     const QString example = QStringLiteral("800x600 v400 c400,300,0,300");
     QTest::newRow("cell line below narrows bas") << example << 100 << 100 << "0,400,0,300" << true;
     QTest::newRow("cell line above narrows haut") << example << 100 << 500 << "0,400,300,600" << true;
-    QTest::newRow("cell line not crossing the column")
-        << example << 500 << 100 << "400,800,0,600" << false;
+    QTest::newRow("cell line not crossing the column") << example << 500 << 100 << "400,800,0,600" << false;
     QTest::newRow("cell line on the press's own row") << example << 100 << 300 << "0,400,0,600" << false;
     QTest::newRow("press on the cell line's end column") << example << 0 << 100 << "0,400,0,600" << false;
     QTest::newRow("sub-cell lines bound nothing")
@@ -79,8 +78,8 @@ void TestCells::findSubCellBounds_data()
     QTest::newRow("no full lines: the cell is the page")
         << "800x600 c800,300,0,300" << 100 << 100 << "0,800,0,300" << true;
     QTest::newRow("nearest cell line on each side")
-        << "800x600 c100,600,100,0 c300,0,300,600 c600,600,600,0 c500,600,500,0 c800,50,0,50 c0,450,800,450"
-        << 400 << 200 << "300,500,50,450" << true;
+        << "800x600 c100,600,100,0 c300,0,300,600 c600,600,600,0 c500,600,500,0 c800,50,0,50 c0,450,800,450" << 400
+        << 200 << "300,500,50,450" << true;
     QTest::newRow("passes are independent of each other's result")
         << "800x600 c200,600,200,0 c350,300,250,300" << 300 << 100 << "200,800,0,300" << true;
     QTest::newRow("cell line older than a full line still narrows across it")
@@ -119,13 +118,14 @@ void TestCells::photoCell_data()
     QTest::addColumn<QRect>("expected"); // from (gauche, haut) to (droite, bas)
 
     const QList<int> none;
-    QTest::newRow("no lines: the whole page") << none << none << QPoint(123, 456) << QRect(QPoint(0, 0), QPoint(800, 600));
-    QTest::newRow("click on a full line skips it") << QList<int>{400} << none << QPoint(400, 10)
-                                                   << QRect(QPoint(0, 0), QPoint(800, 600));
-    QTest::newRow("sub-cell above the sub-cell line") << none << QList<int>{300} << QPoint(100, 50)
-                                                      << QRect(QPoint(0, 0), QPoint(400, 100));
-    QTest::newRow("sub-cell below the sub-cell line") << none << QList<int>{300} << QPoint(100, 200)
-                                                      << QRect(QPoint(0, 100), QPoint(400, 300));
+    QTest::newRow("no lines: the whole page")
+        << none << none << QPoint(123, 456) << QRect(QPoint(0, 0), QPoint(800, 600));
+    QTest::newRow("click on a full line skips it")
+        << QList<int>{400} << none << QPoint(400, 10) << QRect(QPoint(0, 0), QPoint(800, 600));
+    QTest::newRow("sub-cell above the sub-cell line")
+        << none << QList<int>{300} << QPoint(100, 50) << QRect(QPoint(0, 0), QPoint(400, 100));
+    QTest::newRow("sub-cell below the sub-cell line")
+        << none << QList<int>{300} << QPoint(100, 200) << QRect(QPoint(0, 100), QPoint(400, 300));
     QTest::newRow("sub-cell line of the other cell plays no part")
         << none << QList<int>{300} << QPoint(600, 200) << QRect(QPoint(400, 0), QPoint(800, 300));
     QTest::newRow("cell line spans only the band above")

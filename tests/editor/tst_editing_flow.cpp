@@ -46,36 +46,41 @@ void TestEditingFlow::press_data()
     const QString example = QStringLiteral("800x600 v400 c400,300,0,300");
     const QString withSub = example + QStringLiteral(" s100,0,100,300");
 
-    QTest::newRow("cell line added, handler repaints")
-        << 2 << "800x600 h200" << 100 << 100 << 50 << false << "" << "800x600 h200 c100,200,100,0" << 1;
-    QTest::newRow("press converted at zoom 50")
-        << 2 << "800x600 h200" << 50 << 50 << 25 << false << "" << "800x600 h200 c100,200,100,0" << 1;
+    QTest::newRow("cell line added, handler repaints") << 2 << "800x600 h200" << 100 << 100 << 50 << false << ""
+                                                       << "800x600 h200 c100,200,100,0" << 1;
+    QTest::newRow("press converted at zoom 50") << 2 << "800x600 h200" << 50 << 50 << 25 << false << ""
+                                                << "800x600 h200 c100,200,100,0" << 1;
     QTest::newRow("not a cell: message, no repaint")
-        << 2 << "800x600 v400" << 100 << 100 << 100 << false << "message:Ce n'est pas une case !" << "" << 0;
+        << 2 << "800x600 v400" << 100 << 100 << 100 << false << "message:Ce n'est pas une case !"
+        << "" << 0;
     QTest::newRow("horizontal cell line refused")
-        << 3 << "800x600 h300" << 100 << 100 << 100 << false << "message:Ce n'est pas une case !" << "" << 0;
-    QTest::newRow("sub-cell line added")
-        << 4 << example << 100 << 100 << 100 << false << "" << example + " s100,0,100,300" << 1;
+        << 3 << "800x600 h300" << 100 << 100 << 100 << false << "message:Ce n'est pas une case !"
+        << "" << 0;
+    QTest::newRow("sub-cell line added") << 4 << example << 100 << 100 << 100 << false << ""
+                                         << example + " s100,0,100,300" << 1;
     QTest::newRow("not a sub-cell: message, no repaint")
         << 5 << example << 100 << 500 << 100 << false << "message:Erreur ! Ce n'est pas une sous-case !"
         << "" << 0;
-    QTest::newRow("deletion hitting nothing repaints")
-        << 6 << example << 100 << 200 << 150 << false << "" << "" << 1;
+    QTest::newRow("deletion hitting nothing repaints") << 6 << example << 100 << 200 << 150 << false << ""
+                                                       << "" << 1;
     QTest::newRow("full line with cell lines: refused, no repaint")
         << 6 << example << 100 << 400 << 100 << false
-        << "message:Erreur ! Des cases sont associées ! Supprimez les cases d'abord !" << "" << 0;
+        << "message:Erreur ! Des cases sont associées ! Supprimez les cases d'abord !"
+        << "" << 0;
     QTest::newRow("cell line with sub-cell lines: refused, no repaint")
         << 6 << withSub << 100 << 200 << 305 << false
-        << "message:Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !" << "" << 0;
+        << "message:Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !"
+        << "" << 0;
     QTest::newRow("deletion cancelled: unchanged, no repaint")
-        << 6 << withSub << 100 << 103 << 150 << false << "confirm:Supprimer cette ligne ?" << "" << 0;
+        << 6 << withSub << 100 << 103 << 150 << false << "confirm:Supprimer cette ligne ?"
+        << "" << 0;
     QTest::newRow("deletion confirmed: removed, one repaint")
         << 6 << withSub << 100 << 103 << 150 << true << "confirm:Supprimer cette ligne ?" << example << 1;
     QTest::newRow("identification: one box per line, in order, repaint")
-        << 7 << withSub << 100 << 398 << 302 << false
-        << "message:Ligne verticale !|message:Ligne de case" << "" << 1;
-    QTest::newRow("identification hitting nothing is silent")
-        << 7 << withSub << 100 << 250 << 500 << false << "" << "" << 1;
+        << 7 << withSub << 100 << 398 << 302 << false << "message:Ligne verticale !|message:Ligne de case"
+        << "" << 1;
+    QTest::newRow("identification hitting nothing is silent") << 7 << withSub << 100 << 250 << 500 << false << ""
+                                                              << "" << 1;
 }
 
 void TestEditingFlow::press()
@@ -118,14 +123,13 @@ void TestEditingFlow::deleteInTheAllowedOrder()
         form.onCanvasPressed(x, y);
     };
 
-    press(0, 400, 10);  // full vertical line
+    press(0, 400, 10); // full vertical line
     press(3, 100, 300); // horizontal cell line in the left cell
     press(4, 200, 100); // vertical sub-cell line above it
     QCOMPARE(modeltext::print(model), QStringLiteral("800x600 v400 c400,300,0,300 s200,0,200,300"));
 
     const QString cells = QStringLiteral("Erreur ! Des cases sont associées ! Supprimez les cases d'abord !");
-    const QString subs = QStringLiteral(
-        "Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
+    const QString subs = QStringLiteral("Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
     press(6, 400, 500);
     press(6, 50, 300);
     QCOMPARE(prompts.texts(), QStringList({cells, subs}));

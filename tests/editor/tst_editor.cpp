@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The editor window: set-up per mode, presses, view controls and the wheel.
 #include "editor/canvas.h"
-#include "editor/spin_edit.h"
 #include "editor/editor_window.h"
+#include "editor/spin_edit.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -331,9 +331,10 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogs.size(), 2);
 
         // Tab goes colour, thickness, zoom, action, then the five buttons.
-        const QList<QWidget *> stops = {form.colourBox, form.thicknessEdit, form.zoomSlider,
-                                        form.actionButtons->button(0), form.saveTemplateButton, form.saveTemplateAsButton,
-                                        form.saveResultButton, form.exportPackageButton, form.importPackageButton};
+        const QList<QWidget *> stops = {
+            form.colourBox,          form.thicknessEdit,        form.zoomSlider,       form.actionButtons->button(0),
+            form.saveTemplateButton, form.saveTemplateAsButton, form.saveResultButton, form.exportPackageButton,
+            form.importPackageButton};
         QList<QWidget *> chain;
         QWidget *w = form.colourBox;
         do {

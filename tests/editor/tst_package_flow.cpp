@@ -105,7 +105,9 @@ void TestPackageFlow::init()
 void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
 {
     bool disabledMeanwhile = false;
-    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->exportPackageButton->isEnabled() && !m_form->importPackageButton->isEnabled(); };
+    m_prompts.onDialog = [&] {
+        disabledMeanwhile = !m_form->exportPackageButton->isEnabled() && !m_form->importPackageButton->isEnabled();
+    };
     m_form->exportPackageButton->click();
 
     QVERIFY(m_prompts.script.shown.isEmpty());
@@ -135,7 +137,9 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
     bool disabledMeanwhile = false;
-    m_prompts.onDialog = [&] { disabledMeanwhile = !m_form->saveResultButton->isEnabled() && !m_form->exportPackageButton->isEnabled(); };
+    m_prompts.onDialog = [&] {
+        disabledMeanwhile = !m_form->saveResultButton->isEnabled() && !m_form->exportPackageButton->isEnabled();
+    };
     const int repaints = m_form->repaintCount();
     m_form->importPackageButton->click();
 
@@ -231,7 +235,8 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
 
     // Each imports the other's file meanwhile, then its own.
     const std::vector<image> before = m_model.images;
-    for (const auto &[form, prompts, file] : {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
+    for (const auto &[form, prompts, file] :
+         {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
         prompts->script.fileAnswers.enqueue(file);
         form->importPackageButton->click();
     }

@@ -18,7 +18,10 @@ namespace {
 
 TemplateModel filledTemplate()
 {
-    return PageBuilder(1000, 1500).mode(Mode::Fill).vertical(500).photo({0, 0}, {500, 1500}, PageBuilder::flat(501, 1501, Qt::blue));
+    return PageBuilder(1000, 1500)
+        .mode(Mode::Fill)
+        .vertical(500)
+        .photo({0, 0}, {500, 1500}, PageBuilder::flat(501, 1501, Qt::blue));
 }
 
 } // namespace
@@ -96,7 +99,8 @@ void TestResultFlow::failureShowsTheReason()
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
-    QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("resultat.jpg")), qPrintable(prompts.shown.first().text));
+    QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("resultat.jpg")),
+             qPrintable(prompts.shown.first().text));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/canvas.h"
-#include "editor/spin_edit.h"
 #include "editor/editor_window.h"
+#include "editor/spin_edit.h"
 #include "io/template_file.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"

@@ -4,13 +4,13 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QLockFile>
 #include <QDirIterator>
-#include <QtEndian>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -32,10 +32,7 @@ QImage photo(int w, int h, int seed)
     return img;
 }
 
-image placed(int w, int h, int seed, QPoint tl, QPoint br)
-{
-    return {photo(w, h, seed), tl, br};
-}
+image placed(int w, int h, int seed, QPoint tl, QPoint br) { return {photo(w, h, seed), tl, br}; }
 
 struct Entry
 {
@@ -111,10 +108,7 @@ QByteArray bmpOf(const QImage &img)
 
 // Qt writes 24-bit bottom-up bitmaps with the pixels right after the headers.
 // These rewrite one into other layouts a foreign writer may use.
-qsizetype pixelOffset(const QByteArray &bmp)
-{
-    return qFromLittleEndian<quint32>(bmp.constData() + 10);
-}
+qsizetype pixelOffset(const QByteArray &bmp) { return qFromLittleEndian<quint32>(bmp.constData() + 10); }
 
 QByteArray topDown(QByteArray bmp)
 {
@@ -169,10 +163,7 @@ QByteArray bmpHeader(qint32 w, qint32 h, quint16 bits, quint32 compression, int 
     return out + QByteArray(dataBytes, '\x11');
 }
 
-QString data(const char *name)
-{
-    return QStringLiteral(MIRALE_TESTDATA "/packages/") + QLatin1String(name);
-}
+QString data(const char *name) { return QStringLiteral(MIRALE_TESTDATA "/packages/") + QLatin1String(name); }
 
 } // namespace
 
@@ -303,7 +294,8 @@ void TestPackage::roundTrip()
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
         QVERIFY(unzip.waitForFinished());
-        QStringList listed = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList listed =
+            QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         listed.sort();
         QCOMPARE(listed, expected);
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
@@ -448,7 +440,8 @@ void TestPackage::hostileArchive_data()
         QTest::newRow(row) << QString::fromLatin1(file) << QList<Entry>{} << unlimited << QString::fromUtf8(reason);
     };
     auto built = [&](const char *row, const QList<Entry> &entries, const char *reason, qint64 maxTotal = -1) {
-        QTest::newRow(row) << QString() << entries << (maxTotal < 0 ? unlimited : maxTotal) << QString::fromUtf8(reason);
+        QTest::newRow(row) << QString() << entries << (maxTotal < 0 ? unlimited : maxTotal)
+                           << QString::fromUtf8(reason);
     };
 
     built("absolute path", {{"images.txt", index}, {"/evil.bmp", bmp}}, "nom de fichier dangereux");
@@ -457,24 +450,26 @@ void TestPackage::hostileArchive_data()
     built("backslash", {{"images.txt", index}, {"images\\0.bmp", bmp}}, "nom de fichier dangereux");
     built("symlink entry", {{"images.txt", index}, {"images/0.bmp", "/etc/passwd", ZIP_CM_STORE, true}},
           "lien symbolique");
-    built("bomb: ratio beyond what Deflate can do", {{"images.txt", index}, {"images/0.bmp", QByteArray(8 << 20, 0), ZIP_CM_BZIP2}},
-          "taux de compression");
+    built("bomb: ratio beyond what Deflate can do",
+          {{"images.txt", index}, {"images/0.bmp", QByteArray(8 << 20, 0), ZIP_CM_BZIP2}}, "taux de compression");
     built("bomb: total beyond the limit", {{"images.txt", index}, {"images/0.bmp", QByteArray(3 << 20, 1)}},
           "trop grande une fois", qint64(2) << 20);
     built("missing images.txt", {{"images/0.bmp", bmp}}, "ne contient pas images.txt");
     built("three lines, two bitmaps",
           {{"images.txt", "0|0|1|1\r\n1|1|2|2\r\n2|2|3|3\r\n"}, {"images/0.bmp", bmp}, {"images/1.bmp", bmp}},
           "images/2.bmp manque");
-    built("bitmap that is not one", {{"images.txt", index}, {"images/0.bmp", "BMnot really"}}, "images/0.bmp n'est pas un fichier BMP lisible");
-    built("dot segment naming images.txt twice", {{"images.txt", index}, {"./images.txt", "5|5|6|6\r\n"}, {"images/0.bmp", bmp}},
-          "deux fois « images.txt »");
+    built("bitmap that is not one", {{"images.txt", index}, {"images/0.bmp", "BMnot really"}},
+          "images/0.bmp n'est pas un fichier BMP lisible");
+    built("dot segment naming images.txt twice",
+          {{"images.txt", index}, {"./images.txt", "5|5|6|6\r\n"}, {"images/0.bmp", bmp}}, "deux fois « images.txt »");
     built("dot and empty segments naming a bitmap twice",
           {{"images.txt", index}, {"images/0.bmp", bmp}, {"images/.//0.bmp", bmp}}, "deux fois « images/0.bmp »");
-    built("dot segment naming a folder and a file",
-          {{"images.txt", index}, {"images/0.bmp", bmp}, {"./images", bmp}}, "à la fois comme fichier et comme dossier");
+    built("dot segment naming a folder and a file", {{"images.txt", index}, {"images/0.bmp", bmp}, {"./images", bmp}},
+          "à la fois comme fichier et comme dossier");
     built("name of dots only", {{"images.txt", index}, {"./.", bmp}}, "nom de fichier dangereux");
     built("bitmap declaring 3000000 x 2000000",
-          {{"images.txt", index}, {"images/0.bmp", fileBytes(data("b-reallybig.bmp"))}}, "images/0.bmp n'est pas un fichier BMP lisible");
+          {{"images.txt", index}, {"images/0.bmp", fileBytes(data("b-reallybig.bmp"))}},
+          "images/0.bmp n'est pas un fichier BMP lisible");
 
     fixture("not a ZIP file", "go-readme.notzip", "pas une archive ZIP");
     fixture("truncated archive", "testfile-truncated.zip", "pas une archive ZIP");
@@ -541,9 +536,10 @@ void TestPackage::lyingBitmapHeaders_data()
     QTest::newRow("16-bit bit fields, one row") << bmpHeader(16384, 16384, 16, 3, 16384 * 2) << claim;
     QTest::newRow("8-bit RLE, ten bytes") << bmpHeader(16384, 16384, 8, 1, 10) << claim;
     QTest::newRow("4-bit RLE, a kilobyte") << bmpHeader(16384, 16384, 4, 2, 1024) << claim;
-    QTest::newRow("OS/2 header, one row") << bmpHeader(16000, 16000, 24, 0, 16000 * 3, true)
-                                          << QStringLiteral("annonce 16000 x 16000 pixels");
-    QTest::newRow("compression Qt cannot read") << bmpHeader(64, 64, 24, 4, 64) << QStringLiteral("n'est pas un fichier BMP lisible");
+    QTest::newRow("OS/2 header, one row")
+        << bmpHeader(16000, 16000, 24, 0, 16000 * 3, true) << QStringLiteral("annonce 16000 x 16000 pixels");
+    QTest::newRow("compression Qt cannot read")
+        << bmpHeader(64, 64, 24, 4, 64) << QStringLiteral("n'est pas un fichier BMP lisible");
 }
 
 void TestPackage::lyingBitmapHeaders()
@@ -557,7 +553,8 @@ void TestPackage::lyingBitmapHeaders()
         importPackage(archive, tmp.filePath(QStringLiteral("export")));
         QFAIL("imported");
     } catch (const Error &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("images/0.bmp")) && e.message().contains(reason), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("images/0.bmp")) && e.message().contains(reason),
+                 qPrintable(e.message()));
     }
 }
 
@@ -585,10 +582,11 @@ void TestPackage::bitmapsShareOneBudget()
     QTemporaryDir tmp;
     const QString archive = tmp.filePath(QStringLiteral("budget.me"));
     const QByteArray bmp = bmpOf(photo(100, 100, 1));
-    writeZip(archive, {{"images.txt", "0|0|1|1\r\n0|0|1|1\r\n0|0|1|1\r\n"},
-                       {"images/0.bmp", bmp},
-                       {"images/1.bmp", bmp},
-                       {"images/2.bmp", bmp}});
+    writeZip(archive,
+             {{"images.txt", "0|0|1|1\r\n0|0|1|1\r\n0|0|1|1\r\n"},
+              {"images/0.bmp", bmp},
+              {"images/1.bmp", bmp},
+              {"images/2.bmp", bmp}});
     ExtractLimits limits;
     limits.maxDecodedPixels = 30000;
     QCOMPARE(int(importPackage(archive, tmp.filePath(QStringLiteral("a")), {}, limits).size()), 3);
@@ -597,7 +595,8 @@ void TestPackage::bitmapsShareOneBudget()
         importPackage(archive, tmp.filePath(QStringLiteral("b")), {}, limits);
         QFAIL("imported beyond the budget");
     } catch (const Error &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("trop grandes pour être ouvertes ensemble")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("trop grandes pour être ouvertes ensemble")),
+                 qPrintable(e.message()));
     }
 }
 
@@ -654,8 +653,9 @@ void TestPackage::packageKeptInsideWorkingFolder()
     const std::vector<image> back = importPackage(archive, work);
     QCOMPARE(int(back.size()), 2);
     QCOMPARE(back[1].bitmap, images[1].bitmap);
-    QCOMPARE(filesUnder(work), (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp"),
-                                            QStringLiteral("images/1.bmp")}));
+    QCOMPARE(
+        filesUnder(work),
+        (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp"), QStringLiteral("images/1.bmp")}));
     QCOMPARE(filesUnder(tmp.path()).filter(QStringLiteral("package-")), QStringList()); // the copy went
 }
 
@@ -685,7 +685,8 @@ void TestPackage::copyToUnwritablePlaceFails()
     s.write("data");
     s.close();
     QVERIFY_THROWS_EXCEPTION(Error, copyPackage(src, tmp.filePath(QStringLiteral("no/such/folder/x.me"))));
-    QVERIFY_THROWS_EXCEPTION(Error, copyPackage(tmp.filePath(QStringLiteral("missing.me")), tmp.filePath(QStringLiteral("x.me"))));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, copyPackage(tmp.filePath(QStringLiteral("missing.me")), tmp.filePath(QStringLiteral("x.me"))));
 }
 
 void TestPackage::editorPlacesAreInTheDataFolder()
@@ -698,7 +699,8 @@ void TestPackage::editorPlacesAreInTheDataFolder()
         const std::unique_ptr<WorkingPlace> b = editorWorkingPlace();
         first = a->path();
         QCOMPARE(QFileInfo(first).absolutePath(), base);
-        QVERIFY2(QFileInfo(first).fileName().startsWith(QStringLiteral("editor-%1-").arg(QCoreApplication::applicationPid())),
+        QVERIFY2(QFileInfo(first).fileName().startsWith(
+                     QStringLiteral("editor-%1-").arg(QCoreApplication::applicationPid())),
                  qPrintable(first));
         QVERIFY(a->path() != b->path());
         QCOMPARE(a->workingFolder(), first + QStringLiteral("/export"));
@@ -741,9 +743,11 @@ void TestPackage::stalePlacesGoLivePlacesStay()
     WorkingPlace live(parent, QStringLiteral("editor"));
     const QString killed = in(QStringLiteral("editor-%1-aaaaaa").arg(QString::fromLatin1(dead)));
     makeDeadPlace(killed, dead);
-    const QString unlocked = in(QStringLiteral("editor-%1-bbbbbb").arg(QString::fromLatin1(dead))); // killed before its lock
+    const QString unlocked =
+        in(QStringLiteral("editor-%1-bbbbbb").arg(QString::fromLatin1(dead))); // killed before its lock
     QVERIFY(QDir().mkpath(unlocked));
-    const QString starting = in(QStringLiteral("editor-%1-cccccc").arg(QCoreApplication::applicationPid())); // not locked yet
+    const QString starting =
+        in(QStringLiteral("editor-%1-cccccc").arg(QCoreApplication::applicationPid())); // not locked yet
     QVERIFY(QDir().mkpath(starting));
     const QString otherName = in(QStringLiteral("editor-%1").arg(QString::fromLatin1(dead)));
     QVERIFY(QDir().mkpath(otherName));
@@ -757,7 +761,8 @@ void TestPackage::stalePlacesGoLivePlacesStay()
     QCOMPARE(WorkingPlace::removeStale(parent, QStringLiteral("editor")), 2);
     QVERIFY(!QFileInfo::exists(killed));
     QVERIFY(!QFileInfo::exists(unlocked));
-    for (const QString &kept : {live.path(), starting, otherName, otherPrefix, victim + QStringLiteral("/export/images")})
+    for (const QString &kept :
+         {live.path(), starting, otherName, otherPrefix, victim + QStringLiteral("/export/images")})
         QVERIFY2(QFileInfo(kept).isDir(), qPrintable(kept));
     QVERIFY(QFileInfo(in(QStringLiteral("editor-%1-eeeeee").arg(QString::fromLatin1(dead)))).isSymLink());
 

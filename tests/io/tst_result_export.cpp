@@ -42,7 +42,8 @@ image photo(QPoint tl, QPoint br, QRgb colour)
 // yellow bottom-right, bottom-left empty.
 TemplateModel filledPage()
 {
-    TemplateModel m = PageBuilder(400, 300).mode(Mode::Fill).vertical(200).horizontal(150).cellLine({300, 150}, {300, 0});
+    TemplateModel m =
+        PageBuilder(400, 300).mode(Mode::Fill).vertical(200).horizontal(150).cellLine({300, 150}, {300, 0});
     m.images.push_back(photo({0, 0}, {200, 150}, qRgb(0, 0, 255)));
     m.images.push_back(photo({200, 0}, {400, 150}, qRgb(255, 0, 255)));
     m.images.push_back(photo({200, 150}, {400, 300}, qRgb(0, 255, 0)));
@@ -88,7 +89,7 @@ JpegHeader readHeader(const QString &path)
 bool near(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 QString describe(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
@@ -274,9 +275,8 @@ void TestResultExport::earlierFileSurvivesAFailedExport()
     QCOMPARE(calls, 2);
     QCOMPARE(contents(path), earlier);
 
-    QVERIFY_THROWS_EXCEPTION(Error, exportResult(m, path, [](int, int) -> bool {
-        throw Error(QStringLiteral("disque plein"));
-    }));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, exportResult(m, path, [](int, int) -> bool { throw Error(QStringLiteral("disque plein")); }));
     QCOMPARE(contents(path), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("earlier.jpg")});
 

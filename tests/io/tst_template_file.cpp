@@ -106,20 +106,24 @@ void TestTemplateFile::writer_data()
     QTest::addColumn<TemplateData>("data");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("empty 800 x 600 red template is seven lines") << page() << QByteArray("800\r\n600\r\nclRed\r\n5\r\n\r\n\r\nSL\r\n");
+    QTest::newRow("empty 800 x 600 red template is seven lines")
+        << page() << QByteArray("800\r\n600\r\nclRed\r\n5\r\n\r\n\r\nSL\r\n");
     QTest::newRow("full lines, cell line and sub-cell line keep their end points")
-        << sample() << QByteArray("800\r\n600\r\nclRed\r\n5\r\n400\r\n300\r\n200,300,200,0\r\nSL\r\n200,100,400,100\r\n");
+        << sample()
+        << QByteArray("800\r\n600\r\nclRed\r\n5\r\n400\r\n300\r\n200,300,200,0\r\nSL\r\n200,100,400,100\r\n");
 
     TemplateData three = page();
     three.lignesVerticales = {100, 250, 400};
-    QTest::newRow("full lines joined by commas") << three << QByteArray("800\r\n600\r\nclRed\r\n5\r\n100,250,400\r\n\r\nSL\r\n");
+    QTest::newRow("full lines joined by commas")
+        << three << QByteArray("800\r\n600\r\nclRed\r\n5\r\n100,250,400\r\n\r\nSL\r\n");
 
     QTest::newRow("unnamed orange is $ and eight uppercase digits")
         << page(800, 600, 0x000080FF) << QByteArray("800\r\n600\r\n$000080FF\r\n5\r\n\r\n\r\nSL\r\n");
     QTest::newRow("system colour by name") << page(800, 600, static_cast<Colour>(0xFF00000F))
                                            << QByteArray("800\r\n600\r\nclBtnFace\r\n5\r\n\r\n\r\nSL\r\n");
     QTest::newRow("unnamed system index is a negative pattern in hex")
-        << page(800, 600, static_cast<Colour>(0xFF000019)) << QByteArray("800\r\n600\r\n$FF000019\r\n5\r\n\r\n\r\nSL\r\n");
+        << page(800, 600, static_cast<Colour>(0xFF000019))
+        << QByteArray("800\r\n600\r\n$FF000019\r\n5\r\n\r\n\r\nSL\r\n");
 
     TemplateData odd = page(-1, 0, 0x00ABCDEF, 0);
     odd.lignesHorizontales = {-7, 0, -7};
@@ -183,13 +187,14 @@ void TestTemplateFile::reader_data()
     const int hi = std::numeric_limits<int>::max();
     limits.lignesHorizontales = {hi, lo, -1, lo, static_cast<int>(0xFF000005), -1, 1};
     QTest::newRow("32-bit limits and hex bit patterns")
-        << joined(withLine(kSampleLines, 5, "2147483647,-2147483648,$FFFFFFFF,$80000000,$FF000005,-$1,-$FFFFFFFF")) << true
-        << limits;
+        << joined(withLine(kSampleLines, 5, "2147483647,-2147483648,$FFFFFFFF,$80000000,$FF000005,-$1,-$FFFFFFFF"))
+        << true << limits;
 
     // Structure.
     QTest::newRow("exactly six lines") << joined(kSampleLines.mid(0, 6)) << true
                                        << TemplateData{800, 600, kRed, 5, {400}, {300}, {}, {}};
-    QTest::newRow("six lines, both lists empty") << QByteArray("800\r\n600\r\nclRed\r\n5\r\n\r\n\r\n") << true << page();
+    QTest::newRow("six lines, both lists empty")
+        << QByteArray("800\r\n600\r\nclRed\r\n5\r\n\r\n\r\n") << true << page();
     TemplateData noMarker = s;
     noMarker.lignes = {seg(200, 300, 200, 0), seg(200, 100, 400, 100)};
     noMarker.souslignes = {};
@@ -231,7 +236,9 @@ void TestTemplateFile::reader_data()
     bad("colour neither name nor number", joined(withLine(kSampleLines, 2, "rouge")));
     bad("colour name followed by a blank", joined(withLine(kSampleLines, 2, "clRed ")));
     bad("empty width line", joined(withLine(kSampleLines, 0, "")));
-    bad("non-ASCII digit", QByteArray("\xEF\xBB\xBF") + withLine(kSampleLines, 0, QString::fromUtf8("8\u0660\u0660")).join("\r\n").toUtf8());
+    bad("non-ASCII digit",
+        QByteArray("\xEF\xBB\xBF")
+            + withLine(kSampleLines, 0, QString::fromUtf8("8\u0660\u0660")).join("\r\n").toUtf8());
     bad("five lines", joined(kSampleLines.mid(0, 5)));
 
     // The line cap counts all four lists together.

@@ -4,8 +4,8 @@
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/orientation.h"
-#include "photos/bitmap_reuse.h"
 #include "page_builder.h"
+#include "photos/bitmap_reuse.h"
 #include "photos/photo_placement.h"
 
 #include <QtTest>
@@ -28,7 +28,7 @@ double meanDifference(const QImage &a, const QImage &b)
         const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
             sum += std::abs(qRed(pa[x]) - qRed(pb[x])) + std::abs(qGreen(pa[x]) - qGreen(pb[x]))
-                   + std::abs(qBlue(pa[x]) - qBlue(pb[x]));
+                + std::abs(qBlue(pa[x]) - qBlue(pb[x]));
     }
     return sum / (3.0 * a.width() * a.height());
 }
@@ -130,8 +130,10 @@ void TestPhotos::orientationSets_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("upright");
     for (int t = 0; t <= 8; ++t) {
-        QTest::addRow("landscape tagged %d", t) << QStringLiteral("orientation/Landscape_%1.jpg").arg(t) << QSize(1800, 1200);
-        QTest::addRow("portrait tagged %d", t) << QStringLiteral("orientation/Portrait_%1.jpg").arg(t) << QSize(1200, 1800);
+        QTest::addRow("landscape tagged %d", t)
+            << QStringLiteral("orientation/Landscape_%1.jpg").arg(t) << QSize(1800, 1200);
+        QTest::addRow("portrait tagged %d", t)
+            << QStringLiteral("orientation/Portrait_%1.jpg").arg(t) << QSize(1200, 1800);
     }
 }
 
@@ -141,8 +143,9 @@ void TestPhotos::orientationSets()
     QFETCH(QSize, upright);
     JpegPhoto photo(data(file));
     const bool swapped = swapsSides(photo.orientation());
-    QCOMPARE(swapped, file.endsWith(QLatin1String("_5.jpg")) || file.endsWith(QLatin1String("_6.jpg"))
-                          || file.endsWith(QLatin1String("_7.jpg")) || file.endsWith(QLatin1String("_8.jpg")));
+    QCOMPARE(swapped,
+             file.endsWith(QLatin1String("_5.jpg")) || file.endsWith(QLatin1String("_6.jpg"))
+                 || file.endsWith(QLatin1String("_7.jpg")) || file.endsWith(QLatin1String("_8.jpg")));
     QCOMPARE(QSize(photo.storedWidth(), photo.storedHeight()), swapped ? upright.transposed() : upright);
 
     const QImage image = readUprightPhoto(data(file));
@@ -176,7 +179,8 @@ void TestPhotos::unusualFiles_data()
     QTest::newRow("arithmetic coding") << "tricky/testimgari.jpg" << QSize(227, 149) << "";
     QTest::newRow("junk after SOS") << "tricky/extraneous-bytes-after-sos.jpg" << QSize(1744, 2464) << "";
     QTest::newRow("progressive cut mid-scan") << "tricky/truncated_jpeg.jpg" << QSize(100, 100) << "";
-    QTest::newRow("progressive cut short") << "subsampling/video-001.progressive.truncated.jpeg" << QSize(150, 103) << "";
+    QTest::newRow("progressive cut short")
+        << "subsampling/video-001.progressive.truncated.jpeg" << QSize(150, 103) << "";
     QTest::newRow("fill bytes before EOI") << "tricky/multiple-0xff-before-eoi.jpg" << QSize(640, 480) << "";
     QTest::newRow("YCCK") << "tricky/ycck.jpg" << QSize(500, 333) << "";
     QTest::newRow("Adobe CMYK") << "tricky/jpg-cmyk-1.jpg" << QSize(32, 32) << "";
@@ -241,7 +245,8 @@ void TestPhotos::coloursSurviveEveryColourSpace_data()
     QTest::addColumn<QString>("expected");
     const QString picture = QStringLiteral("subsampling/video-001.png");
     // The CMYK file holds darker inks than the picture; its reference is its own.
-    QTest::newRow("Adobe CMYK, inverted inks") << "subsampling/video-001.cmyk.jpeg" << "subsampling/video-001.cmyk.png";
+    QTest::newRow("Adobe CMYK, inverted inks") << "subsampling/video-001.cmyk.jpeg"
+                                               << "subsampling/video-001.cmyk.png";
     QTest::newRow("RGB without transform") << "subsampling/video-001.rgb.jpeg" << picture;
     QTest::newRow("YCbCr 4:2:0") << "subsampling/video-001.q50.420.jpeg" << picture;
     QTest::newRow("unusual 2x2 1x2 1x2 sampling") << "subsampling/video-001.221212.jpeg" << picture;
@@ -313,7 +318,8 @@ void TestPhotos::cellsOfHugePagesRefused_data()
 {
     QTest::addColumn<QList<int>>("verticals");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the whole page") << QList<int>{} << QStringLiteral("Case trop grande : 2147483648 x 2147483648 pixels.");
+    QTest::newRow("the whole page") << QList<int>{}
+                                    << QStringLiteral("Case trop grande : 2147483648 x 2147483648 pixels.");
     QTest::newRow("right of a line") << QList<int>{1000}
                                      << QStringLiteral("Case trop grande : 2147482648 x 2147483648 pixels.");
 }
@@ -337,15 +343,25 @@ void TestPhotos::cellsOfHugePagesRefused()
 void TestPhotos::fastPathEqualsReference_data()
 {
     QTest::addColumn<QString>("file");
-    const QStringList files = {
-        "orientation/Landscape_1.jpg", "orientation/Landscape_2.jpg", "orientation/Landscape_3.jpg",
-        "orientation/Landscape_4.jpg", "orientation/Landscape_5.jpg", "orientation/Landscape_6.jpg",
-        "orientation/Landscape_7.jpg", "orientation/Landscape_8.jpg", "orientation/Portrait_6.jpg",
-        "subsampling/video-001.q50.410.jpeg", "subsampling/video-001.q50.411.jpeg",
-        "subsampling/video-001.q50.420.jpeg", "subsampling/video-001.q50.422.jpeg",
-        "subsampling/video-001.q50.440.jpeg", "subsampling/video-001.q50.420.progressive.jpeg",
-        "subsampling/video-001.221212.jpeg", "subsampling/video-001.cmyk.jpeg",
-        "subsampling/video-005.gray.q50.2x2.jpeg", "tricky/ycck.jpg"};
+    const QStringList files = {"orientation/Landscape_1.jpg",
+                               "orientation/Landscape_2.jpg",
+                               "orientation/Landscape_3.jpg",
+                               "orientation/Landscape_4.jpg",
+                               "orientation/Landscape_5.jpg",
+                               "orientation/Landscape_6.jpg",
+                               "orientation/Landscape_7.jpg",
+                               "orientation/Landscape_8.jpg",
+                               "orientation/Portrait_6.jpg",
+                               "subsampling/video-001.q50.410.jpeg",
+                               "subsampling/video-001.q50.411.jpeg",
+                               "subsampling/video-001.q50.420.jpeg",
+                               "subsampling/video-001.q50.422.jpeg",
+                               "subsampling/video-001.q50.440.jpeg",
+                               "subsampling/video-001.q50.420.progressive.jpeg",
+                               "subsampling/video-001.221212.jpeg",
+                               "subsampling/video-001.cmyk.jpeg",
+                               "subsampling/video-005.gray.q50.2x2.jpeg",
+                               "tricky/ycck.jpg"};
     for (const QString &f : files)
         QTest::newRow(qPrintable(f)) << f;
 }
@@ -356,10 +372,10 @@ void TestPhotos::fastPathEqualsReference()
     const QImage upright = readUprightPhoto(data(file));
     const int W = upright.width(), H = upright.height();
     const QList<QSize> cells = {
-        {1, 1},         {7, 3},         {3, 7},          {37, 23},       {W, H},         {W - 1, H},
-        {W, H - 1},     {W / 2 + 1, H}, {W, H / 3},      {W / 7, H / 7}, {W + 13, H - 5}, {2 * W + 1, 3},
-        {3, 2 * H + 1}, {1, H},         {W, 1},          {W / 3, H / 2}, {251, 101},     {401, 601},
-        {1201, 901}, // over 4 MB: a bitmap with its own mapping
+        {1, 1},         {7, 3},         {3, 7},         {37, 23},        {W, H},         {W - 1, H},     {W, H - 1},
+        {W / 2 + 1, H}, {W, H / 3},     {W / 7, H / 7}, {W + 13, H - 5}, {2 * W + 1, 3}, {3, 2 * H + 1}, {1, H},
+        {W, 1},         {W / 3, H / 2}, {251, 101},     {401, 601},      {1201, 901}, // over 4 MB: a bitmap with its
+                                                                                      // own mapping
     };
     for (const QSize &c : cells) {
         const QImage fast = fitPhoto(data(file), c.width(), c.height());

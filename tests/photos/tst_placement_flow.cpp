@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
 #include "editor/editor_window.h"
-#include "photos/photo_placement.h"
 #include "page_builder.h"
+#include "photos/photo_placement.h"
 #include "scripted_prompts.h"
 
 #include <QtTest>
@@ -65,9 +65,12 @@ void TestPlacementFlow::failures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not a JPEG shows the decoder's reason") << "orientation/LICENSE" << "Not a JPEG file";
-    QTest::newRow("12-bit photo is refused") << "tricky/monkey12.jpg" << "precision 12";
-    QTest::newRow("absurd size is refused before allocating") << "tricky/max_size.jpg" << "65500";
+    QTest::newRow("not a JPEG shows the decoder's reason") << "orientation/LICENSE"
+                                                           << "Not a JPEG file";
+    QTest::newRow("12-bit photo is refused") << "tricky/monkey12.jpg"
+                                             << "precision 12";
+    QTest::newRow("absurd size is refused before allocating") << "tricky/max_size.jpg"
+                                                              << "65500";
 }
 
 void TestPlacementFlow::failures()

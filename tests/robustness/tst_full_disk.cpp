@@ -24,7 +24,16 @@ using namespace mirale;
 
 namespace {
 
-enum class Writer { Template, ResultJpeg, PackageCopy, PackageArchive, WorkingFolder, CliTemplate, CliResult, CliPackage };
+enum class Writer {
+    Template,
+    ResultJpeg,
+    PackageCopy,
+    PackageArchive,
+    WorkingFolder,
+    CliTemplate,
+    CliResult,
+    CliPackage
+};
 
 // Small enough that every write stays below the size Qt keeps in its buffer.
 const QByteArray kTemplate = "60\r\n40\r\nclBlue\r\n2\r\n30\r\n\r\nSL\r\n";
@@ -68,7 +77,7 @@ class TestFullDisk : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;   // inputs and anything not on the full disk
+    QTemporaryDir m_dir; // inputs and anything not on the full disk
     QTemporaryDir m_mount; // the small file system
     bool m_mounted = false;
 
@@ -79,7 +88,8 @@ private:
     // fills what is left, to the last byte.
     void prepare(const QString &earlier)
     {
-        const QStringList names = QDir(m_mount.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList names =
+            QDir(m_mount.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QString &name : names) {
             QFileInfo info(full(name));
             if (info.isDir())
@@ -91,10 +101,8 @@ private:
         QFile filler(full(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(64 * 1024, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
+        while (filler.write(block) == block.size()) { }
+        while (filler.write("x", 1) == 1) { }
         // A probe: not even one byte fits now.
         QFile probe(full(QStringLiteral("probe")));
         QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -111,11 +119,13 @@ private Q_SLOTS:
         if (geteuid() != 0)
             QSKIP("Mounting the small file system needs root: run this test as root.");
         QString err;
-        const int rc = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_mount.path()},
+        const int rc = run(QStringLiteral("mount"),
+                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                            QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_mount.path()},
                            &err);
         if (rc != 0)
-            QSKIP(qPrintable(QStringLiteral("Cannot mount a tmpfs here (%1): this test needs that.").arg(err.trimmed())));
+            QSKIP(
+                qPrintable(QStringLiteral("Cannot mount a tmpfs here (%1): this test needs that.").arg(err.trimmed())));
         m_mounted = true;
 
         QVERIFY(writeBytes(disk(QStringLiteral("page.tm")), kTemplate));
@@ -178,8 +188,8 @@ private Q_SLOTS:
             case Writer::CliResult:
             case Writer::CliPackage: {
                 const QString option = Writer(writer) == Writer::CliTemplate ? QStringLiteral("--save-template")
-                                       : Writer(writer) == Writer::CliResult ? QStringLiteral("-o")
-                                                                              : QStringLiteral("--export-package");
+                    : Writer(writer) == Writer::CliResult                    ? QStringLiteral("-o")
+                                                                             : QStringLiteral("--export-package");
                 QCOMPARE(run(render, cli + QStringList{option, target}, &message), 1);
                 break;
             }

@@ -30,8 +30,7 @@ inline mirale::TemplateModel parse(const QString &text)
         } else if (kind == QLatin1Char('h')) {
             m.lignesHorizontales.push_back(n.value(0).toInt());
         } else {
-            const mirale::ligne l{{n.value(0).toInt(), n.value(1).toInt()},
-                                  {n.value(2).toInt(), n.value(3).toInt()}};
+            const mirale::ligne l{{n.value(0).toInt(), n.value(1).toInt()}, {n.value(2).toInt(), n.value(3).toInt()}};
             (kind == QLatin1Char('c') ? m.lignes : m.souslignes).push_back(l);
         }
     }

@@ -19,12 +19,12 @@ public:
         QString text;
     };
 
-    QList<Shown> shown;                       // every box, in order
-    QList<mirale::FileDialogSpec> dialogs;    // every file dialog, in order
+    QList<Shown> shown; // every box, in order
+    QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
     QQueue<bool> confirmAnswers;
-    QQueue<QString> fileAnswers;              // empty string = cancel
-    QStringList progressLabels;               // every progress report, in order
-    bool cancelProgress = false;              // the user presses "Annuler" at once
+    QQueue<QString> fileAnswers; // empty string = cancel
+    QStringList progressLabels; // every progress report, in order
+    bool cancelProgress = false; // the user presses "Annuler" at once
 
     void message(const QString &text) override { shown.append({QStringLiteral("message"), text}); }
     void error(const QString &text) override { shown.append({QStringLiteral("error"), text}); }
@@ -58,7 +58,7 @@ public:
 private:
     struct Report final : mirale::ProgressReport
     {
-        explicit Report(bool cancelled) : cancelled(cancelled) {}
+        explicit Report(bool cancelled) : cancelled(cancelled) { }
         bool update(double) override { return !cancelled; }
         bool cancelled;
     };

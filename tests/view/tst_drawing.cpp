@@ -63,7 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("canvas");
         QTest::addColumn<QRect>("frame");
         // Page 1000 x 1500, thickness 5.
-        QTest::newRow("zoom 100: 2.5 and 997.5 round to even") << 100 << QSize(1000, 1500) << QRect(QPoint(2, 2), QPoint(998, 1498));
+        QTest::newRow("zoom 100: 2.5 and 997.5 round to even")
+            << 100 << QSize(1000, 1500) << QRect(QPoint(2, 2), QPoint(998, 1498));
         QTest::newRow("zoom 50: ep = Round(2.5) = 2") << 50 << QSize(500, 750) << QRect(QPoint(1, 1), QPoint(499, 749));
         QTest::newRow("zoom 30: ep = Round(1.5) = 2") << 30 << QSize(300, 450) << QRect(QPoint(1, 1), QPoint(299, 449));
         QTest::newRow("zoom 10: ep = Round(0.5) = 0") << 10 << QSize(100, 150) << QRect(QPoint(0, 0), QPoint(100, 150));
@@ -140,9 +141,9 @@ private Q_SLOTS:
         m.mode = Mode::Fill;
         const QImage img = render(m, 1.0);
         QCOMPARE(img.pixel(100, 100), qRgb(0, 0, 255));
-        QCOMPARE(img.pixel(400, 100), red);         // the line is drawn over the photo
-        QCOMPARE(img.pixel(100, 350), white);       // below the rectangle
-        QCOMPARE(img.pixel(2, 100), red);           // the frame too
+        QCOMPARE(img.pixel(400, 100), red); // the line is drawn over the photo
+        QCOMPARE(img.pixel(100, 350), white); // below the rectangle
+        QCOMPARE(img.pixel(2, 100), red); // the frame too
     }
 
     void laterPhotoCoversEarlier()
@@ -216,7 +217,7 @@ private Q_SLOTS:
         };
         m.images.push_back({ramp(121, 201, 1), {0, 0}, {120, 200}});
         m.images.push_back({ramp(57, 33, 2), {90, 40}, {250, 190}}); // over the first, enlarged
-        m.images.push_back({ramp(400, 9, 3), {130, 5}, {299, 30}});  // compressed
+        m.images.push_back({ramp(400, 9, 3), {130, 5}, {299, 30}}); // compressed
 
         const QSize size = canvasSize(m, ratio);
         QImage reference(size, QImage::Format_ARGB32_Premultiplied);
@@ -244,8 +245,7 @@ private Q_SLOTS:
             {
                 QPainter p(&band);
                 p.translate(0, -y0);
-                paintPage(p, m, ratio, QRect(0, y0, band.width(), band.height()), true,
-                          QGuiApplication::palette());
+                paintPage(p, m, ratio, QRect(0, y0, band.width(), band.height()), true, QGuiApplication::palette());
             }
             QVERIFY2(band == reference.copy(0, y0, band.width(), band.height()), qPrintable(QString::number(y0)));
         }
@@ -303,10 +303,18 @@ private Q_SLOTS:
         for (int k = 0; k < 400; ++k) {
             const int x = next(900), y = next(700), len = next(300) - 150;
             switch (k % 4) {
-            case 0: m.lignes.push_back({{x, y}, {x, y + len}}); break;
-            case 1: m.lignes.push_back({{x, y}, {x + len, y}}); break;
-            case 2: m.souslignes.push_back({{x, y}, {x + len, y + next(200) - 100}}); break;
-            default: m.souslignes.push_back({{x, y}, {x, y}}); break; // a dot
+            case 0:
+                m.lignes.push_back({{x, y}, {x, y + len}});
+                break;
+            case 1:
+                m.lignes.push_back({{x, y}, {x + len, y}});
+                break;
+            case 2:
+                m.souslignes.push_back({{x, y}, {x + len, y + next(200) - 100}});
+                break;
+            default:
+                m.souslignes.push_back({{x, y}, {x, y}});
+                break; // a dot
             }
         }
         m.lignes.push_back({{-50, -40}, {1000, 800}}); // beyond the page at both ends
@@ -332,11 +340,12 @@ private Q_SLOTS:
         for (const QRect &exposed : rects) {
             const QImage reference = renderExposed(m, ratio, exposed, nullptr);
             const QImage indexed = renderExposed(m, ratio, exposed, &lines);
-            QVERIFY2(indexed == reference, qPrintable(QStringLiteral("exposed %1,%2 %3x%4")
-                                                          .arg(exposed.x())
-                                                          .arg(exposed.y())
-                                                          .arg(exposed.width())
-                                                          .arg(exposed.height())));
+            QVERIFY2(indexed == reference,
+                     qPrintable(QStringLiteral("exposed %1,%2 %3x%4")
+                                    .arg(exposed.x())
+                                    .arg(exposed.y())
+                                    .arg(exposed.width())
+                                    .arg(exposed.height())));
         }
     }
 
@@ -373,7 +382,9 @@ private Q_SLOTS:
                  [](TemplateModel &t) { t.lignesVerticales[0] = 101; },
                  [](TemplateModel &t) { t.lignesHorizontales.push_back(10); },
                  [](TemplateModel &t) { t.lignes[0].fin.rx() = 201; },
-                 [](TemplateModel &t) { t.souslignes.push_back({{1, 1}, {2, 2}}); },
+                 [](TemplateModel &t) {
+                     t.souslignes.push_back({{1, 1}, {2, 2}});
+                 },
                  [](TemplateModel &t) { t.hauteur = 201; }}) {
             TemplateModel changed = m;
             change(changed);
