@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds Mirale and runs the whole test suite, then builds it once more with
+# Checks the include arrows and the house style, builds Mirale and runs the
+# whole test suite, then builds it once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite again,
 # with the fuzz corpora and reproducers replayed as tests.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/check_arrows.sh"
 source "$here/scripts/setup.sh"
+"$here/scripts/check_style.sh"
 ctest --preset "$PRESET" -j"$(nproc)"
 
 cd "$here"
