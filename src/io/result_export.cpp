@@ -2,7 +2,7 @@
 #include "io/result_export.h"
 
 #include "io/file_write.h"
-#include "jpeg/jpeg_error.h"
+#include "jpeg/jpeg_encoder.h"
 
 #include "model/error.h"
 #include "model/limits.h"
@@ -13,154 +13,15 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
-#include <csetjmp>
-#include <cstdio>
 #include <optional>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace mirale {
 
 namespace {
 
+// The result is written at this JPEG quality, always.
 constexpr int kQuality = 90;
-
-// Format_RGB32 rows as the encoder reads them: B, G, R, X in memory on a
-// little-endian machine.
-constexpr J_COLOR_SPACE kInputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-
-// Hands the encoder's output to a QIODevice in 64 KiB chunks. A failed write
-// is only noted here (no jump through our frames); the encoder checks it
-// after every band.
-struct DeviceDestination
-{
-    jpeg_destination_mgr pub;
-    QIODevice *device = nullptr;
-    bool failed = false;
-    std::array<JOCTET, 64 * 1024> buffer;
-};
-
-void initDestination(j_compress_ptr cinfo)
-{
-    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
-    dest->pub.next_output_byte = dest->buffer.data();
-    dest->pub.free_in_buffer = dest->buffer.size();
-}
-
-void flush(DeviceDestination *dest, size_t bytes)
-{
-    if (bytes > 0 && !dest->failed
-        && dest->device->write(reinterpret_cast<const char *>(dest->buffer.data()), qint64(bytes)) != qint64(bytes))
-        dest->failed = true;
-    dest->pub.next_output_byte = dest->buffer.data();
-    dest->pub.free_in_buffer = dest->buffer.size();
-}
-
-boolean emptyOutputBuffer(j_compress_ptr cinfo)
-{
-    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
-    flush(dest, dest->buffer.size()); // libjpeg wants the whole buffer written here
-    return TRUE;
-}
-
-void termDestination(j_compress_ptr cinfo)
-{
-    auto *dest = reinterpret_cast<DeviceDestination *>(cinfo->dest);
-    flush(dest, dest->buffer.size() - dest->pub.free_in_buffer);
-}
-
-// Owns the compression object, so that it is released also when the
-// encoder's constructor throws.
-struct CompressHandle
-{
-    jpeg_compress_struct cinfo{};
-    bool created = false;
-    CompressHandle() = default;
-    CompressHandle(const CompressHandle &) = delete;
-    CompressHandle &operator=(const CompressHandle &) = delete;
-    ~CompressHandle()
-    {
-        if (created)
-            jpeg_destroy_compress(&cinfo);
-    }
-};
-
-// One compression, from the header to the last row, into a device.
-class JpegEncoder
-{
-public:
-    JpegEncoder(QIODevice &device, int width, int height)
-    {
-        m_cinfo.err = jpeg_std_error(&m_err.pub);
-        m_err.pub.error_exit = jpegErrorExit;
-        m_err.pub.output_message = jpegSilentOutput;
-        guarded([this] { jpeg_create_compress(&m_cinfo); });
-        m_handle.created = true;
-
-        m_dest.device = &device;
-        m_dest.pub.init_destination = initDestination;
-        m_dest.pub.empty_output_buffer = emptyOutputBuffer;
-        m_dest.pub.term_destination = termDestination;
-        m_cinfo.dest = &m_dest.pub;
-
-        m_cinfo.image_width = JDIMENSION(width);
-        m_cinfo.image_height = JDIMENSION(height);
-        m_cinfo.input_components = 4;
-        m_cinfo.in_color_space = kInputSpace;
-        guarded([this] {
-            jpeg_set_defaults(&m_cinfo); // YCbCr 4:2:0, Huffman tables not optimised, sequential
-            jpeg_set_quality(&m_cinfo, kQuality, TRUE);
-            jpeg_start_compress(&m_cinfo, TRUE);
-        });
-    }
-    JpegEncoder(const JpegEncoder &) = delete;
-    JpegEncoder &operator=(const JpegEncoder &) = delete;
-
-    void write(const QImage &band, int rows)
-    {
-        m_rows.resize(size_t(rows));
-        for (int i = 0; i < rows; ++i)
-            m_rows[size_t(i)] = const_cast<JSAMPROW>(band.constScanLine(i));
-        guarded([this, rows] {
-            JDIMENSION done = 0;
-            while (done < JDIMENSION(rows))
-                done += jpeg_write_scanlines(&m_cinfo, m_rows.data() + done, JDIMENSION(rows) - done);
-        });
-        checkDevice();
-    }
-
-    void finish()
-    {
-        guarded([this] { jpeg_finish_compress(&m_cinfo); });
-        checkDevice();
-    }
-
-private:
-    // The one place where libjpeg's errors come back: runs `call`, and turns
-    // a jump from jpegErrorExit into an Error. Only libjpeg frames lie between.
-    template<typename F>
-    void guarded(F &&call)
-    {
-        if (setjmp(m_err.jump) != 0)
-            throw Error(QStringLiteral("Erreur de l'encodeur JPEG : %1").arg(QString::fromLocal8Bit(m_err.message)));
-        call();
-    }
-
-    void checkDevice() const
-    {
-        if (m_dest.failed)
-            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1.")
-                            .arg(fileErrorReason(m_dest.device->errorString())));
-    }
-
-    JpegErrorManager m_err{};
-    DeviceDestination m_dest;
-    CompressHandle m_handle; // after the managers it points to, so destroyed before them
-    jpeg_compress_struct &m_cinfo = m_handle.cinfo;
-    std::vector<JSAMPROW> m_rows;
-};
 
 void checkPageSize(int width, int height)
 {
@@ -214,7 +75,7 @@ struct ResultWriter::Impl
         page.images.clear();
         lines = LineIndex(page);
         file.emplace(path);
-        encoder.emplace(file->device(), width, height);
+        encoder.emplace(file->device(), width, height, kQuality);
     }
 
     // Unless commit() runs, the temporary file is dropped: an error thrown
