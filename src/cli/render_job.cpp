@@ -178,7 +178,7 @@ std::optional<RenderOutcome> importPackageStep(const RenderOptions &o, TemplateM
     try {
         model.images = importPackage(o.packageIn, privatePlace(place).workingFolder());
     } catch (...) {
-        return RenderOutcome{1, QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception())};
+        return RenderOutcome{1, importFailure(std::current_exception())};
     }
     return std::nullopt;
 }
@@ -246,7 +246,7 @@ std::optional<RenderOutcome> exportPackageStep(const RenderOptions &o, const Tem
         exportPackage(model.images, work.workingFolder(), work.archive());
         putInPlace(work.archive(), o.exportPackage);
     } catch (...) {
-        return RenderOutcome{1, QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception())};
+        return RenderOutcome{1, exportFailure(std::current_exception())};
     }
     return std::nullopt;
 }

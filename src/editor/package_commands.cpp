@@ -51,7 +51,7 @@ void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
             prompts.message(QStringLiteral("Exporté !"));
         }
     } catch (...) {
-        prompts.error(QStringLiteral("Erreur à l'export !\n") + reasonOf(std::current_exception()));
+        prompts.error(exportFailure(std::current_exception()));
     }
 }
 
@@ -75,7 +75,7 @@ void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, c
             replaced();
         prompts.message(QStringLiteral("Importé !"));
     } catch (...) {
-        prompts.error(QStringLiteral("Erreur à l'import !\n") + reasonOf(std::current_exception()));
+        prompts.error(importFailure(std::current_exception()));
     }
 }
 

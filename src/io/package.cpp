@@ -401,6 +401,16 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
     return out;
 }
 
+QString importFailure(const std::exception_ptr &failure)
+{
+    return QStringLiteral("Erreur à l'import !\n") + reasonOf(failure);
+}
+
+QString exportFailure(const std::exception_ptr &failure)
+{
+    return QStringLiteral("Erreur à l'export !\n") + reasonOf(failure);
+}
+
 void copyPackage(const QString &source, const QString &dest)
 {
     QFile in(source);

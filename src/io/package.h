@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,12 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
 // complete result.
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress = {},
                                  const ExtractLimits &limits = {});
+
+// What the user reads when an import or an export fails, in the editor and
+// from mirale-render alike: "Erreur à l'import !" or "Erreur à l'export !",
+// then the reason on its own line.
+QString importFailure(const std::exception_ptr &failure);
+QString exportFailure(const std::exception_ptr &failure);
 
 // Copies the package to `dest` through a temporary file and a rename, so an
 // existing file there is never left half-written.
