@@ -375,4 +375,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestEditor)
-#include "tst_editor.moc"
+#include "tst_editor_window.moc"
