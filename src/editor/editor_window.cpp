@@ -118,19 +118,7 @@ void EditorWindow::buildPanel()
     zoomSlider->setTickPosition(QSlider::TicksBelow);
     zoomSlider->setTickInterval(10);
 
-    actionGroup = named(new QGroupBox(QStringLiteral("Action"), panel), "RadioGroup1");
-    actionButtons = named(new QButtonGroup(actionGroup), "RadioGroup1Items");
-    auto *actions = new QVBoxLayout(actionGroup);
-    actions->setSpacing(0);
-    actions->setContentsMargins(8, 4, 8, 4);
-    for (int i = 0; i < int(std::size(kActions)); ++i) {
-        auto *item = new QRadioButton(QString::fromUtf8(kActions[i]), actionGroup);
-        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        actionButtons->addButton(item, i);
-        actions->addWidget(item);
-    }
-    actionButtons->button(0)->setChecked(true);
-    actions->activate();
+    buildActionGroup();
 
     colourLabel = label("Label1", QStringLiteral("Couleur des traits : "));
     colourBox = named(new QComboBox(panel), "ColorBox1");
@@ -169,6 +157,24 @@ void EditorWindow::buildPanel()
     setTabOrder(saveTemplateAsButton, saveResultButton);
     setTabOrder(saveResultButton, exportPackageButton);
     setTabOrder(exportPackageButton, importPackageButton);
+}
+
+// The "Action" list: one radio button per EditAction, the first checked.
+void EditorWindow::buildActionGroup()
+{
+    actionGroup = named(new QGroupBox(QStringLiteral("Action"), panel), "RadioGroup1");
+    actionButtons = named(new QButtonGroup(actionGroup), "RadioGroup1Items");
+    auto *actions = new QVBoxLayout(actionGroup);
+    actions->setSpacing(0);
+    actions->setContentsMargins(8, 4, 8, 4);
+    for (int i = 0; i < int(std::size(kActions)); ++i) {
+        auto *item = new QRadioButton(QString::fromUtf8(kActions[i]), actionGroup);
+        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        actionButtons->addButton(item, i);
+        actions->addWidget(item);
+    }
+    actionButtons->button(0)->setChecked(true);
+    actions->activate();
 }
 
 void EditorWindow::connectControls()

@@ -108,6 +108,7 @@ protected:
 
 private:
     void buildPanel();
+    void buildActionGroup();
     void connectControls();
     void addShortcuts();
     void activateOnce();
