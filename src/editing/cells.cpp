@@ -41,6 +41,18 @@ bool crossesColumn(const ligne &s, int x)
     return s.debut.y() == s.fin.y() && std::min(s.debut.x(), s.fin.x()) < x && std::max(s.debut.x(), s.fin.x()) > x;
 }
 
+// Moves `low` or `high` onto a line at `p` lying between it and the press at `at`.
+void narrowTo(int p, int at, int &low, int &high)
+{
+    if (p < at && p > low)
+        low = p;
+    if (p > at && p < high)
+        high = p;
+}
+
+// Whether the segment from `a` to `b` (either way round) runs exactly from `from` to `to`.
+bool runsBetween(int a, int b, int from, int to) { return std::min(a, b) == from && std::max(a, b) == to; }
+
 // One stage of the photo rectangle lookup over cell or sub-cell lines: a line
 // counts only if it runs exactly between the two opposite sides fixed at the
 // stage's start.
@@ -49,22 +61,10 @@ void narrowBySpanningLines(CellBounds &c, const std::vector<ligne> &lines, int x
     const CellBounds ref = c;
     for (const ligne &l : lines) {
         if (l.debut.x() == l.fin.x()) {
-            const int p = l.debut.x();
-            if (std::min(l.debut.y(), l.fin.y()) != ref.haut || std::max(l.debut.y(), l.fin.y()) != ref.bas)
-                continue;
-            if (p > x && p < c.droite)
-                c.droite = p;
-            if (p < x && p > c.gauche)
-                c.gauche = p;
-        } else if (l.debut.y() == l.fin.y()) {
-            const int p = l.debut.y();
-            if (std::min(l.debut.x(), l.fin.x()) != ref.gauche || std::max(l.debut.x(), l.fin.x()) != ref.droite)
-                continue;
-            if (p > y && p < c.bas)
-                c.bas = p;
-            if (p < y && p > c.haut)
-                c.haut = p;
-        }
+            if (runsBetween(l.debut.y(), l.fin.y(), ref.haut, ref.bas))
+                narrowTo(l.debut.x(), x, c.gauche, c.droite);
+        } else if (l.debut.y() == l.fin.y() && runsBetween(l.debut.x(), l.fin.x(), ref.gauche, ref.droite))
+            narrowTo(l.debut.y(), y, c.haut, c.bas);
     }
 }
 
@@ -87,20 +87,10 @@ SubCell findSubCell(const TemplateModel &model, int x, int y)
     // Four independent passes: a side narrowed by one pass does not limit
     // which lines another pass accepts.
     for (const ligne &s : model.lignes) {
-        if (crossesRow(s, y)) {
-            const int p = s.debut.x();
-            if (p < x && p > b.gauche)
-                b.gauche = p;
-            if (p > x && p < b.droite)
-                b.droite = p;
-        }
-        if (crossesColumn(s, x)) {
-            const int p = s.debut.y();
-            if (p < y && p > b.haut)
-                b.haut = p;
-            if (p > y && p < b.bas)
-                b.bas = p;
-        }
+        if (crossesRow(s, y))
+            narrowTo(s.debut.x(), x, b.gauche, b.droite);
+        if (crossesColumn(s, x))
+            narrowTo(s.debut.y(), y, b.haut, b.bas);
     }
     return {b, b != cell};
 }
