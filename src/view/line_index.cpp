@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <tuple>
 
 namespace mirale {
@@ -90,71 +92,74 @@ bool LineIndex::matches(const TemplateModel &m) const
         && m.lignesHorizontales == m_modelHorizontals && m.lignes == m_modelCells && m.souslignes == m_modelSubCells;
 }
 
+namespace {
+
+QLine surfaceLine(TPoint a, TPoint b, double ratio)
+{
+    return QLine(toSurface(a.x(), ratio), toSurface(a.y(), ratio), toSurface(b.x(), ratio), toSurface(b.y(), ratio));
+}
+
+// Full lines whose surface position lies in [low, high]: a contiguous span of
+// the sorted values; values that land on one surface column (or row) make one
+// segment, from `from` to `to` across the page.
+void appendFullLines(std::vector<QLine> &out, const std::vector<int> &values, std::int64_t low, std::int64_t high,
+                     double ratio, const std::function<QLine(int)> &across)
+{
+    auto it = std::partition_point(values.begin(), values.end(), [&](int v) { return toSurface(v, ratio) < low; });
+    std::optional<int> last;
+    for (; it != values.end(); ++it) {
+        const int s = toSurface(*it, ratio);
+        if (s > high)
+            break;
+        if (s != last)
+            out.push_back(across(*it));
+        last = s;
+    }
+}
+
+} // namespace
+
+// The surface rectangle a segment must meet to put a pixel into `exposed`: a
+// pixel of a stroke lies within half the pen's width of its segment, plus
+// rounding. Widths of 0 or below draw one pixel wide.
+struct LineIndex::Reach
+{
+    Reach(const QRect &exposed, double ratio, int penWidth) : ratio(ratio)
+    {
+        const std::int64_t margin = std::min<std::int64_t>(std::abs(std::int64_t(penWidth)), 1 << 28) / 2 + 2;
+        left = exposed.left() - margin;
+        right = exposed.right() + margin;
+        top = exposed.top() - margin;
+        bottom = exposed.bottom() + margin;
+    }
+
+    // Whether the template box from (x0, y0) to (x1, y1) meets it: toSurface
+    // never decreases, so a span of template values maps onto the span
+    // between its ends' surface values.
+    bool meets(int x0, int y0, int x1, int y1) const
+    {
+        return toSurface(x1, ratio) >= left && toSurface(x0, ratio) <= right && toSurface(y1, ratio) >= top
+            && toSurface(y0, ratio) <= bottom;
+    }
+    bool meets(const ligne &l) const
+    {
+        return meets(std::min(l.debut.x(), l.fin.x()), std::min(l.debut.y(), l.fin.y()),
+                     std::max(l.debut.x(), l.fin.x()), std::max(l.debut.y(), l.fin.y()));
+    }
+
+    double ratio;
+    std::int64_t left, right, top, bottom;
+};
+
 std::vector<QLine> LineIndex::segmentsMeeting(const QRect &exposed, double ratio, int penWidth) const
 {
     std::vector<QLine> out;
     if (exposed.isEmpty())
         return out;
-    // A pixel of a stroke lies within half the pen's width of its segment,
-    // plus rounding: a segment farther than that from the rectangle cannot
-    // reach it. Widths of 0 or below draw one pixel wide.
-    const std::int64_t margin = std::min<std::int64_t>(std::abs(std::int64_t(penWidth)), 1 << 28) / 2 + 2;
-    const std::int64_t left = exposed.left() - margin;
-    const std::int64_t right = exposed.right() + margin;
-    const std::int64_t top = exposed.top() - margin;
-    const std::int64_t bottom = exposed.bottom() + margin;
-    // toSurface never decreases, so a span of template values maps onto the
-    // span between its ends' surface values.
-    const auto meets = [&](int x0, int y0, int x1, int y1) {
-        return toSurface(x1, ratio) >= left && toSurface(x0, ratio) <= right && toSurface(y1, ratio) >= top
-            && toSurface(y0, ratio) <= bottom;
-    };
-    const auto surfaceLine = [ratio](TPoint a, TPoint b) {
-        return QLine(toSurface(a.x(), ratio), toSurface(a.y(), ratio), toSurface(b.x(), ratio),
-                     toSurface(b.y(), ratio));
-    };
-
-    // Full lines: a contiguous span of the sorted values; values that land
-    // on one surface column (or row) make one segment.
-    const auto fullLines = [&](const std::vector<int> &values, std::int64_t low, std::int64_t high, bool vertical) {
-        auto it = std::partition_point(values.begin(), values.end(), [&](int v) { return toSurface(v, ratio) < low; });
-        int last = 0;
-        bool any = false;
-        for (; it != values.end(); ++it) {
-            const int s = toSurface(*it, ratio);
-            if (s > high)
-                break;
-            if (any && s == last)
-                continue;
-            any = true;
-            last = s;
-            out.push_back(vertical ? surfaceLine({*it, 0}, {*it, m_hauteur}) : surfaceLine({0, *it}, {m_largeur, *it}));
-        }
-    };
-    // Full vertical lines run from row 0 to the page's height, horizontal
-    // ones from column 0 to its width.
-    const int pageTop = toSurface(std::min(0, m_hauteur), ratio);
-    const int pageBottom = toSurface(std::max(0, m_hauteur), ratio);
-    if (pageBottom >= top && pageTop <= bottom)
-        fullLines(m_verticals, left, right, true);
-    const int pageLeft = toSurface(std::min(0, m_largeur), ratio);
-    const int pageRight = toSurface(std::max(0, m_largeur), ratio);
-    if (pageRight >= left && pageLeft <= right)
-        fullLines(m_horizontals, top, bottom, false);
-
+    const Reach reach(exposed, ratio, penWidth);
+    appendFullLineSegments(out, reach);
     const size_t fullCount = out.size();
-    for (size_t r = 0; r < m_runs.size(); ++r) {
-        const Box &b = m_runs[r];
-        if (!meets(b.left, b.top, b.right, b.bottom))
-            continue;
-        const size_t end = std::min(m_segments.size(), (r + 1) * kRun);
-        for (size_t i = r * kRun; i < end; ++i) {
-            const ligne &l = m_segments[i];
-            if (meets(std::min(l.debut.x(), l.fin.x()), std::min(l.debut.y(), l.fin.y()),
-                      std::max(l.debut.x(), l.fin.x()), std::max(l.debut.y(), l.fin.y())))
-                out.push_back(surfaceLine(l.debut, l.fin));
-        }
-    }
+    appendCellLineSegments(out, reach);
     // Below ratio 1 distinct lines can land on the same surface segment.
     if (ratio < 1.0) {
         const auto less = [](const QLine &a, const QLine &b) { return key(a) < key(b); };
@@ -162,6 +167,40 @@ std::vector<QLine> LineIndex::segmentsMeeting(const QRect &exposed, double ratio
         out.erase(std::unique(out.begin() + std::ptrdiff_t(fullCount), out.end()), out.end());
     }
     return out;
+}
+
+// Full vertical lines run from row 0 to the page's height, horizontal ones
+// from column 0 to its width.
+void LineIndex::appendFullLineSegments(std::vector<QLine> &out, const Reach &reach) const
+{
+    const double ratio = reach.ratio;
+    const int pageTop = toSurface(std::min(0, m_hauteur), ratio);
+    const int pageBottom = toSurface(std::max(0, m_hauteur), ratio);
+    if (pageBottom >= reach.top && pageTop <= reach.bottom)
+        appendFullLines(out, m_verticals, reach.left, reach.right, ratio, [&](int x) {
+            return surfaceLine({x, 0}, {x, m_hauteur}, ratio);
+        });
+    const int pageLeft = toSurface(std::min(0, m_largeur), ratio);
+    const int pageRight = toSurface(std::max(0, m_largeur), ratio);
+    if (pageRight >= reach.left && pageLeft <= reach.right)
+        appendFullLines(out, m_horizontals, reach.top, reach.bottom, ratio, [&](int y) {
+            return surfaceLine({0, y}, {m_largeur, y}, ratio);
+        });
+}
+
+// Cell and sub-cell lines, run by run: a run whose box stays out of reach is
+// passed over whole.
+void LineIndex::appendCellLineSegments(std::vector<QLine> &out, const Reach &reach) const
+{
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Box &b = m_runs[r];
+        if (!reach.meets(b.left, b.top, b.right, b.bottom))
+            continue;
+        const size_t end = std::min(m_segments.size(), (r + 1) * kRun);
+        for (size_t i = r * kRun; i < end; ++i)
+            if (reach.meets(m_segments[i]))
+                out.push_back(surfaceLine(m_segments[i].debut, m_segments[i].fin, reach.ratio));
+    }
 }
 
 } // namespace mirale

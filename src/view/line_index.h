@@ -36,6 +36,10 @@ public:
     std::vector<QLine> segmentsMeeting(const QRect &exposed, double ratio, int penWidth) const;
 
 private:
+    struct Reach;
+    void appendFullLineSegments(std::vector<QLine> &out, const Reach &reach) const;
+    void appendCellLineSegments(std::vector<QLine> &out, const Reach &reach) const;
+
     struct Box
     {
         int left, top, right, bottom; // template pixels, all included
