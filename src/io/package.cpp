@@ -322,6 +322,28 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
     });
 }
 
+namespace {
+
+// Copies `archivePath` into a temporary file beside `workDir` (held by
+// `copy`, removed with it) and returns the copy's path.
+QString copyBesideFolder(const QString &archivePath, const QString &workDir, std::optional<QTemporaryFile> &copy)
+{
+    copy.emplace(QFileInfo(workDir).absolutePath() + QStringLiteral("/package-XXXXXX.me"));
+    QFile in(archivePath);
+    if (!in.open(QIODevice::ReadOnly) || !copy->open())
+        throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (copy->write(chunk) != chunk.size())
+            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail (%2).")
+                            .arg(archivePath, fileErrorReason(copy->errorString())));
+    if (in.error() != QFileDevice::NoError || !copy->flush())
+        throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
+    return copy->fileName();
+}
+
+} // namespace
+
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress,
                                  const ExtractLimits &limits)
 {
@@ -330,22 +352,9 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
 
     // A package kept inside the working folder would go with it: it is read
     // from a copy beside the folder.
-    QString source = archivePath;
     std::optional<QTemporaryFile> copy;
-    if (liesInside(archivePath, workDir)) {
-        copy.emplace(QFileInfo(workDir).absolutePath() + QStringLiteral("/package-XXXXXX.me"));
-        QFile in(archivePath);
-        if (!in.open(QIODevice::ReadOnly) || !copy->open())
-            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
-        QByteArray chunk;
-        while (!(chunk = in.read(1 << 20)).isEmpty())
-            if (copy->write(chunk) != chunk.size())
-                throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail (%2).")
-                                .arg(archivePath, copy->errorString()));
-        if (in.error() != QFileDevice::NoError || !copy->flush())
-            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
-        source = copy->fileName();
-    }
+    const QString source =
+        liesInside(archivePath, workDir) ? copyBesideFolder(archivePath, workDir, copy) : archivePath;
     resetFolder(workDir);
 
     // "images.txt" is unpacked first and read from the bytes just inflated,

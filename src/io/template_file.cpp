@@ -165,6 +165,42 @@ QByteArray templateBytes(const TemplateModel &model)
     return bytes;
 }
 
+namespace {
+
+// The base a hex prefix ("$", "x", "X", "0x", "0X") at `i` selects, stepping over it.
+int readBase(QStringView text, qsizetype &i)
+{
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+        ++i;
+        return 16;
+    }
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        i += 2;
+        return 16;
+    }
+    return 10;
+}
+
+// The digits from `i` to the end, in `base`, while they fit in 32 bits.
+std::optional<std::uint64_t> readDigits(QStringView text, qsizetype i, int base)
+{
+    if (i == text.size())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int d = hexDigit(text[i].unicode());
+        if (d < 0 || d >= base)
+            return std::nullopt;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 std::optional<std::int32_t> parseTemplateInteger(QStringView text)
 {
     const qsizetype n = text.size();
@@ -176,33 +212,18 @@ std::optional<std::int32_t> parseTemplateInteger(QStringView text)
         negative = text[i] == u'-';
         ++i;
     }
-    int base = 10;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == n)
+    const int base = readBase(text, i);
+    const std::optional<std::uint64_t> value = readDigits(text, i, base);
+    if (!value)
         return std::nullopt;
-    std::uint64_t value = 0;
-    for (; i < n; ++i) {
-        const int d = hexDigit(text[i].unicode());
-        if (d < 0 || d >= base)
-            return std::nullopt;
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
     if (base == 10) {
-        if (value > (negative ? 0x80000000u : 0x7FFFFFFFu))
+        if (*value > (negative ? 0x80000000u : 0x7FFFFFFFu))
             return std::nullopt;
-        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
-                                                  : static_cast<std::int64_t>(value));
+        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(*value)
+                                                  : static_cast<std::int64_t>(*value));
     }
     // Hex is the 32-bit pattern; a sign negates it with wrap-around.
-    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    std::uint32_t bits = static_cast<std::uint32_t>(*value);
     if (negative)
         bits = 0u - bits;
     return static_cast<std::int32_t>(bits);

@@ -308,42 +308,22 @@ private:
     std::vector<std::unique_ptr<Inflater>> m_free;
 };
 
-// Unpacks one file into `dest`; a wanted one is then handed to the handler.
-void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const EntryHandler &handler,
-                  std::atomic<std::int64_t> &done)
+// Reads the whole of entry `f`: into `whole` (already of the declared size)
+// when `keep`, otherwise through the inflater's buffer into `write`.
+template<typename Write>
+void readEntry(zip_file_t *in, Inflater &kit, const FileEntry &f, bool keep, const Write &write,
+               std::atomic<std::int64_t> &done)
 {
-    std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(kit.reader.get(), f.index, 0));
-    if (!in)
-        throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
-                        .arg(f.name, QString::fromLocal8Bit(zip_strerror(kit.reader.get()))));
-    QFile out(dest.filePath(f.name));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
-    const auto write = [&out](const char *data, qint64 n) {
-        if (out.write(data, n) != n)
-            throw Error(QStringLiteral("Impossible d'écrire %1 (%2).").arg(out.fileName(), out.errorString()));
-    };
-    // A wanted entry is inflated straight into one block of the size the
-    // directory declared (already checked against the limits); the rest
-    // streams through the inflater's buffer.
-    const bool keep = handler.wants && handler.use && handler.wants(f.name);
-    QByteArray &whole = kit.whole;
-    if (keep) {
-        if (whole.isDetached() && whole.capacity() >= qsizetype(f.size))
-            whole.resize(qsizetype(f.size));
-        else
-            whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
-    }
     std::uint64_t written = 0;
     for (;;) {
         const bool intoWhole = keep && written < f.size;
-        char *target = intoWhole ? whole.data() + written : kit.buffer.data();
+        char *target = intoWhole ? kit.whole.data() + written : kit.buffer.data();
         const std::uint64_t room = intoWhole ? f.size - written : kit.buffer.size();
         // The read that finds the end is the one where libzip checks the CRC.
-        const zip_int64_t n = zip_fread(in.get(), target, room);
+        const zip_int64_t n = zip_fread(in, target, room);
         if (n < 0)
             throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
-                            .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in.get()))));
+                            .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in))));
         if (n == 0)
             break;
         written += std::uint64_t(n);
@@ -356,11 +336,42 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
     }
     if (written != f.size)
         throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
+}
+
+// Unpacks one file into `dest`; a wanted one is then handed to the handler.
+void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const EntryHandler &handler,
+                  std::atomic<std::int64_t> &done)
+{
+    std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(kit.reader.get(), f.index, 0));
+    if (!in)
+        throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
+                        .arg(f.name, QString::fromLocal8Bit(zip_strerror(kit.reader.get()))));
+    QFile out(dest.filePath(f.name));
+    const auto fail = [&out] { throw Error(writeErrorMessage(out.fileName(), fileErrorReason(out.errorString()))); };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail();
+    const auto write = [&out, &fail](const char *data, qint64 n) {
+        if (out.write(data, n) != n)
+            fail();
+    };
+    // A wanted entry is inflated straight into one block of the size the
+    // directory declared (already checked against the limits); the rest
+    // streams through the inflater's buffer.
+    const bool keep = handler.wants && handler.use && handler.wants(f.name);
     if (keep) {
-        write(whole.constData(), whole.size());
-        out.close();
-        handler.use(f.name, whole);
+        if (kit.whole.isDetached() && kit.whole.capacity() >= qsizetype(f.size))
+            kit.whole.resize(qsizetype(f.size));
+        else
+            kit.whole = QByteArray(qsizetype(f.size), Qt::Uninitialized);
     }
+    readEntry(in.get(), kit, f, keep, write, done);
+    if (keep)
+        write(kit.whole.constData(), kit.whole.size());
+    if (!out.flush())
+        fail();
+    out.close();
+    if (keep)
+        handler.use(f.name, kit.whole);
 }
 
 // Unpacks one lot of files on all cores and waits, telling the progress

@@ -165,6 +165,13 @@ private:
     int tiled_ = 0;
 };
 
+// One cell line: the picked pixels of a decoded row.
+inline void pickInto(QRgb *dst, const QRgb *src, const int *pick, int lineLength)
+{
+    for (int m = 0; m < lineLength; ++m)
+        dst[m] = src[pick[m]];
+}
+
 // Decodes the stored rows of the plan in order, each once, and copies the
 // picked pixels of each into every cell line it feeds.
 void gatherIntoCell(JpegPhoto &photo, const GatherPlan &plan, QImage &cell)
@@ -192,12 +199,9 @@ void gatherIntoCell(JpegPhoto &photo, const GatherPlan &plan, QImage &cell)
                 std::memcpy(bits + stride * order[e], target, sizeof(QRgb) * std::size_t(lineLength));
         } else {
             photo.readRow(reinterpret_cast<uchar *>(row.data()));
-            const QRgb *src = row.data();
             for (std::size_t e = n; e < end; ++e) {
                 const int k = order[e];
-                QRgb *dst = tile ? tile->column(k) : bits + stride * k;
-                for (int m = 0; m < lineLength; ++m)
-                    dst[m] = src[pick[m]];
+                pickInto(tile ? tile->column(k) : bits + stride * k, row.data(), pick, lineLength);
                 if (tile)
                     tile->gathered();
             }
