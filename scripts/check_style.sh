@@ -9,11 +9,11 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/mirale-style.$$; then
-  grep -E '^[^ ].*(warning|error):' /tmp/mirale-style.$$ | cut -d: -f1 | sort -u | sed 's/^/Not in the house style: /'
-  rm -f /tmp/mirale-style.$$
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
+  grep -E '^[^ ].*(warning|error):' "$report" | cut -d: -f1 | sort -u | sed 's/^/Not in the house style: /'
   echo "Run ./scripts/check_style.sh --fix to format them."
   exit 1
 fi
-rm -f /tmp/mirale-style.$$
 echo "Style: fine (${#files[@]} files)."
