@@ -8,7 +8,6 @@
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
-#include "io/package.h"
 #include "io/working_place.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
@@ -417,11 +416,6 @@ void EditorWindow::importPackage()
                         [this] { commands::importPackage(m_model, m_prompts, m_place, [this] { repaintCanvas(); }); });
 }
 
-WorkingPlace &EditorWindow::workingPlace()
-{
-    if (!m_place)
-        m_place = editorWorkingPlace();
-    return *m_place;
-}
+WorkingPlace &EditorWindow::workingPlace() { return commands::workingPlace(m_place); }
 
 } // namespace mirale

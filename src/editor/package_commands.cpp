@@ -12,13 +12,6 @@ namespace mirale::commands {
 
 namespace {
 
-WorkingPlace &ensure(PlaceHolder &place)
-{
-    if (!place)
-        place = editorWorkingPlace();
-    return *place;
-}
-
 // The package steps' progress, in a box without "Annuler".
 struct PackageProgress
 {
@@ -32,10 +25,17 @@ struct PackageProgress
 
 } // namespace
 
+WorkingPlace &workingPlace(PlaceHolder &place)
+{
+    if (!place)
+        place = editorWorkingPlace();
+    return *place;
+}
+
 void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place)
 {
     try {
-        const WorkingPlace &here = ensure(place);
+        const WorkingPlace &here = workingPlace(place);
         {
             PackageProgress progress(prompts, QStringLiteral("Export en cours…"));
             mirale::exportPackage(model.images, here.workingFolder(), here.archive(), progress.callback());
@@ -68,7 +68,7 @@ void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, c
         std::vector<image> loaded;
         {
             PackageProgress progress(prompts, QStringLiteral("Import en cours…"));
-            loaded = mirale::importPackage(source, ensure(place).workingFolder(), progress.callback());
+            loaded = mirale::importPackage(source, workingPlace(place).workingFolder(), progress.callback());
         }
         model.images = std::move(loaded);
         if (replaced)

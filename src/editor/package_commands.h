@@ -16,6 +16,8 @@ namespace commands {
 // The editor's working place for packages: made at the first package command
 // (a failure to make it is that command's error) and kept until the editor goes.
 using PlaceHolder = std::unique_ptr<WorkingPlace>;
+// The place held, made first when there is none yet (throws Error when it cannot be).
+WorkingPlace &workingPlace(PlaceHolder &place);
 
 // "Exporter un fichier  modifiable": packs the placed photos in the working
 // place, then asks where to copy the package ("SaveDialog2"). Cancelled, the
