@@ -20,9 +20,6 @@ namespace mirale {
 
 namespace {
 
-// The result is written at this JPEG quality, always.
-constexpr int kQuality = 90;
-
 void checkPageSize(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -64,7 +61,7 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
 
 struct ResultWriter::Impl
 {
-    Impl(const QString &path, const TemplateModel &m, const QPalette &palette)
+    Impl(const QString &path, const TemplateModel &m, const QPalette &palette, const JpegSettings &jpeg)
         : width(m.largeur), height(m.hauteur), page(m), palette(palette)
     {
         checkPageSize(width, height);
@@ -75,7 +72,7 @@ struct ResultWriter::Impl
         page.images.clear();
         lines = LineIndex(page);
         file.emplace(path);
-        encoder.emplace(file->device(), width, height, kQuality);
+        encoder.emplace(file->device(), width, height, jpeg.quality);
     }
 
     // Unless commit() runs, the temporary file is dropped: an error thrown
@@ -93,8 +90,9 @@ struct ResultWriter::Impl
     std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
 };
 
-ResultWriter::ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette)
-    : d(std::make_unique<Impl>(path, page, palette))
+ResultWriter::ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette,
+                           const JpegSettings &jpeg)
+    : d(std::make_unique<Impl>(path, page, palette, jpeg))
 { }
 
 ResultWriter::~ResultWriter() = default;
@@ -124,9 +122,10 @@ void ResultWriter::commit()
     d->file->commit();
 }
 
-bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress, const QPalette &palette)
+bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress, const QPalette &palette,
+                  const JpegSettings &jpeg)
 {
-    ResultWriter writer(path, m, palette);
+    ResultWriter writer(path, m, palette, jpeg);
     std::vector<const image *> photos;
     photos.reserve(m.images.size());
     for (const image &photo : m.images)

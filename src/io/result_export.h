@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
@@ -31,7 +32,7 @@ QPalette currentPalette();
 // Throws Error, with a French message, when the page size is unusable or the
 // file cannot be written.
 bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress = {},
-                  const QPalette &palette = currentPalette());
+                  const QPalette &palette = currentPalette(), const JpegSettings &jpeg = {});
 
 // How many rows one band holds for a page of this width.
 int resultBandRows(int width);
@@ -52,7 +53,8 @@ void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalet
 class ResultWriter
 {
 public:
-    ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette = currentPalette());
+    ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette = currentPalette(),
+                 const JpegSettings &jpeg = {});
     ~ResultWriter();
     ResultWriter(const ResultWriter &) = delete;
     ResultWriter &operator=(const ResultWriter &) = delete;

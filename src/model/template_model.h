@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace mirale {
@@ -40,9 +41,17 @@ struct ligne
 // included) that it fills. The entry owns its bitmap.
 struct image
 {
+    image() = default;
+    image(QImage bitmap, TPoint hautGauche, TPoint basdroit, QString source = {})
+        : bitmap(std::move(bitmap)), hautGauche(hautGauche), basdroit(basdroit), source(std::move(source))
+    { }
+
     QImage bitmap;
     TPoint hautGauche;
     TPoint basdroit;
+    // The photo file the bitmap was made from, to fit it again; empty when
+    // the bitmap came from a package.
+    QString source;
 };
 
 enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };

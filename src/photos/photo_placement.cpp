@@ -386,8 +386,9 @@ QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t 
     return cell;
 }
 
-QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight)
+QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
 {
+    (void)resampling; // smooth resampling: not built yet
     if (!limits::fits(cellWidth, cellHeight, limits::kMaxPagePixels))
         throw Error(tooLarge(cellWidth, cellHeight));
     const int CW = int(cellWidth), CH = int(cellHeight);
@@ -399,10 +400,10 @@ QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t ce
     return cell;
 }
 
-image photoIntoCell(const QString &jpegPath, const CellBounds &cell)
+image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
 {
-    return image{fitPhoto(jpegPath, cell.width(), cell.height()), TPoint(cell.gauche, cell.haut),
-                 TPoint(cell.droite, cell.bas)};
+    return image{fitPhoto(jpegPath, cell.width(), cell.height(), resampling), TPoint(cell.gauche, cell.haut),
+                 TPoint(cell.droite, cell.bas), jpegPath};
 }
 
 } // namespace mirale

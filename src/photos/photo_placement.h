@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/cell_bounds.h"
+#include "model/print_settings.h"
 #include "model/template_model.h"
 
 #include <QImage>
@@ -38,11 +39,11 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // EXIF turn, the scale and the crop folded into two index maps, and only the
 // rows and columns that are sampled are decoded.
 // Throws Error for a cell beyond the page limits before anything is read.
-QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH);
+QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
 
 // The record for a photo placed into `cell` (not yet appended to `images`);
 // the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws
 // mirale::Error with the decoder's reason when the file cannot be read.
-image photoIntoCell(const QString &jpegPath, const CellBounds &cell);
+image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
 
 } // namespace mirale

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace mirale {
+
+// How a photo's pixels are computed when it is scaled into its cell. The
+// geometry (the scaled size, the part kept, the cell) is the same for both.
+enum class Resampling {
+    Plain, // each cell pixel is the nearest photo pixel: exact, fastest
+    Smooth, // a filtered resample, for print
+};
+
+enum class ChromaSubsampling {
+    Yuv420, // colour at half resolution both ways, the usual for photos
+    Yuv444, // colour at full resolution, for thin coloured lines
+};
+
+// How the result JPEG is written.
+struct JpegSettings
+{
+    int quality = 90;
+    ChromaSubsampling subsampling = ChromaSubsampling::Yuv420;
+    int dotsPerInch = 300; // the print resolution declared in the file
+    friend bool operator==(const JpegSettings &, const JpegSettings &) = default;
+};
+
+// Everything that decides how the output prints.
+struct PrintSettings
+{
+    Resampling resampling = Resampling::Plain;
+    JpegSettings jpeg;
+    friend bool operator==(const PrintSettings &, const PrintSettings &) = default;
+};
+
+namespace limits {
+inline constexpr int kMinQuality = 1;
+inline constexpr int kMaxQuality = 100;
+// The JPEG header holds the density in 16 bits.
+inline constexpr int kMinDotsPerInch = 1;
+inline constexpr int kMaxDotsPerInch = 65535;
+} // namespace limits
+
+} // namespace mirale
