@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "photos/photo_placement.h"
 #include "photos/bitmap_reuse.h"
+#include "photos/smooth_fit.h"
 
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
@@ -308,6 +309,16 @@ QImage newBitmap(std::int64_t width, std::int64_t height)
     return out;
 }
 
+// The plain fit: one pass gathers the nearest decoded pixels into the cell.
+QImage fitPlain(JpegPhoto &photo, int CW, int CH)
+{
+    GatherPlan plan = planGather(photo, CW, CH);
+    QImage cell = newBitmap(CW, CH);
+    startCroppedDecode(photo, plan);
+    gatherIntoCell(photo, plan, cell);
+    return cell;
+}
+
 } // namespace
 
 BitmapReuse::BitmapReuse()
@@ -388,15 +399,11 @@ QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t 
 
 QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
 {
-    (void)resampling; // smooth resampling: not built yet
     if (!limits::fits(cellWidth, cellHeight, limits::kMaxPagePixels))
         throw Error(tooLarge(cellWidth, cellHeight));
     const int CW = int(cellWidth), CH = int(cellHeight);
     JpegPhoto photo(jpegPath);
-    GatherPlan plan = planGather(photo, CW, CH);
-    QImage cell = newBitmap(CW, CH);
-    startCroppedDecode(photo, plan);
-    gatherIntoCell(photo, plan, cell);
+    QImage cell = resampling == Resampling::Smooth ? fitSmooth(photo, CW, CH) : fitPlain(photo, CW, CH);
     return cell;
 }
 
