@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -216,6 +217,7 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->guarded([&] {
         jpeg_mem_src(cinfo, bytes, size);
         jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(cinfo, TRUE);
     });
 
@@ -240,6 +242,28 @@ int JpegPhoto::rowWidth() const { return int(d->cinfo.output_width); }
 int JpegPhoto::nextRow() const { return int(d->cinfo.output_scanline); }
 int JpegPhoto::rowGroup() const { return d->cinfo.max_v_samp_factor * d->cinfo.min_DCT_scaled_size; }
 int JpegPhoto::columnGroup() const { return d->cinfo.max_h_samp_factor * d->cinfo.min_DCT_scaled_size; }
+
+QByteArray JpegPhoto::iccProfile() const
+{
+    // libjpeg warns about a bad marker sequence: not a damage of the picture,
+    // so not counted among the decoder's warnings.
+    auto *cinfo = &d->cinfo;
+    const long warningsBefore = d->err.pub.num_warnings;
+    JOCTET *bytes = nullptr;
+    unsigned int length = 0;
+    boolean found = FALSE;
+    try {
+        d->guarded([&] { found = jpeg_read_icc_profile(cinfo, &bytes, &length); });
+    } catch (const Error &) {
+        found = FALSE;
+    }
+    d->err.pub.num_warnings = warningsBefore;
+    QByteArray profile;
+    if (found && bytes)
+        profile = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    std::free(bytes);
+    return profile;
+}
 
 void JpegPhoto::start(int x, int width)
 {

@@ -3,6 +3,7 @@
 
 #include "model/orientation.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -48,6 +49,10 @@ public:
     // Warnings the decoder gave so far (damaged or cut-short data, which it
     // decodes as grey).
     int warnings() const;
+
+    // The ICC profile embedded in the file (APP2 markers, joined when split
+    // over several), empty when there is none or its markers do not fit together.
+    QByteArray iccProfile() const;
 
 private:
     struct Impl;

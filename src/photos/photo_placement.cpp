@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "photos/photo_placement.h"
 #include "photos/bitmap_reuse.h"
+#include "photos/colour_profile.h"
 #include "photos/smooth_fit.h"
 
 #include "jpeg/jpeg_photo.h"
@@ -404,6 +405,7 @@ QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t ce
     const int CW = int(cellWidth), CH = int(cellHeight);
     JpegPhoto photo(jpegPath);
     QImage cell = resampling == Resampling::Smooth ? fitSmooth(photo, CW, CH) : fitPlain(photo, CW, CH);
+    convertToSrgb(cell, photo.iccProfile()); // on the cell: fewer pixels than the photo
     return cell;
 }
 

@@ -37,7 +37,8 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // The cell bitmap straight from the file, pixel-identical to fitReference on
 // the upright photo: one pass gathers the decoded rows into the cell, with the
 // EXIF turn, the scale and the crop folded into two index maps, and only the
-// rows and columns that are sampled are decoded.
+// rows and columns that are sampled are decoded. A photo with an ICC profile
+// is then turned into sRGB (colour_profile.h).
 // Throws Error for a cell beyond the page limits before anything is read.
 QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
 
