@@ -72,7 +72,7 @@ struct ResultWriter::Impl
         page.images.clear();
         lines = LineIndex(page);
         file.emplace(path);
-        encoder.emplace(file->device(), width, height, jpeg.quality);
+        encoder.emplace(file->device(), width, height, jpeg);
     }
 
     // Unless commit() runs, the temporary file is dropped: an error thrown

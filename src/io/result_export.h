@@ -22,7 +22,8 @@ using ExportProgress = std::function<bool(int rowsDone, int rowsTotal)>;
 // GUI application runs, Qt's default otherwise (command-line use).
 QPalette currentPalette();
 
-// Writes the filled page as a `largeur` x `hauteur` baseline JPEG at quality 90:
+// Writes the filled page as a `largeur` x `hauteur` baseline JPEG with the
+// `jpeg` settings (quality, colour resolution, print density), declared sRGB:
 // white page, photos, then frame and lines, at one image pixel per template
 // pixel. The page is drawn and encoded in bands of rows, so memory beyond the
 // photos stays at a few bands whatever the page size. The file is replaced

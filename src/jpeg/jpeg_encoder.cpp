@@ -6,12 +6,14 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
+#include <lcms2.h>
 
 namespace mirale {
 
@@ -61,6 +63,36 @@ void termDestination(j_compress_ptr cinfo)
     flush(dest, dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
+// The sRGB profile every result declares, made once. ICC version 2: print
+// RIPs and older viewers read it best, and version 4 adds nothing for a
+// matrix profile. A profile rather than the EXIF colour space tag, which only
+// cameras' files carry and which many readers of a plain JPEG never look at.
+QByteArray makeSrgbProfile()
+{
+    cmsContext context = cmsCreateContext(nullptr, nullptr);
+    if (!context)
+        return {};
+    QByteArray bytes;
+    if (cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(context)) {
+        cmsSetProfileVersion(srgb, 2.1);
+        cmsUInt32Number size = 0;
+        if (cmsSaveProfileToMem(srgb, nullptr, &size) && size > 0) {
+            bytes.resize(qsizetype(size));
+            if (!cmsSaveProfileToMem(srgb, bytes.data(), &size))
+                bytes.clear();
+        }
+        cmsCloseProfile(srgb);
+    }
+    cmsDeleteContext(context);
+    return bytes;
+}
+
+const QByteArray &srgbProfile()
+{
+    static const QByteArray profile = makeSrgbProfile();
+    return profile;
+}
+
 // Owns the compression object, so that it is released also when the
 // encoder's constructor throws.
 struct CompressHandle
@@ -81,7 +113,7 @@ struct CompressHandle
 class Encoder
 {
 public:
-    Encoder(QIODevice &device, int width, int height, int quality)
+    Encoder(QIODevice &device, int width, int height, const JpegSettings &settings)
     {
         m_cinfo.err = jpeg_std_error(&m_err.pub);
         m_err.pub.error_exit = jpegErrorExit;
@@ -99,10 +131,23 @@ public:
         m_cinfo.image_height = JDIMENSION(height);
         m_cinfo.input_components = 4;
         m_cinfo.in_color_space = kInputSpace;
-        guarded([this, quality] {
+        const QByteArray &profile = srgbProfile();
+        guarded([this, &settings, &profile] {
             jpeg_set_defaults(&m_cinfo); // YCbCr 4:2:0, Huffman tables not optimised, sequential
-            jpeg_set_quality(&m_cinfo, quality, TRUE);
+            jpeg_set_quality(&m_cinfo, settings.quality, TRUE);
+            if (settings.subsampling == ChromaSubsampling::Yuv444)
+                for (int c = 0; c < m_cinfo.num_components; ++c) {
+                    m_cinfo.comp_info[c].h_samp_factor = 1;
+                    m_cinfo.comp_info[c].v_samp_factor = 1;
+                }
+            m_cinfo.density_unit = 1; // dots per inch
+            const auto dpi = UINT16(std::clamp(settings.dotsPerInch, limits::kMinDotsPerInch, limits::kMaxDotsPerInch));
+            m_cinfo.X_density = dpi;
+            m_cinfo.Y_density = dpi;
             jpeg_start_compress(&m_cinfo, TRUE);
+            if (!profile.isEmpty())
+                jpeg_write_icc_profile(&m_cinfo, reinterpret_cast<const JOCTET *>(profile.constData()),
+                                       unsigned(profile.size()));
         });
     }
     Encoder(const Encoder &) = delete;
@@ -159,8 +204,8 @@ struct JpegEncoder::Impl : Encoder
     using Encoder::Encoder;
 };
 
-JpegEncoder::JpegEncoder(QIODevice &device, int width, int height, int quality)
-    : d(std::make_unique<Impl>(device, width, height, quality))
+JpegEncoder::JpegEncoder(QIODevice &device, int width, int height, const JpegSettings &settings)
+    : d(std::make_unique<Impl>(device, width, height, settings))
 { }
 
 JpegEncoder::~JpegEncoder() = default;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
+
 #include <QImage>
 
 #include <memory>
@@ -9,13 +11,15 @@ class QIODevice;
 
 namespace mirale {
 
-// One baseline JPEG (YCbCr 4:2:0, libjpeg's standard tables at `quality`)
-// written into a device from the top, band by band, from Format_RGB32 rows.
+// One baseline JPEG (YCbCr, libjpeg's standard tables at the settings'
+// quality, colour at half or full resolution, the print density in the JFIF
+// header, an sRGB ICC profile) written into a device from the top, band by
+// band, from Format_RGB32 rows.
 // libjpeg's errors and a failed write to the device throw Error.
 class JpegEncoder
 {
 public:
-    JpegEncoder(QIODevice &device, int width, int height, int quality);
+    JpegEncoder(QIODevice &device, int width, int height, const JpegSettings &settings);
     ~JpegEncoder();
     JpegEncoder(const JpegEncoder &) = delete;
     JpegEncoder &operator=(const JpegEncoder &) = delete;

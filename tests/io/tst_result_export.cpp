@@ -15,11 +15,15 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <jpeglib.h>
+#include <lcms2.h>
 
 using namespace mirale;
+
+Q_DECLARE_METATYPE(mirale::JpegSettings)
 
 namespace {
 
@@ -59,7 +63,30 @@ struct JpegHeader
     bool progressive = true;
     J_COLOR_SPACE space = JCS_UNKNOWN;
     std::vector<int> lumaQuant; // first row of the luminance table
+    int densityUnit = -1, xDensity = 0, yDensity = 0;
+    std::vector<QPoint> sampling; // each component's horizontal and vertical factors
+    std::vector<std::vector<int>> quant; // every quantisation table, in natural order
+    QByteArray icc;
 };
+
+// The quantisation tables libjpeg makes for `quality` (natural order, like
+// those read back from a file).
+std::vector<std::vector<int>> libjpegTables(int quality)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    std::vector<std::vector<int>> tables;
+    for (const JQUANT_TBL *t : cinfo.quant_tbl_ptrs)
+        if (t)
+            tables.emplace_back(t->quantval, t->quantval + DCTSIZE2);
+    jpeg_destroy_compress(&cinfo);
+    return tables;
+}
 
 JpegHeader readHeader(const QString &path)
 {
@@ -73,6 +100,7 @@ JpegHeader readHeader(const QString &path)
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), data.size());
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     h.width = int(cinfo.image_width);
     h.height = int(cinfo.image_height);
@@ -82,6 +110,21 @@ JpegHeader readHeader(const QString &path)
     if (cinfo.quant_tbl_ptrs[0])
         for (int i = 0; i < 8; ++i)
             h.lumaQuant.push_back(cinfo.quant_tbl_ptrs[0]->quantval[i]);
+    if (cinfo.saw_JFIF_marker) {
+        h.densityUnit = cinfo.density_unit;
+        h.xDensity = cinfo.X_density;
+        h.yDensity = cinfo.Y_density;
+    }
+    for (int c = 0; c < cinfo.num_components; ++c)
+        h.sampling.emplace_back(cinfo.comp_info[c].h_samp_factor, cinfo.comp_info[c].v_samp_factor);
+    for (const JQUANT_TBL *t : cinfo.quant_tbl_ptrs)
+        if (t)
+            h.quant.emplace_back(t->quantval, t->quantval + DCTSIZE2);
+    JOCTET *icc = nullptr;
+    unsigned int iccLength = 0;
+    if (jpeg_read_icc_profile(&cinfo, &icc, &iccLength))
+        h.icc = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
+    std::free(icc);
     jpeg_destroy_decompress(&cinfo);
     return h;
 }
@@ -109,6 +152,8 @@ class TestResultExport : public QObject
 private Q_SLOTS:
     void sizeAndSettings_data();
     void sizeAndSettings();
+    void jpegSettingsReachTheFile_data();
+    void jpegSettingsReachTheFile();
     void pixels_data();
     void pixels();
     void bandsMatchOnePieceDrawing();
@@ -148,6 +193,62 @@ void TestResultExport::sizeAndSettings()
     // Quality 90 scales the standard luminance table (first row 16 11 10 16
     // 24 40 51 61) to 20 %, rounded.
     QCOMPARE(h.lumaQuant, (std::vector<int>{3, 2, 2, 3, 5, 8, 10, 12}));
+}
+
+void TestResultExport::jpegSettingsReachTheFile_data()
+{
+    QTest::addColumn<JpegSettings>("settings");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<bool>("fullColour");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("defaults: 90, 4:2:0, 300 dpi") << JpegSettings{} << 90 << false << 300;
+    QTest::newRow("75, 4:4:4, 600 dpi") << JpegSettings{75, ChromaSubsampling::Yuv444, 600} << 75 << true << 600;
+    QTest::newRow("100, 4:4:4, 72 dpi") << JpegSettings{100, ChromaSubsampling::Yuv444, 72} << 100 << true << 72;
+}
+
+void TestResultExport::jpegSettingsReachTheFile()
+{
+    QFETCH(JpegSettings, settings);
+    QFETCH(int, quality);
+    QFETCH(bool, fullColour);
+    QFETCH(int, dpi);
+    const QString path = m_dir.filePath(QStringLiteral("settings.jpg"));
+    QVERIFY(exportResult(filledPage(), path, {}, QPalette(), settings));
+
+    const JpegHeader h = readHeader(path);
+    QCOMPARE(h.densityUnit, 1); // dots per inch
+    QCOMPARE(h.xDensity, dpi);
+    QCOMPARE(h.yDensity, dpi);
+    const std::vector<QPoint> sampling =
+        fullColour ? std::vector<QPoint>(3, QPoint(1, 1)) : std::vector<QPoint>{{2, 2}, {1, 1}, {1, 1}};
+    QCOMPARE(h.sampling, sampling);
+    QCOMPARE(h.quant, libjpegTables(quality));
+
+    // The file declares sRGB: its profile is an RGB one, version 2 for older
+    // readers, that takes colours where sRGB does.
+    QVERIFY(!h.icc.isEmpty());
+    cmsHPROFILE declared = cmsOpenProfileFromMem(h.icc.constData(), cmsUInt32Number(h.icc.size()));
+    QVERIFY(declared);
+    QCOMPARE(cmsGetColorSpace(declared), cmsSigRgbData);
+    QCOMPARE(int(cmsGetProfileVersion(declared)), 2);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM viaDeclared =
+        cmsCreateTransform(declared, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM viaSrgb = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    QVERIFY(viaDeclared && viaSrgb);
+    const unsigned char colours[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {40, 90, 200}};
+    for (const auto &c : colours) {
+        cmsCIELab a, b;
+        cmsDoTransform(viaDeclared, c, &a, 1);
+        cmsDoTransform(viaSrgb, c, &b, 1);
+        QVERIFY2(cmsDeltaE(&a, &b) < 0.5, qPrintable(QStringLiteral("delta E %1").arg(cmsDeltaE(&a, &b))));
+    }
+    cmsDeleteTransform(viaDeclared);
+    cmsDeleteTransform(viaSrgb);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(declared);
 }
 
 void TestResultExport::pixels_data()
