@@ -67,6 +67,12 @@ void termDestination(j_compress_ptr cinfo)
 // RIPs and older viewers read it best, and version 4 adds nothing for a
 // matrix profile. A profile rather than the EXIF colour space tag, which only
 // cameras' files carry and which many readers of a plain JPEG never look at.
+// The header's creation date (year, month, day, hour, minute, second, 16 bits
+// each, big-endian): 2024-01-01 00:00:00.
+constexpr qsizetype kHeaderDate = 24;
+constexpr qsizetype kHeaderDateEnd = 36;
+constexpr std::array<char, 12> kFixedDate = {0x07, char(0xE8), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+
 QByteArray makeSrgbProfile()
 {
     cmsContext context = cmsCreateContext(nullptr, nullptr);
@@ -78,7 +84,11 @@ QByteArray makeSrgbProfile()
         cmsUInt32Number size = 0;
         if (cmsSaveProfileToMem(srgb, nullptr, &size) && size > 0) {
             bytes.resize(qsizetype(size));
-            if (!cmsSaveProfileToMem(srgb, bytes.data(), &size))
+            // Little CMS dates the header with the time of the run: a fixed
+            // date keeps the same page giving the same bytes.
+            if (cmsSaveProfileToMem(srgb, bytes.data(), &size) && bytes.size() >= kHeaderDateEnd)
+                std::copy(kFixedDate.begin(), kFixedDate.end(), bytes.begin() + kHeaderDate);
+            else
                 bytes.clear();
         }
         cmsCloseProfile(srgb);

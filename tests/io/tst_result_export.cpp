@@ -7,6 +7,7 @@
 #include "page_builder.h"
 #include "view/drawing.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <jpeglib.h>
@@ -231,6 +233,10 @@ void TestResultExport::jpegSettingsReachTheFile()
     QVERIFY(declared);
     QCOMPARE(cmsGetColorSpace(declared), cmsSigRgbData);
     QCOMPARE(int(cmsGetProfileVersion(declared)), 2);
+    // Dated once and for all, not at the run: the same page gives the same bytes.
+    tm created{};
+    QVERIFY(cmsGetHeaderCreationDateTime(declared, &created));
+    QCOMPARE(QDate(created.tm_year + 1900, created.tm_mon + 1, created.tm_mday), QDate(2024, 1, 1));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     cmsHTRANSFORM viaDeclared =
