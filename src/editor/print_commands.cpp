@@ -64,8 +64,9 @@ QString keptReport(const std::vector<RefitRequest> &requests, const RefitOutcome
             failed << QStringLiteral("« %1 » : %2").arg(QFileInfo(requests[i].source).fileName(), outcome.reasons[i]);
     QStringList lines;
     if (!failed.isEmpty()) {
-        lines << (failed.size() == 1 ? QStringLiteral("Cette photo n'a pas pu être relue et garde ses pixels :")
-                                     : QStringLiteral("Ces photos n'ont pas pu être relues et gardent leurs pixels :"));
+        lines << (failed.size() == 1
+                      ? QStringLiteral("Cette photo n'a pas pu être recalculée et garde ses pixels :")
+                      : QStringLiteral("Ces photos n'ont pas pu être recalculées et gardent leurs pixels :"));
         lines << failed;
     }
     if (imported == 1)

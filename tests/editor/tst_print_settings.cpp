@@ -242,7 +242,7 @@ void TestPrintSettings::refitKeepsWhatCannotBeMadeAgain()
     QCOMPARE(model.images[1].bitmap, painted(qRgb(4, 5, 6)));
     QCOMPARE(model.images[2].bitmap, painted(qRgb(7, 8, 9)));
     QCOMPARE(prompts.texts(),
-             QStringList{QStringLiteral("Cette photo n'a pas pu être relue et garde ses pixels :\n"
+             QStringList{QStringLiteral("Cette photo n'a pas pu être recalculée et garde ses pixels :\n"
                                         "« montagne.jpg » : Photo illisible : dossier ou fichier introuvable.\n"
                                         "2 photos importées d'un fichier modifiable gardent leurs pixels.")});
 }
