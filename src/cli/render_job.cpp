@@ -71,10 +71,10 @@ std::vector<CellBounds> requestCells(const TemplateModel &m, const std::vector<P
 }
 
 // One placement; its failure names the photo.
-image placeRequest(const PhotoRequest &request, const CellBounds &cell)
+image placeRequest(const PhotoRequest &request, const CellBounds &cell, Resampling resampling)
 {
     try {
-        return photoIntoCell(request.path, cell);
+        return photoIntoCell(request.path, cell, resampling);
     } catch (...) {
         throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
     }
@@ -135,10 +135,11 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
 // bitmap is let go as soon as the encoder is past its cell (the caller needs
 // the records no more), so that later photos can reuse its memory.
 std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                                  std::unique_ptr<ResultWriter> *writer, QString *writerError, bool dropEncoded = false)
+                                  Resampling resampling, std::unique_ptr<ResultWriter> *writer, QString *writerError,
+                                  bool dropEncoded = false)
 {
     const std::vector<CellBounds> cells = requestCells(m, photos);
-    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i]); });
+    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i], resampling); });
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -200,7 +201,7 @@ ResultOutput openResult(const RenderOptions &o, const TemplateModel &model)
     if (o.resultJpeg.isEmpty())
         return result;
     try {
-        result.writer = std::make_unique<ResultWriter>(o.resultJpeg, model);
+        result.writer = std::make_unique<ResultWriter>(o.resultJpeg, model, currentPalette(), o.print.jpeg);
     } catch (...) {
         result.error = reasonOf(std::current_exception());
     }
@@ -216,7 +217,8 @@ std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, TemplateMod
         std::optional<BitmapReuse> reuse;
         if (dropEncoded)
             reuse.emplace();
-        std::vector<image> placed = placeAndEncode(model, o.photos, &result.writer, &result.error, dropEncoded);
+        std::vector<image> placed =
+            placeAndEncode(model, o.photos, o.print.resampling, &result.writer, &result.error, dropEncoded);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
@@ -267,9 +269,9 @@ RenderOutcome commitResult(const RenderOptions &o, ResultOutput &result)
 
 } // namespace
 
-std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
+std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos, Resampling resampling)
 {
-    return placeAndEncode(m, photos, nullptr, nullptr);
+    return placeAndEncode(m, photos, resampling, nullptr, nullptr);
 }
 
 RenderOutcome runRender(const RenderOptions &o)

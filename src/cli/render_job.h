@@ -10,11 +10,12 @@
 
 namespace mirale {
 
-// The photo records for these requests, in request order, not yet appended.
-// The decodes are independent, so they run on all cores. Throws Error with
-// the photo's path and the decoder's reason for the first failing request
-// in command-line order.
-std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos);
+// The photo records for these requests, in request order, not yet appended,
+// their pixels computed the `resampling` way. The decodes are independent, so
+// they run on all cores. Throws Error with the photo's path and the decoder's
+// reason for the first failing request in command-line order.
+std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
+                               Resampling resampling = Resampling::Plain);
 
 struct RenderOutcome
 {

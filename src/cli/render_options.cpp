@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
 #include <optional>
+#include <set>
 
 namespace mirale {
 
@@ -98,9 +100,18 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, Command
         value = arg.mid(eq + 1);
         hasValue = true;
     }
-    static const QStringList withValue = {QStringLiteral("--package"), QStringLiteral("--photo"),
-                                          QStringLiteral("--save-template"), QStringLiteral("--export-package"),
-                                          QStringLiteral("-o")};
+    static const QStringList withValue = {
+        QStringLiteral("--package"),        QStringLiteral("--photo"), QStringLiteral("--save-template"),
+        QStringLiteral("--export-package"), QStringLiteral("-o"),      QStringLiteral("--quality"),
+        QStringLiteral("--subsampling"),    QStringLiteral("--dpi")};
+    if (name == QLatin1String("--smooth")) {
+        if (hasValue) {
+            cl.error = QStringLiteral("l'option %1 ne prend pas de valeur").arg(quoted(name));
+            return false;
+        }
+        out = {name, {}};
+        return true;
+    }
     if (!withValue.contains(name)) {
         cl.error = QStringLiteral("option inconnue : %1").arg(quoted(arg));
         return false;
@@ -119,13 +130,74 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, Command
     return true;
 }
 
+// A whole number in plain decimal; anything beyond int's range is taken as
+// the largest or smallest int, which every range check refuses.
+std::optional<int> wholeNumber(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[-+]?[0-9]+$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok)
+        return value;
+    return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
+
+// --quality and --dpi: a whole number within the setting's range.
+bool setNumber(int &slot, const OptionValue &option, QString (*problem)(int), CommandLine &cl)
+{
+    const std::optional<int> value = wholeNumber(option.value);
+    if (!value) {
+        cl.error = QStringLiteral("l'option %1 attend un nombre entier, reçu %2")
+                       .arg(quoted(option.name), quoted(option.value));
+        return false;
+    }
+    cl.error = problem(*value);
+    if (!cl.error.isEmpty())
+        return false;
+    slot = *value;
+    return true;
+}
+
+// The print options; false, with cl.error, for a value malformed or out of
+// range. Only called for those options.
+bool applyPrintOption(const OptionValue &option, CommandLine &cl)
+{
+    PrintSettings &print = cl.options.print;
+    if (option.name == QLatin1String("--smooth")) {
+        print.resampling = Resampling::Smooth;
+        return true;
+    }
+    if (option.name == QLatin1String("--quality"))
+        return setNumber(print.jpeg.quality, option, qualityProblem, cl);
+    if (option.name == QLatin1String("--dpi"))
+        return setNumber(print.jpeg.dotsPerInch, option, dotsPerInchProblem, cl);
+    if (option.value == QLatin1String("420") || option.value == QLatin1String("444")) {
+        print.jpeg.subsampling =
+            option.value == QLatin1String("444") ? ChromaSubsampling::Yuv444 : ChromaSubsampling::Yuv420;
+        return true;
+    }
+    cl.error = QStringLiteral("l'option %1 attend 420 ou 444, reçu %2").arg(quoted(option.name), quoted(option.value));
+    return false;
+}
+
 // Puts one option's value into the options. False, with cl.error, for a
-// malformed photo or a file option given twice.
-bool applyOption(const OptionValue &option, CommandLine &cl)
+// malformed photo or print value, or an option other than --photo given twice.
+bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &given)
 {
     const QString &name = option.name;
     const QString &value = option.value;
     RenderOptions &o = cl.options;
+    static const QStringList printOptions = {QStringLiteral("--smooth"), QStringLiteral("--quality"),
+                                             QStringLiteral("--subsampling"), QStringLiteral("--dpi")};
+    if (printOptions.contains(name)) {
+        if (!given.insert(name).second) {
+            cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name));
+            return false;
+        }
+        return applyPrintOption(option, cl);
+    }
     if (name == QLatin1String("--photo")) {
         PhotoRequest photo;
         if (!parsePhotoRequest(value, photo)) {
@@ -185,6 +257,7 @@ CommandLine parseCommandLine(const QStringList &args)
 {
     CommandLine cl;
     QStringList positional;
+    std::set<QString> printOptionsGiven;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -201,7 +274,7 @@ CommandLine parseCommandLine(const QStringList &args)
             return cl;
         }
         OptionValue option;
-        if (!readOption(args, i, option, cl) || !applyOption(option, cl))
+        if (!readOption(args, i, option, cl) || !applyOption(option, cl, printOptionsGiven))
             return cl;
     }
     takeTemplate(positional, cl);
@@ -212,6 +285,7 @@ QString usageText()
 {
     return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
                           "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
+                          "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
                           "\n"
                           "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
                           "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
@@ -222,7 +296,16 @@ QString usageText()
                           "                             option répétable, photos placées dans l'ordre donné ;\n"
                           "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
                           "  --export-package OUT.me    exporte un fichier modifiable ;\n"
-                          "  -o OUT.jpg                 enregistre l'image résultante (JPEG, qualité 90).\n"
+                          "  -o OUT.jpg                 enregistre l'image résultante (JPEG).\n"
+                          "Réglages d'impression (ceux par défaut sont entre crochets) :\n"
+                          "  --smooth                   lissage des photos (qualité d'impression) plutôt que\n"
+                          "                             le pixel le plus proche ;\n"
+                          "  --quality N                qualité JPEG, de 1 à 100 [90] ;\n"
+                          "  --subsampling 420|444      sous-échantillonnage des couleurs : 420 pour les photos,\n"
+                          "                             444 pour les traits fins colorés [420] ;\n"
+                          "  --dpi N                    résolution d'impression inscrite dans le fichier, de 1\n"
+                          "                             à 65535 points par pouce [300].\n"
+                          "Autres options :\n"
                           "  -h, --help                 affiche cette aide ;\n"
                           "  --version                  affiche la version.\n"
                           "Les trois fichiers de sortie doivent être distincts.\n"

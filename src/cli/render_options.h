@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ struct RenderOptions
     QString saveTemplate;
     QString exportPackage;
     QString resultJpeg;
+    // --smooth, --quality, --subsampling, --dpi: how the photos are scaled
+    // and how the result JPEG is written.
+    PrintSettings print;
 };
 
 struct CommandLine

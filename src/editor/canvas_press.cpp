@@ -39,10 +39,10 @@ AfterPress deleteLine(TemplateModel &model, Prompts &prompts, int x, int y)
 
 } // namespace
 
-AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y)
+AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y, Resampling resampling)
 {
     if (model.mode == Mode::Fill)
-        return placePhotoAt(model, prompts, x, y) ? AfterPress::Repaint : AfterPress::NoRepaint;
+        return placePhotoAt(model, prompts, x, y, resampling) ? AfterPress::Repaint : AfterPress::NoRepaint;
 
     switch (action) {
     case EditAction::None:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editing/edit_action.h"
+#include "model/print_settings.h"
 #include "model/template_model.h"
 
 namespace mirale {
@@ -16,8 +17,10 @@ enum class AfterPress { Repaint, NoRepaint };
 
 // A press on the page at template position (x, y), whatever the mouse button
 // or modifier: in the filling mode it places a photo, otherwise it runs the
-// selected editing action, asking and telling through `prompts`.
-AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y);
+// selected editing action, asking and telling through `prompts`. Photos are
+// placed the `resampling` way.
+AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y,
+                       Resampling resampling = Resampling::Plain);
 
 } // namespace commands
 } // namespace mirale

@@ -5,14 +5,17 @@
 #include "editor/canvas_press.h"
 #include "editor/designer_layout.h"
 #include "editor/photo_commands.h"
+#include "editor/print_commands.h"
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
+#include "io/print_settings_store.h"
 #include "io/working_place.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -60,7 +63,11 @@ QIcon swatch(const QColor &c)
 } // namespace
 
 EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *parent)
-    : QDialog(parent), m_model(model), m_prompts(prompts)
+    : QDialog(parent),
+      m_model(model),
+      m_prompts(prompts),
+      m_printStore(userSettings()),
+      m_print(loadPrintSettings(*m_printStore))
 {
     setObjectName(QStringLiteral("Form2"));
     setFont(windowFont());
@@ -87,8 +94,11 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     connectControls();
     addShortcuts();
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
-    for (QPushButton *b : {saveResultButton, exportPackageButton, importPackageButton})
-        b->hide();
+    for (QWidget *w : {static_cast<QWidget *>(saveResultButton), static_cast<QWidget *>(exportPackageButton),
+                       static_cast<QWidget *>(importPackageButton), static_cast<QWidget *>(smoothingBox),
+                       static_cast<QWidget *>(printSettingsButton)})
+        w->hide();
+    showPrintSettings();
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -109,6 +119,9 @@ void EditorWindow::buildPanel()
     saveResultButton = button("Button3", QStringLiteral("Enregistrer l'image résultante"));
     exportPackageButton = button("Button4", QStringLiteral("Exporter un fichier  modifiable"));
     importPackageButton = button("Button5", QStringLiteral("Importer un fichier modifiable"));
+    smoothingBox =
+        named(new QCheckBox(QStringLiteral("Lissage des photos (qualité d'impression)"), panel), "smoothingCheckBox");
+    printSettingsButton = button("printSettingsButton", QStringLiteral("Réglages d'impression…"));
     zoomLabel = label("Label3", QStringLiteral("Zoom :"));
 
     zoomSlider = named(new QSlider(Qt::Horizontal, panel), "TrackBar1");
@@ -136,6 +149,8 @@ void EditorWindow::buildPanel()
                       {"Button3", 56, 56, 193, 25},
                       {"Button4", 56, 87, 193, 25},
                       {"Button5", 56, 118, 193, 25},
+                      {"smoothingCheckBox", 56, 150, 193, 17},
+                      {"printSettingsButton", 56, 173, 193, 25},
                       {"Label3", 24, 212, 33, 13},
                       {"TrackBar1", 88, 208, 657, 45},
                       {"RadioGroup1", 521, 8, 273, 154},
@@ -156,6 +171,8 @@ void EditorWindow::buildPanel()
     setTabOrder(saveTemplateAsButton, saveResultButton);
     setTabOrder(saveResultButton, exportPackageButton);
     setTabOrder(exportPackageButton, importPackageButton);
+    setTabOrder(importPackageButton, smoothingBox);
+    setTabOrder(smoothingBox, printSettingsButton);
 }
 
 // The "Action" list: one radio button per EditAction, the first checked.
@@ -186,6 +203,8 @@ void EditorWindow::connectControls()
     connect(saveResultButton, &QPushButton::clicked, this, &EditorWindow::saveResultImage);
     connect(exportPackageButton, &QPushButton::clicked, this, &EditorWindow::exportPackage);
     connect(importPackageButton, &QPushButton::clicked, this, &EditorWindow::importPackage);
+    connect(smoothingBox, &QCheckBox::clicked, this, &EditorWindow::onSmoothingClicked);
+    connect(printSettingsButton, &QPushButton::clicked, this, &EditorWindow::editPrintSettings);
 }
 
 // The usual keys: save, save as, zoom in and out. A command whose button is
@@ -310,6 +329,8 @@ void EditorWindow::showControlsForMode()
                        static_cast<QWidget *>(thicknessLabel)})
         w->setVisible(editing);
     saveResultButton->setVisible(!editing);
+    smoothingBox->setVisible(m_model.mode == Mode::Fill);
+    printSettingsButton->setVisible(m_model.mode == Mode::Fill);
 }
 
 void EditorWindow::done(int result)
@@ -352,7 +373,8 @@ void EditorWindow::onCanvasPressed(int x, int y)
 {
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
-    if (commands::pressCanvas(m_model, m_prompts, selectedAction(), X, Y) == commands::AfterPress::Repaint)
+    if (commands::pressCanvas(m_model, m_prompts, selectedAction(), X, Y, m_print.resampling)
+        == commands::AfterPress::Repaint)
         repaintCanvas();
 }
 
@@ -392,7 +414,36 @@ void EditorWindow::saveTemplateAs()
     showTemplateName();
 }
 
-void EditorWindow::saveResultImage() { commands::saveResultImage(m_model, m_prompts); }
+void EditorWindow::saveResultImage() { commands::saveResultImage(m_model, m_prompts, m_print.jpeg); }
+
+void EditorWindow::showPrintSettings() { smoothingBox->setChecked(m_print.resampling == Resampling::Smooth); }
+
+void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
+{
+    m_printStore = std::move(store);
+    m_print = loadPrintSettings(*m_printStore);
+    showPrintSettings();
+}
+
+void EditorWindow::onSmoothingClicked(bool checked)
+{
+    smoothingBox->setEnabled(false);
+    printSettingsButton->setEnabled(false);
+    commands::switchResampling(m_model, m_prompts, m_print, checked ? Resampling::Smooth : Resampling::Plain,
+                               *m_printStore);
+    smoothingBox->setEnabled(true);
+    printSettingsButton->setEnabled(true);
+    // A cancelled re-fit puts the box back as it was.
+    showPrintSettings();
+    repaintCanvas();
+}
+
+void EditorWindow::editPrintSettings()
+{
+    if (commands::editPrintSettings(m_model, m_prompts, m_print, *m_printStore))
+        repaintCanvas();
+    showPrintSettings();
+}
 
 template<typename Command>
 void EditorWindow::withButtonsDisabled(QPushButton *a, QPushButton *b, Command command)

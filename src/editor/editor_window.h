@@ -3,16 +3,21 @@
 
 #include "editing/edit_action.h"
 #include "editor/package_commands.h"
+#include "model/print_settings.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSettings;
 class QSlider;
 class QWidget;
 
@@ -48,6 +53,9 @@ class WorkingPlace;
 // SpinEdit1      | thicknessEdit        | the lines' thickness, 1 to 200
 // ScrollBox1     | scrollBox            | scrolls the page
 // PaintBox1      | canvas               | the page
+// Controls added since the designer, named for what they do:
+// smoothingCheckBox   | smoothingBox        | "Lissage des photos (qualité d'impression)", filling mode
+// printSettingsButton | printSettingsButton | "Réglages d'impression…", filling mode
 class EditorWindow : public QDialog
 {
     Q_OBJECT
@@ -74,6 +82,8 @@ public:
     void saveResultImage();
     void exportPackage();
     void importPackage();
+    void onSmoothingClicked(bool checked);
+    void editPrintSettings();
 
     // The zoom ratio: the slider's position / 100.
     double ratio() const;
@@ -88,11 +98,17 @@ public:
     // This editor's own working place for the packages, made on first use
     // (throws Error when it cannot be) and removed with the editor.
     WorkingPlace &workingPlace();
+    // The print settings in use, read from the user's settings when the
+    // editor is made and stored again at each change.
+    const PrintSettings &printSettings() const { return m_print; }
+    // Where the print settings are remembered (tests give a file of their own).
+    void setPrintStore(std::unique_ptr<QSettings> store);
 
     QWidget *panel;
     QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel;
     QPushButton *saveTemplateButton, *saveTemplateAsButton, *saveResultButton, *exportPackageButton,
-        *importPackageButton;
+        *importPackageButton, *printSettingsButton;
+    QCheckBox *smoothingBox;
     QSlider *zoomSlider;
     QGroupBox *actionGroup;
     QButtonGroup *actionButtons;
@@ -117,6 +133,7 @@ private:
     void updateCanvasSize();
     EditAction selectedAction() const;
     void showTemplateName();
+    void showPrintSettings();
     // Runs a package command with both package buttons and the other
     // command's button disabled meanwhile.
     template<typename Command>
@@ -135,6 +152,8 @@ private:
     bool m_activatedThisOpening = false;
     int m_repaints = 0;
     commands::PlaceHolder m_place;
+    std::unique_ptr<QSettings> m_printStore;
+    PrintSettings m_print;
 };
 
 } // namespace mirale

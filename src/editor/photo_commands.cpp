@@ -14,7 +14,7 @@
 
 namespace mirale::commands {
 
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
+bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y, Resampling resampling)
 {
     const QString path = prompts.openFile({QStringLiteral("OpenPictureDialog1"),
                                            QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
@@ -28,7 +28,8 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
     // The decode runs on a worker so that the window keeps painting; it reads
     // only the path and the rectangle, never the model.
     const CellBounds cell = findPhotoCell(model, x, y);
-    std::future<image> placing = std::async(std::launch::async, [path, cell] { return photoIntoCell(path, cell); });
+    std::future<image> placing =
+        std::async(std::launch::async, [path, cell, resampling] { return photoIntoCell(path, cell, resampling); });
     if (placing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const std::unique_ptr<ProgressReport> progress =
             prompts.progress(QStringLiteral("Placement de la photo..."), false);
@@ -45,7 +46,7 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y)
     return true;
 }
 
-void saveResultImage(const TemplateModel &model, Prompts &prompts)
+void saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSettings &jpeg)
 {
     const QString path =
         prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
@@ -65,7 +66,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts)
             return progress->update(double(done) / double(std::max(total, 1)));
         };
         try {
-            written = exportResult(model, path, step);
+            written = exportResult(model, path, step, currentPalette(), jpeg);
         } catch (...) {
             failure =
                 reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));

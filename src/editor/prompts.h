@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -52,6 +55,9 @@ public:
     virtual QString saveFile(const FileDialogSpec &spec) = 0;
     // Progress of the work until the report is destroyed.
     virtual std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) = 0;
+    // "Réglages d'impression", opened on `current`: the settings chosen, or
+    // nothing when cancelled.
+    virtual std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) = 0;
 };
 
 } // namespace mirale

@@ -2,6 +2,7 @@
 #include "editor/qt_prompts.h"
 
 #include "editor/photo_preview.h"
+#include "editor/print_settings_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -68,6 +69,14 @@ private:
 std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, bool cancellable)
 {
     return std::make_unique<DialogProgress>(label, cancellable);
+}
+
+std::optional<PrintSettings> QtPrompts::askPrintSettings(const PrintSettings &current)
+{
+    PrintSettingsDialog dialog(current, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.settings();
 }
 
 QString toQtFilter(const QString &filter)

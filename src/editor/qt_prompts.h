@@ -19,6 +19,7 @@ public:
     QString openFile(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
     std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;
+    std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override;
 
 private:
     QString runFileDialog(const FileDialogSpec &spec, bool save);

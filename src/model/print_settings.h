@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+
 namespace mirale {
 
 // How a photo's pixels are computed when it is scaled into its cell. The
@@ -39,5 +41,12 @@ inline constexpr int kMaxQuality = 100;
 inline constexpr int kMinDotsPerInch = 1;
 inline constexpr int kMaxDotsPerInch = 65535;
 } // namespace limits
+
+// What is wrong with a value, in French, ready for the user; empty when it
+// is within its range.
+QString qualityProblem(int quality);
+QString dotsPerInchProblem(int dotsPerInch);
+// The first problem of the settings, or empty when they can be used.
+QString jpegSettingsProblem(const JpegSettings &jpeg);
 
 } // namespace mirale

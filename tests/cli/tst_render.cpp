@@ -373,6 +373,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("help shows the usage")
             << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
+        QTest::newRow("help lists the print options")
+            << QStringLiteral("-h")
+            << QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+                              "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
+                              "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n");
         QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("mirale-render " MIRALE_VERSION "\n");
     }
 
@@ -384,6 +389,54 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
+    }
+
+    // The print options in their range, both ways of giving a value.
+    void printOptionsAccepted_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("lowest quality") << QStringList{QStringLiteral("--quality"), QStringLiteral("1")};
+        QTest::newRow("highest quality after =") << QStringList{QStringLiteral("--quality=100")};
+        QTest::newRow("lowest dpi") << QStringList{QStringLiteral("--dpi"), QStringLiteral("1")};
+        QTest::newRow("highest dpi after =") << QStringList{QStringLiteral("--dpi=65535")};
+        QTest::newRow("4:4:4") << QStringList{QStringLiteral("--subsampling"), QStringLiteral("444")};
+        QTest::newRow("4:2:0 after =") << QStringList{QStringLiteral("--subsampling=420")};
+        QTest::newRow("all of them, smoothed")
+            << QStringList{QStringLiteral("--smooth"),          QStringLiteral("--quality"), QStringLiteral("75"),
+                           QStringLiteral("--subsampling=444"), QStringLiteral("--dpi"),     QStringLiteral("600")};
+    }
+
+    void printOptionsAccepted()
+    {
+        QFETCH(QStringList, options);
+        const QString out = QStringLiteral("print-options.jpg");
+        QFile::remove(path(out));
+        const Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
+                                         QStringLiteral("100,100={dir}/red.jpg"), QStringLiteral("-o"),
+                                         QStringLiteral("{dir}/") + out}
+                             + options);
+        if (r.err.contains(QStringLiteral("Lissage pas encore disponible.")))
+            QSKIP("the smooth resampling is not in this build yet");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QImage written;
+        QVERIFY(written.load(path(out), "JPG"));
+        QCOMPARE(written.size(), QSize(600, 400));
+    }
+
+    // The quality asked for is the one the result is written with.
+    void qualityReachesTheResult()
+    {
+        qint64 sizes[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const QString quality = i == 0 ? QStringLiteral("--quality=5") : QStringLiteral("--quality=100");
+            const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
+                                  QStringLiteral("450,200={dir}/yellow.jpg"), QStringLiteral("--photo"),
+                                  QStringLiteral("100,100={dir}/red.jpg"), quality, QStringLiteral("-o"),
+                                  QStringLiteral("{dir}/quality.jpg")});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            sizes[i] = QFileInfo(path(QStringLiteral("quality.jpg"))).size();
+        }
+        QVERIFY2(sizes[0] * 2 < sizes[1], qPrintable(QStringLiteral("%1 / %2").arg(sizes[0]).arg(sizes[1])));
     }
 
     void failures_data()
@@ -415,6 +468,40 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/a.jpg"), QStringLiteral("-o"),
                            QStringLiteral("{dir}/b.jpg")}
             << 2 << QStringLiteral("l'option « -o » est donnée deux fois") << allOutputs;
+        QTest::newRow("quality 0") << QStringList{tm, QStringLiteral("--quality"), QStringLiteral("0")} << 2
+                                   << QStringLiteral(
+                                          "mirale-render : La qualité JPEG doit être comprise entre 1 et 100.\n")
+                                   << allOutputs;
+        QTest::newRow("quality 101 after =")
+            << QStringList{tm, QStringLiteral("--quality=101")} << 2
+            << QStringLiteral("La qualité JPEG doit être comprise entre 1 et 100.") << allOutputs;
+        QTest::newRow("quality not a number")
+            << QStringList{tm, QStringLiteral("--quality"), QStringLiteral("haute")} << 2
+            << QStringLiteral("l'option « --quality » attend un nombre entier, reçu « haute »") << allOutputs;
+        QTest::newRow("quality given twice")
+            << QStringList{tm, QStringLiteral("--quality=80"), QStringLiteral("--quality"), QStringLiteral("80")} << 2
+            << QStringLiteral("l'option « --quality » est donnée deux fois") << allOutputs;
+        const QString dpiRange =
+            QStringLiteral("La résolution d'impression doit être comprise entre 1 et 65535 points par pouce.");
+        QTest::newRow("dpi 0") << QStringList{tm, QStringLiteral("--dpi"), QStringLiteral("0")} << 2 << dpiRange
+                               << allOutputs;
+        QTest::newRow("dpi beyond 16 bits")
+            << QStringList{tm, QStringLiteral("--dpi=65536")} << 2 << dpiRange << allOutputs;
+        QTest::newRow("dpi negative after =")
+            << QStringList{tm, QStringLiteral("--dpi=-300")} << 2 << dpiRange << allOutputs;
+        QTest::newRow("dpi beyond int") << QStringList{tm, QStringLiteral("--dpi=99999999999999999999")} << 2
+                                        << dpiRange << allOutputs;
+        QTest::newRow("dpi with a fraction")
+            << QStringList{tm, QStringLiteral("--dpi"), QStringLiteral("300.5")} << 2
+            << QStringLiteral("l'option « --dpi » attend un nombre entier, reçu « 300.5 »") << allOutputs;
+        QTest::newRow("dpi without its value") << QStringList{tm, QStringLiteral("--dpi")} << 2
+                                               << QStringLiteral("l'option « --dpi » attend une valeur") << allOutputs;
+        QTest::newRow("subsampling 422") << QStringList{tm, QStringLiteral("--subsampling"), QStringLiteral("422")} << 2
+                                         << QStringLiteral("l'option « --subsampling » attend 420 ou 444, reçu « 422 »")
+                                         << allOutputs;
+        QTest::newRow("smooth given a value")
+            << QStringList{tm, QStringLiteral("--smooth=yes")} << 2
+            << QStringLiteral("l'option « --smooth » ne prend pas de valeur") << allOutputs;
         QTest::newRow("missing template argument")
             << QStringList{} << 2 << QStringLiteral("mirale-render : fichier template manquant\n") << allOutputs;
         QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")

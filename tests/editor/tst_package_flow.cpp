@@ -43,6 +43,10 @@ public:
     {
         return script.progress(label, cancellable);
     }
+    std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override
+    {
+        return script.askPrintSettings(current);
+    }
 };
 
 image photo(int seed, QPoint tl, QPoint br)

@@ -2,13 +2,17 @@
 // "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
 // the confirmation, the error box, and a file that ignores the zoom.
 #include "editor/editor_window.h"
+#include "io/print_settings_store.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,10 +35,13 @@ class TestResultFlow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The user's own print settings stay out of these tests.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cancelWritesNothing();
     void savedAtEveryZoom_data();
     void savedAtEveryZoom();
     void failureShowsTheReason();
+    void writtenWithTheStoredQuality();
 
 private:
     QTemporaryDir m_dir;
@@ -102,6 +109,36 @@ void TestResultFlow::failureShowsTheReason()
     QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("resultat.jpg")),
              qPrintable(prompts.shown.first().text));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
+// The quality chosen in "Réglages d'impression…" (stored) is the result's.
+void TestResultFlow::writtenWithTheStoredQuality()
+{
+    QImage noise(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * x + y * 7) % 256, (x * y) % 256));
+    qint64 sizes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TemplateModel model = PageBuilder(400, 300).mode(Mode::Fill).photo({0, 0}, {399, 299}, noise);
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        const QString storeFile = m_dir.filePath(QStringLiteral("settings%1.conf").arg(i));
+        {
+            QSettings store(storeFile, QSettings::IniFormat);
+            PrintSettings print;
+            print.jpeg.quality = i == 0 ? 5 : 100;
+            savePrintSettings(store, print);
+        }
+        form.setPrintStore(std::make_unique<QSettings>(storeFile, QSettings::IniFormat));
+        QCOMPARE(form.printSettings().jpeg.quality, i == 0 ? 5 : 100);
+        const QString path = m_dir.filePath(QStringLiteral("quality%1.jpg").arg(i));
+        prompts.fileAnswers.enqueue(path);
+        form.saveResultButton->click();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+        sizes[i] = QFileInfo(path).size();
+    }
+    QVERIFY2(sizes[0] * 2 < sizes[1], qPrintable(QStringLiteral("%1 / %2").arg(sizes[0]).arg(sizes[1])));
 }
 
 QTEST_MAIN(TestResultFlow)

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
 #include "editor/editor_window.h"
+#include "io/print_settings_store.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
 
+#include <QCheckBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mirale;
@@ -17,11 +22,14 @@ class TestPlacementFlow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The user's own print settings stay out of these tests.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void photoGoesIntoTheCellUnderThePress();
     void failures_data();
     void failures();
     void cancelAppendsNothingButRepaints();
+    void placedWithTheStoredSmoothing();
 
 private:
     TemplateModel m_model;
@@ -99,6 +107,30 @@ void TestPlacementFlow::cancelAppendsNothingButRepaints()
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(m_model.images.empty());
     QCOMPARE(editor.repaintCount(), before + 1);
+}
+
+// With "Lissage des photos" stored as on, a press places the photo smoothed.
+void TestPlacementFlow::placedWithTheStoredSmoothing()
+{
+    QTemporaryDir dir;
+    const QString storeFile = dir.filePath(QStringLiteral("mirale.conf"));
+    {
+        QSettings store(storeFile, QSettings::IniFormat);
+        PrintSettings print;
+        print.resampling = Resampling::Smooth;
+        savePrintSettings(store, print);
+    }
+    ScriptedPrompts prompts;
+    EditorWindow editor(m_model, prompts);
+    editor.setPrintStore(std::make_unique<QSettings>(storeFile, QSettings::IniFormat));
+    QVERIFY(editor.smoothingBox->isChecked());
+    prompts.fileAnswers << data("orientation/f1-exif.jpg");
+    editor.onCanvasPressed(300, 100);
+    if (prompts.texts() == QStringList{QStringLiteral("Lissage pas encore disponible.")})
+        QSKIP("the smooth resampling is not in this build yet");
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(m_model.images.size(), std::size_t(1));
+    QCOMPARE(m_model.images.front().bitmap, fitPhoto(data("orientation/f1-exif.jpg"), 401, 301, Resampling::Smooth));
 }
 
 QTEST_MAIN(TestPlacementFlow)

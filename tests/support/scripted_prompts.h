@@ -25,6 +25,9 @@ public:
     QQueue<QString> fileAnswers; // empty string = cancel
     QStringList progressLabels; // every progress report, in order
     bool cancelProgress = false; // the user presses "Annuler" at once
+    // Answers of the print settings dialog; unscripted, it is cancelled.
+    QQueue<std::optional<mirale::PrintSettings>> printSettingsAnswers;
+    QList<mirale::PrintSettings> printSettingsShown; // what each such dialog opened on
 
     void message(const QString &text) override { shown.append({QStringLiteral("message"), text}); }
     void error(const QString &text) override { shown.append({QStringLiteral("error"), text}); }
@@ -41,6 +44,12 @@ public:
         return std::make_unique<Report>(cancellable && cancelProgress);
     }
 
+    std::optional<mirale::PrintSettings> askPrintSettings(const mirale::PrintSettings &current) override
+    {
+        printSettingsShown.append(current);
+        return printSettingsAnswers.isEmpty() ? std::nullopt : printSettingsAnswers.dequeue();
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -53,6 +62,7 @@ public:
         shown.clear();
         dialogs.clear();
         progressLabels.clear();
+        printSettingsShown.clear();
     }
 
 private:

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/print_settings.h"
+#include "model/template_model.h"
+
+class QSettings;
+
+namespace mirale {
+
+class Prompts;
+
+namespace commands {
+
+// How a re-fit of the placed photos ended.
+enum class Refit {
+    Done, // every photo that could be made again was; the others were named
+    Cancelled, // stopped by the user, or failed as a whole: every photo as it was
+};
+
+// Makes each placed photo again from its file with `resampling`, into the
+// same rectangle, in drawing order, on a worker behind a progress box with
+// "Annuler". The new bitmaps replace the old ones only once all are made. A
+// photo whose file cannot be read any more, and one imported from a package
+// (it has no file), keeps its bitmap; the user is told which in one message.
+Refit refitPhotos(TemplateModel &model, Prompts &prompts, Resampling resampling);
+
+// The "Lissage des photos" check box: `wanted` becomes the way photos are
+// scaled, the placed photos are re-fitted with it and the choice is stored.
+// Returns false when the re-fit was cancelled (nothing changed then).
+bool switchResampling(TemplateModel &model, Prompts &prompts, PrintSettings &settings, Resampling wanted,
+                      QSettings &store);
+
+// "Réglages d'impression…": asks for the settings and, on OK, takes and
+// stores them (a change of smoothing re-fits the photos, as the check box
+// does). Annuler changes nothing. Returns true when the settings changed.
+bool editPrintSettings(TemplateModel &model, Prompts &prompts, PrintSettings &settings, QSettings &store);
+
+} // namespace commands
+} // namespace mirale

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "editor/print_settings_dialog.h"
+
+#include "editor/designer_layout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace mirale {
+
+PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PrintSettingsDialog"));
+    setWindowTitle(QStringLiteral("Réglages d'impression"));
+    setFont(windowFont());
+
+    qualityEdit = named(new QSpinBox(this), "qualitySpinBox");
+    qualityEdit->setRange(limits::kMinQuality, limits::kMaxQuality);
+    qualityEdit->setValue(current.jpeg.quality);
+
+    subsamplingBox = named(new QComboBox(this), "subsamplingComboBox");
+    subsamplingBox->addItem(QStringLiteral("4:2:0 (photos)"), int(ChromaSubsampling::Yuv420));
+    subsamplingBox->addItem(QStringLiteral("4:4:4 (traits fins colorés)"), int(ChromaSubsampling::Yuv444));
+    subsamplingBox->setCurrentIndex(subsamplingBox->findData(int(current.jpeg.subsampling)));
+
+    dotsPerInchEdit = named(new QSpinBox(this), "dotsPerInchSpinBox");
+    dotsPerInchEdit->setRange(limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
+    dotsPerInchEdit->setValue(current.jpeg.dotsPerInch);
+
+    smoothingBox =
+        named(new QCheckBox(QStringLiteral("Lissage des photos (qualité d'impression)"), this), "smoothingCheckBox");
+    smoothingBox->setChecked(current.resampling == Resampling::Smooth);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Qualité JPEG :"), qualityEdit);
+    form->addRow(QStringLiteral("Sous-échantillonnage des couleurs :"), subsamplingBox);
+    form->addRow(QStringLiteral("Résolution d'impression (points par pouce) :"), dotsPerInchEdit);
+    form->addRow(smoothingBox);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+PrintSettings PrintSettingsDialog::settings() const
+{
+    PrintSettings s;
+    s.resampling = smoothingBox->isChecked() ? Resampling::Smooth : Resampling::Plain;
+    s.jpeg.quality = qualityEdit->value();
+    s.jpeg.subsampling = ChromaSubsampling(subsamplingBox->currentData().toInt());
+    s.jpeg.dotsPerInch = dotsPerInchEdit->value();
+    return s;
+}
+
+} // namespace mirale

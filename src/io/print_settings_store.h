@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/print_settings.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace mirale {
+
+// The user's own settings file of this program (the desktop's configuration
+// folder, "mirale/mirale.conf"), where the print settings are remembered
+// between runs.
+std::unique_ptr<QSettings> userSettings();
+
+// The print settings stored in `store`. Each value missing, malformed or out
+// of its range is the default one, so a hand-edited file never stops the
+// editor.
+PrintSettings loadPrintSettings(const QSettings &store);
+// Stores them for the next run (written to disk when `store` syncs or goes).
+void savePrintSettings(QSettings &store, const PrintSettings &settings);
+
+} // namespace mirale
