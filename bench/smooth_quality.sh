@@ -8,13 +8,13 @@
 #   (coarse rings: should keep their contrast, about 90), for ours, vips'
 #   and the plain fit's;
 # - PSNR of our smooth cell against vips' Lanczos-3 resize (then the same
-#   centre crop) on a few real photos (35 dB at least wanted).
+#   band, as the plain fit crops it) on a few real photos (35 dB at least wanted).
 #
 # Usage: bench/smooth_quality.sh [BUILD_DIR]   (default: build beside bench/)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-${MIRALE_BUILD_DIR:-$here/../build}}
+build=$(cd "${1:-${MIRALE_BUILD_DIR:-$here/../build}}" && pwd)
 cell=$build/mirale-smooth-cell
 [[ -x $cell ]] || { echo "mirale-smooth-cell not found in $build: build the project first" >&2; exit 1; }
 photos=$here/../tests/data/photos
@@ -60,7 +60,7 @@ for f in smooth.png vips.v plain.png; do
 done
 echo "PSNR smooth against vips: $(psnr smooth1.v vips.v) dB"
 
-echo "== Real photos: PSNR of the smooth cell against vips Lanczos-3 (resize, then centre crop)"
+echo "== Real photos: PSNR of the smooth cell against vips Lanczos-3 (resize, then the band)"
 # photo, cell width, cell height
 cases=(
     "orientation/Landscape_1.jpg 600 400"
@@ -75,15 +75,24 @@ for c in "${cases[@]}"; do
     src=$photos/$name
     w=$(vipsheader -f width "$src")
     h=$(vipsheader -f height "$src")
-    # The cover scale, then the centred crop: the plain fit's geometry up to
-    # rounding (a fraction of a pixel).
+    # The plain fit's geometry: the cover scale, then the band.
     scale=$(awk -v w="$w" -v h="$h" -v cw="$cw" -v ch="$ch" 'BEGIN {
         s = cw / w; if (ch / h > s) s = ch / h
         printf "%.10f", s }')
     vips resize "$src" ref_full.v "$scale" --kernel lanczos3
     rw=$(vipsheader -f width ref_full.v)
     rh=$(vipsheader -f height ref_full.v)
-    vips extract_area ref_full.v ref.v $(((rw - cw) / 2)) $(((rh - ch) / 2)) "$cw" "$ch"
+    # The band: the overflow cut equally on both sides, one pixel longer
+    # than the cell when the overflow is odd, then brought to the cell's size.
+    bx=$(((rw - cw) / 2)) by=$(((rh - ch) / 2))
+    bw=$((rw - 2 * bx)) bh=$((rh - 2 * by))
+    vips extract_area ref_full.v band.v "$bx" "$by" "$bw" "$bh"
+    if ((bw != cw || bh != ch)); then
+        vips resize band.v ref.v "$(awk -v a="$cw" -v b="$bw" 'BEGIN { printf "%.10f", a / b }')" \
+            --vscale "$(awk -v a="$ch" -v b="$bh" 'BEGIN { printf "%.10f", a / b }')" --kernel lanczos3
+    else
+        vips copy band.v ref.v
+    fi
     "$cell" "$src" "$cw" "$ch" ours.png smooth
     "$cell" "$src" "$cw" "$ch" plain.png plain
     vips extract_band ours.png ours.v 0 --n "$(vipsheader -f bands ref.v)"
