@@ -3,6 +3,7 @@
 // photos, no aliasing of fine detail and no blocks when enlarging.
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_photo.h"
+#include "model/error.h"
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void photosStandUpright();
     void fineDetailDoesNotAlias();
     void enlargingShowsNoBlocks();
+    void enlargementBeyondTheResamplerIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -278,6 +280,21 @@ void TestSmoothFit::enlargingShowsNoBlocks()
     QVERIFY(largestStep(plain) >= 6);
     const int step = largestStep(smooth);
     QVERIFY2(step <= 3, qPrintable(QString::number(step)));
+}
+
+// libswscale cannot enlarge one pixel some thousands of times: a photo one
+// pixel wide in a very wide cell is refused with a message, never crashes.
+void TestSmoothFit::enlargementBeyondTheResamplerIsRefused()
+{
+    const QString path =
+        writeJpeg(m_dir.filePath(QStringLiteral("thin.jpg")), 1, 300, 90, [](int, int y) { return grey(y); });
+    QCOMPARE(fitPhoto(path, 3000, 4, Resampling::Smooth).size(), QSize(3000, 4));
+    try {
+        fitPhoto(path, 65500, 4, Resampling::Smooth);
+        QFAIL("placed");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Lissage impossible pour cette photo."));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSmoothFit)
