@@ -170,7 +170,10 @@ QImage fitSmooth(JpegPhoto &photo, int CW, int CH)
     const QRect region(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 
-    // The cell in stored orientation.
+    // The cell in stored orientation. libswscale maps the region onto the
+    // whole cell, centre on centre, and repeats the region's edge pixels
+    // where its filter reaches past them: the cut-away parts of the photo do
+    // not weigh in on the cell's outermost pixel or two.
     const int ow = turned ? CH : CW, oh = turned ? CW : CH;
     const bool shrinks = ow < region.width() || oh < region.height();
     const int flags =
