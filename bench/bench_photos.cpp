@@ -2,7 +2,8 @@
 // Placing a photo against the bare libjpeg-turbo decode of the same file:
 // a 24-megapixel 4:2:0 photo, generated here, into cells from 1/50 of its
 // area up to its own size, plus a tall and a wide cell where the cover crop
-// discards columns or rows.
+// discards columns or rows; and the smooth fit into cells of 1/25 of its
+// area, of 0.9 times its sides and of its own size.
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -116,5 +117,16 @@ void BM_PlacePhotoCell(benchmark::State &state)
 }
 // Tall: columns cropped away; wide: rows cropped away; one a shade under full size.
 BENCHMARK(BM_PlacePhotoCell)->Args({1000, 2000})->Args({3000, 500})->Args({5999, 3999})->Unit(benchmark::kMillisecond);
+
+// The smooth fit into cells of the photo's shape, sides in thousandths of its own.
+void BM_PlaceSmooth(benchmark::State &state)
+{
+    const int cw = int(kWidth * state.range(0) / 1000), ch = int(kHeight * state.range(0) / 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mirale::fitPhoto(photoPath(), cw, ch, mirale::Resampling::Smooth).constBits());
+    state.SetLabel(std::to_string(cw) + "x" + std::to_string(ch));
+}
+// 1/25 of the area, 0.9 times the sides, the full size.
+BENCHMARK(BM_PlaceSmooth)->Arg(200)->Arg(900)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -132,6 +132,8 @@ struct JpegPhoto::Impl
     bool cmyk = false;
     bool created = false;
     int cropX = 0;
+    int scaledWidth = 0;
+    int scaledHeight = 0;
 
     ~Impl()
     {
@@ -229,6 +231,8 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     d->orientation = orientationFromTag(orientationTag(cinfo->marker_list));
     d->cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = d->cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    d->scaledWidth = int(cinfo->image_width);
+    d->scaledHeight = int(cinfo->image_height);
 }
 
 JpegPhoto::~JpegPhoto() = default;
@@ -237,6 +241,8 @@ int JpegPhoto::storedWidth() const { return int(d->cinfo.image_width); }
 int JpegPhoto::storedHeight() const { return int(d->cinfo.image_height); }
 Orientation JpegPhoto::orientation() const { return d->orientation; }
 int JpegPhoto::warnings() const { return int(d->err.pub.num_warnings); }
+int JpegPhoto::scaledWidth() const { return d->scaledWidth; }
+int JpegPhoto::scaledHeight() const { return d->scaledHeight; }
 int JpegPhoto::firstColumn() const { return d->cropX; }
 int JpegPhoto::rowWidth() const { return int(d->cinfo.output_width); }
 int JpegPhoto::nextRow() const { return int(d->cinfo.output_scanline); }
@@ -263,6 +269,16 @@ QByteArray JpegPhoto::iccProfile() const
         profile = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
     std::free(bytes);
     return profile;
+}
+
+void JpegPhoto::setScale(int eighths)
+{
+    auto *cinfo = &d->cinfo;
+    cinfo->scale_num = unsigned(eighths);
+    cinfo->scale_denom = 8;
+    d->guarded([&] { jpeg_calc_output_dimensions(cinfo); });
+    d->scaledWidth = int(cinfo->output_width);
+    d->scaledHeight = int(cinfo->output_height);
 }
 
 void JpegPhoto::start(int x, int width)

@@ -30,6 +30,12 @@ public:
     int uprightWidth() const { return swapsSides(orientation()) ? storedHeight() : storedWidth(); }
     int uprightHeight() const { return swapsSides(orientation()) ? storedWidth() : storedHeight(); }
 
+    // Decoding at eighths/8 of the stored size (libjpeg's scaled IDCT), chosen
+    // before start(): rows, columns, crops and skips are then in scaled pixels.
+    void setScale(int eighths);
+    int scaledWidth() const;
+    int scaledHeight() const;
+
     // The whole picture as stored (not turned), Format_RGB32.
     QImage decodeStored();
 

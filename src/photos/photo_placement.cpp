@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "photos/photo_placement.h"
 #include "photos/bitmap_reuse.h"
+#include "photos/cell_bitmap.h"
 #include "photos/colour_profile.h"
 #include "photos/smooth_fit.h"
 
@@ -29,20 +30,6 @@ namespace {
 QString tooLarge(std::int64_t w, std::int64_t h)
 {
     return QCoreApplication::translate("mirale", "Case trop grande : %1 x %2 pixels.").arg(w).arg(h);
-}
-
-// Moves the decoder to stored row `r`. Only whole block rows (iMCU rows)
-// well above `r` are skipped; the block row just above and the rows of `r`'s
-// own block row are decoded, since libjpeg's skip leaves the chroma context
-// of the next rows unset for some samplings (4:1:0, grey declaring 2x2...).
-void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
-{
-    const int group = photo.rowGroup();
-    const int block = r / group * group;
-    if (block - group > photo.nextRow())
-        photo.skipRows(block - group - photo.nextRow());
-    while (photo.nextRow() < r)
-        photo.readRow(reinterpret_cast<uchar *>(discard.data()));
 }
 
 // Where every pixel of a CW x CH cell comes from in the stored picture, with
@@ -297,6 +284,32 @@ QImage mappedBitmap(int w, int h)
     return out;
 }
 
+// The plain fit: one pass gathers the nearest decoded pixels into the cell.
+QImage fitPlain(JpegPhoto &photo, int CW, int CH)
+{
+    GatherPlan plan = planGather(photo, CW, CH);
+    QImage cell = newBitmap(CW, CH);
+    startCroppedDecode(photo, plan);
+    gatherIntoCell(photo, plan, cell);
+    return cell;
+}
+
+} // namespace
+
+// Moves the decoder to stored row `r`. Only whole block rows (iMCU rows)
+// well above `r` are skipped; the block row just above and the rows of `r`'s
+// own block row are decoded, since libjpeg's skip leaves the chroma context
+// of the next rows unset for some samplings (4:1:0, grey declaring 2x2...).
+void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
+{
+    const int group = photo.rowGroup();
+    const int block = r / group * group;
+    if (block - group > photo.nextRow())
+        photo.skipRows(block - group - photo.nextRow());
+    while (photo.nextRow() < r)
+        photo.readRow(reinterpret_cast<uchar *>(discard.data()));
+}
+
 QImage newBitmap(std::int64_t width, std::int64_t height)
 {
     if (!limits::fits(width, height, limits::kMaxPagePixels))
@@ -309,18 +322,6 @@ QImage newBitmap(std::int64_t width, std::int64_t height)
         throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
     return out;
 }
-
-// The plain fit: one pass gathers the nearest decoded pixels into the cell.
-QImage fitPlain(JpegPhoto &photo, int CW, int CH)
-{
-    GatherPlan plan = planGather(photo, CW, CH);
-    QImage cell = newBitmap(CW, CH);
-    startCroppedDecode(photo, plan);
-    gatherIntoCell(photo, plan, cell);
-    return cell;
-}
-
-} // namespace
 
 BitmapReuse::BitmapReuse()
 {
