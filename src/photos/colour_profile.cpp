@@ -5,8 +5,11 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace mirale {
 
@@ -104,7 +107,33 @@ private:
         void *t = cmsCreateTransformTHR(m_context, in.get(), kPixelType, srgb.get(), kPixelType, kIntent, kFlags);
         if (!t)
             return {};
-        return Transform(t, TransformDeleter());
+        Transform made(t, TransformDeleter());
+        if (describesSrgb(made.get()))
+            return {};
+        return made;
+    }
+
+    // Many photos (and every result this program writes) carry an sRGB
+    // profile. Run through Little CMS, such a profile moves a few values by
+    // one level, and costs as much as any other: a profile that leaves a grid
+    // of colours over the whole cube within one level of where they were is
+    // taken as sRGB, and the pixels stay exactly as stored.
+    static bool describesSrgb(void *t)
+    {
+        constexpr int kSteps = 17; // 0, 16, ..., 240, 255 on each channel
+        std::vector<uchar> grid;
+        grid.reserve(std::size_t(kSteps * kSteps * kSteps * 4));
+        const auto level = [](int i) { return uchar(std::min(255, i * 16)); };
+        for (int r = 0; r < kSteps; ++r)
+            for (int g = 0; g < kSteps; ++g)
+                for (int b = 0; b < kSteps; ++b)
+                    grid.insert(grid.end(), {level(b), level(g), level(r), 0xFF});
+        std::vector<uchar> out(grid.size());
+        cmsDoTransform(t, grid.data(), out.data(), cmsUInt32Number(grid.size() / 4));
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            if (std::abs(int(grid[i]) - int(out[i])) > 1)
+                return false;
+        return true;
     }
 
     cmsContext m_context;

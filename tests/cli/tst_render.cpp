@@ -423,10 +423,12 @@ private Q_SLOTS:
         QCOMPARE(written.size(), QSize(600, 400));
     }
 
-    // The quality asked for is the one the result is written with.
+    // The quality asked for is the one the result is written with: the first
+    // quantisation value of the luminance table is 1 at quality 100 and
+    // large at quality 5 (16 scaled by 10, clamped to 255).
     void qualityReachesTheResult()
     {
-        qint64 sizes[2] = {};
+        int firstQuantiser[2] = {};
         for (int i = 0; i < 2; ++i) {
             const QString quality = i == 0 ? QStringLiteral("--quality=5") : QStringLiteral("--quality=100");
             const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
@@ -434,9 +436,18 @@ private Q_SLOTS:
                                   QStringLiteral("100,100={dir}/red.jpg"), quality, QStringLiteral("-o"),
                                   QStringLiteral("{dir}/quality.jpg")});
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-            sizes[i] = QFileInfo(path(QStringLiteral("quality.jpg"))).size();
+            QFile file(path(QStringLiteral("quality.jpg")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            // Marker by marker (the embedded profile may hold any bytes).
+            qsizetype at = 2;
+            while (at + 5 < bytes.size() && uchar(bytes[at]) == 0xFF && uchar(bytes[at + 1]) != 0xDB)
+                at += 2 + (uchar(bytes[at + 2]) << 8 | uchar(bytes[at + 3]));
+            QVERIFY(at + 5 < bytes.size() && uchar(bytes[at + 1]) == 0xDB);
+            firstQuantiser[i] = uchar(bytes[at + 5]); // after the marker, the length and the table's id
         }
-        QVERIFY2(sizes[0] * 2 < sizes[1], qPrintable(QStringLiteral("%1 / %2").arg(sizes[0]).arg(sizes[1])));
+        QCOMPARE(firstQuantiser[0], 160);
+        QCOMPARE(firstQuantiser[1], 1);
     }
 
     void failures_data()

@@ -130,6 +130,7 @@ void TestColourProfiles::placedInSrgb_data()
     QTest::newRow("Adobe RGB") << QStringLiteral("compatibleWithAdobeRGB1998.icc") << false << true;
     QTest::newRow("tables, over two markers") << QStringLiteral("DisplayP3-tables.icc") << false << true;
     QTest::newRow("untagged") << QString() << false << false;
+    QTest::newRow("sRGB (taken as stored)") << QStringLiteral("sRGB.icc") << false << false;
     QTest::newRow("profile cut short") << QStringLiteral("DisplayP3-cut.icc") << false << false;
     QTest::newRow("grey profile on an RGB photo") << QStringLiteral("Gray.icc") << false << false;
     QTest::newRow("markers that do not fit together") << QStringLiteral("DisplayP3.icc") << true << false;

@@ -25,7 +25,7 @@ QString writeJpeg(const QString &path, int width, int height, int quality, const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
-    JpegEncoder encoder(file, width, height, quality);
+    JpegEncoder encoder(file, width, height, JpegSettings{quality});
     QImage band(width, 64, QImage::Format_RGB32);
     for (int y0 = 0; y0 < height; y0 += band.height()) {
         const int rows = std::min(band.height(), height - y0);
