@@ -8,7 +8,8 @@
 # `xargs -P`, and both tools thread their own work too. A fourth command
 # times libjpeg-turbo's own tools on the codec work alone: a full decode of
 # the 12 photos (djpeg, both cores) beside one encode of a page of that size
-# (cjpeg), with no resizing, placing or drawing at all.
+# (cjpeg), with no resizing, placing or drawing at all. mirale-render runs
+# twice: plain (nearest pixel) and --smooth (filtered, for print).
 #
 # Usage: bench/render_compare.sh [BUILD_DIR]   (default: build beside bench/)
 # Inputs are generated in a temporary folder that is removed afterwards, or,
@@ -107,17 +108,20 @@ EOF
 
 # One run of each first, to check that all of them produce the page.
 "$render" page.tm "${photos[@]}" -o mirale.jpg
+"$render" page.tm "${photos[@]}" --smooth -o mirale-smooth.jpg
 bash vips_job.sh
 bash im_job.sh
 djpeg -outfile page.ppm mirale.jpg
 bash codec_job.sh
-for f in mirale.jpg vips.jpg im.jpg codec.jpg; do
+for f in mirale.jpg mirale-smooth.jpg vips.jpg im.jpg codec.jpg; do
     echo "$f: $(vipsheader "$f")" >&2
 done
 
 mirale_cmd=$(printf '%q ' "$render" page.tm "${photos[@]}" -o mirale.jpg)
+smooth_cmd=$(printf '%q ' "$render" page.tm "${photos[@]}" --smooth -o mirale-smooth.jpg)
 hyperfine --warmup 1 --runs 5 --export-markdown "$work/results.md" \
     -n mirale-render "$mirale_cmd" \
+    -n "mirale-render --smooth" "$smooth_cmd" \
     -n vips "bash vips_job.sh" \
     -n imagemagick "bash im_job.sh" \
     -n "libjpeg-turbo alone" "bash codec_job.sh"
