@@ -27,6 +27,8 @@ public:
     void message(const QString &t) override { script.message(t); }
     void error(const QString &t) override { script.error(t); }
     bool confirm(const QString &t) override { return script.confirm(t); }
+    SaveChoice askSaveChanges(const QString &t) override { return script.askSaveChanges(t); }
+    bool confirmClose(const QString &t) override { return script.confirmClose(t); }
     QString openFile(const FileDialogSpec &s) override
     {
         if (onDialog)
