@@ -18,7 +18,12 @@ class EntryStep final : public QUndoCommand
 public:
     EntryStep(TemplateModel &model, std::vector<T> TemplateModel::*list, std::size_t index, T value, bool putting,
               const QString &text)
-        : QUndoCommand(text), m_model(model), m_list(list), m_index(index), m_value(std::move(value)), m_putting(putting)
+        : QUndoCommand(text),
+          m_model(model),
+          m_list(list),
+          m_index(index),
+          m_value(std::move(value)),
+          m_putting(putting)
     { }
     void redo() override { m_putting ? put() : take(); }
     void undo() override { m_putting ? take() : put(); }
@@ -182,8 +187,8 @@ void removeLine(QUndoStack &history, TemplateModel &model, const LineRef &line)
 void setColour(QUndoStack &history, TemplateModel &model, Colour colour)
 {
     if (colour != model.couleur)
-        history.push(new ValueStep(model, &TemplateModel::couleur, colour, -1,
-                                   QStringLiteral("le changement de couleur")));
+        history.push(
+            new ValueStep(model, &TemplateModel::couleur, colour, -1, QStringLiteral("le changement de couleur")));
 }
 
 void setThickness(QUndoStack &history, TemplateModel &model, int thickness)
