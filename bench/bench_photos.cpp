@@ -4,6 +4,7 @@
 // area up to its own size, plus a tall and a wide cell where the cover crop
 // discards columns or rows; and the smooth fit into cells of 1/25 of its
 // area, of 0.9 times its sides and of its own size.
+#include "big_photo.h"
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -20,45 +21,9 @@
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-
-// Writes a 6000 x 4000 quality-90 4:2:0 JPEG of a busy synthetic picture.
-QString makePhoto(const QString &path)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(kWidth) * 4);
-    unsigned seed = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const int noise = int(seed >> 27);
-            unsigned char *p = &row[std::size_t(x) * 4];
-            p[0] = static_cast<unsigned char>((x / 7 + noise) & 0xFF);
-            p[1] = static_cast<unsigned char>((y / 5 + 3 * noise) & 0xFF);
-            p[2] = static_cast<unsigned char>(((x + y) / 11 + int(40 * std::sin(x * 0.01))) & 0xFF);
-            p[3] = 0xFF;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
-    return path;
-}
+using bench::kHeight;
+using bench::kWidth;
+using bench::makePhoto;
 
 const QString &photoPath()
 {

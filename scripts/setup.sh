@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev libswscale-dev
   libbenchmark-dev
-  xvfb xauth xdotool x11-utils unzip imagemagick
+  xvfb xauth xdotool x11-utils unzip imagemagick openbox wmctrl
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "editor/designer_layout.h"
 #include "editor/editor_window.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 
 namespace mirale {
@@ -41,6 +42,15 @@ void LauncherWindow::openEditor(Mode mode)
 {
     m_model.mode = mode;
     m_editor.showEditor();
+}
+
+void LauncherWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_editor.isVisible() && !m_editor.close()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void LauncherWindow::showEvent(QShowEvent *event)

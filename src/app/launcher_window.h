@@ -12,7 +12,9 @@ namespace mirale {
 class EditorWindow;
 class PageSizeDialog;
 
-// The launcher: three ways into the editor. Closing it ends the program.
+// The launcher: three ways into the editor. Closing it ends the program;
+// with the editor open, the editor closes first (asking about unsaved work,
+// and the launcher stays when the user keeps the editor).
 //
 // designer name | member          | what it does
 // Form1         | (the window)    |
@@ -33,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void openEditor(Mode mode);

@@ -22,4 +22,15 @@ bool nearSegment(const ligne &s, int x, int y)
         && X - std::max(s.debut.x(), s.fin.x()) < kHitTolerance;
 }
 
+std::optional<std::size_t> photoAt(const TemplateModel &model, int x, int y)
+{
+    for (std::size_t i = model.images.size(); i-- > 0;) {
+        const image &photo = model.images[i];
+        if (photo.hautGauche.x() <= x && x <= photo.basdroit.x() && photo.hautGauche.y() <= y
+            && y <= photo.basdroit.y())
+            return i;
+    }
+    return std::nullopt;
+}
+
 } // namespace mirale

@@ -3,6 +3,9 @@
 
 #include "model/template_model.h"
 
+#include <cstddef>
+#include <optional>
+
 namespace mirale {
 
 // How near a press must be to hit a line, in template pixels whatever the
@@ -18,5 +21,10 @@ bool nearFullLine(int position, int pressCoordinate);
 // by the tolerance on every side, whichever end is `debut` and whatever its
 // slope.
 bool nearSegment(const ligne &s, int x, int y);
+
+// The index in `images` of the topmost photo (the last drawn) whose
+// rectangle, both bounding lines included, holds (x, y); none when the
+// position shows no photo.
+std::optional<std::size_t> photoAt(const TemplateModel &model, int x, int y);
 
 } // namespace mirale

@@ -4,6 +4,7 @@
 #include "editing/line_adding.h"
 #include "editing/line_deletion.h"
 #include "editing/line_identification.h"
+#include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/prompts.h"
 
@@ -11,15 +12,17 @@ namespace mirale::commands {
 
 namespace {
 
-AfterPress added(Prompts &prompts, const AddResult &result)
+AfterPress added(TemplateModel &model, Prompts &prompts, QUndoStack &history, LineList list, const AddResult &result)
 {
-    if (result.added())
+    if (result.added()) {
+        history::lineAdded(history, model, list);
         return AfterPress::Repaint;
+    }
     prompts.message(result.refusal);
     return AfterPress::NoRepaint;
 }
 
-AfterPress deleteLine(TemplateModel &model, Prompts &prompts, int x, int y)
+AfterPress deleteLine(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y)
 {
     const DeletionCheck check = checkDeletion(model, x, y);
     switch (check.outcome) {
@@ -31,7 +34,7 @@ AfterPress deleteLine(TemplateModel &model, Prompts &prompts, int x, int y)
     case DeletionCheck::Outcome::NeedsConfirm:
         if (!prompts.confirm(confirmDeletionMessage()))
             return AfterPress::NoRepaint;
-        removeLine(model, check.line);
+        history::removeLine(history, model, check.line);
         return AfterPress::Repaint;
     }
     return AfterPress::NoRepaint;
@@ -39,28 +42,32 @@ AfterPress deleteLine(TemplateModel &model, Prompts &prompts, int x, int y)
 
 } // namespace
 
-AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y, Resampling resampling)
+AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
+                       Resampling resampling)
 {
     if (model.mode == Mode::Fill)
-        return placePhotoAt(model, prompts, x, y, resampling) ? AfterPress::Repaint : AfterPress::NoRepaint;
+        return placePhotoAt(model, prompts, history, x, y, resampling) ? AfterPress::Repaint : AfterPress::NoRepaint;
+    const auto add = [&](LineList list, const AddResult &result) {
+        return added(model, prompts, history, list, result);
+    };
 
     switch (action) {
     case EditAction::None:
         return AfterPress::Repaint;
     case EditAction::AddVerticalLine:
-        return added(prompts, addFullLine(model, Axis::Vertical, x, y));
+        return add(LineList::Verticales, addFullLine(model, Axis::Vertical, x, y));
     case EditAction::AddHorizontalLine:
-        return added(prompts, addFullLine(model, Axis::Horizontal, x, y));
+        return add(LineList::Horizontales, addFullLine(model, Axis::Horizontal, x, y));
     case EditAction::AddCellVerticalLine:
-        return added(prompts, addCellLine(model, Axis::Vertical, x, y));
+        return add(LineList::Lignes, addCellLine(model, Axis::Vertical, x, y));
     case EditAction::AddCellHorizontalLine:
-        return added(prompts, addCellLine(model, Axis::Horizontal, x, y));
+        return add(LineList::Lignes, addCellLine(model, Axis::Horizontal, x, y));
     case EditAction::AddSubCellVerticalLine:
-        return added(prompts, addSubCellLine(model, Axis::Vertical, x, y));
+        return add(LineList::Souslignes, addSubCellLine(model, Axis::Vertical, x, y));
     case EditAction::AddSubCellHorizontalLine:
-        return added(prompts, addSubCellLine(model, Axis::Horizontal, x, y));
+        return add(LineList::Souslignes, addSubCellLine(model, Axis::Horizontal, x, y));
     case EditAction::DeleteLine:
-        return deleteLine(model, prompts, x, y);
+        return deleteLine(model, prompts, history, x, y);
     case EditAction::IdentifyLine:
         for (const QString &text : identifyLines(model, x, y))
             prompts.message(text);

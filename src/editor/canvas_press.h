@@ -5,6 +5,8 @@
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
+class QUndoStack;
+
 namespace mirale {
 
 class Prompts;
@@ -18,8 +20,9 @@ enum class AfterPress { Repaint, NoRepaint };
 // A press on the page at template position (x, y), whatever the mouse button
 // or modifier: in the filling mode it places a photo, otherwise it runs the
 // selected editing action, asking and telling through `prompts`. Photos are
-// placed the `resampling` way.
-AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, EditAction action, int x, int y,
+// placed the `resampling` way. Each line added or deleted and each photo
+// placed is a step of `history`.
+AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
                        Resampling resampling = Resampling::Plain);
 
 } // namespace commands

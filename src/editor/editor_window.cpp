@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor_window.h"
 
+#include "editing/hit_tests.h"
 #include "editor/canvas.h"
 #include "editor/canvas_press.h"
+#include "editor/close_commands.h"
 #include "editor/designer_layout.h"
+#include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/print_commands.h"
 #include "editor/prompts.h"
@@ -14,12 +17,17 @@
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -28,6 +36,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,6 +75,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     : QDialog(parent),
       m_model(model),
       m_prompts(prompts),
+      m_history(new QUndoStack(this)),
       m_printStore(userSettings()),
       m_print(loadPrintSettings(*m_printStore))
 {
@@ -82,8 +92,9 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     canvas = new Canvas;
     canvas->resize(0, 0);
     scrollBox->setWidget(canvas);
-    canvas->setHandlers([this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
-                        [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y); });
+    canvas->setHandlers(
+        [this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y, button); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +102,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     layout->addWidget(panel);
     layout->addWidget(scrollBox, 1);
 
+    buildHistory();
     connectControls();
     addShortcuts();
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
@@ -142,10 +154,14 @@ void EditorWindow::buildPanel()
     thicknessEdit = named(new SpinEdit(kMinThickness, kMaxThickness, kDefaultThickness, panel), "SpinEdit1");
     saveTemplateButton = button("Button1", QStringLiteral("Enregistrer le template"));
     saveTemplateAsButton = button("Button2", QStringLiteral("Enregistrer sous le template"));
+    undoButton = button("undoButton", QStringLiteral("Annuler"));
+    redoButton = button("redoButton", QStringLiteral("Rétablir"));
 
     placeControls(*panel,
                   {
                       {"Label4", 26, 8, 31, 13},
+                      {"undoButton", 56, 25, 95, 25},
+                      {"redoButton", 154, 25, 95, 25},
                       {"Button3", 56, 56, 193, 25},
                       {"Button4", 56, 87, 193, 25},
                       {"Button5", 56, 118, 193, 25},
@@ -173,6 +189,64 @@ void EditorWindow::buildPanel()
     setTabOrder(exportPackageButton, importPackageButton);
     setTabOrder(importPackageButton, smoothingBox);
     setTabOrder(smoothingBox, printSettingsButton);
+    setTabOrder(printSettingsButton, undoButton);
+    setTabOrder(undoButton, redoButton);
+}
+
+// "Annuler" and "Rétablir" as keys, buttons (their tip names the change) and
+// menu entries, all following this opening's history.
+void EditorWindow::buildHistory()
+{
+    const auto action = [this](const QString &verb, const QList<QKeySequence> &keys, void (QUndoStack::*move)()) {
+        auto *a = new QAction(verb, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, move] {
+            (m_history->*move)();
+            showHistoryState();
+        });
+        return a;
+    };
+    undoAction = action(QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &QUndoStack::undo);
+    redoAction =
+        action(QStringLiteral("Rétablir"),
+               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, &QUndoStack::redo);
+    const auto named = [](const QString &verb, const QString &what) {
+        return what.isEmpty() ? verb : verb + QLatin1Char(' ') + what;
+    };
+    connect(m_history, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(m_history, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    connect(m_history, &QUndoStack::undoTextChanged, undoAction,
+            [this, named](const QString &what) { undoAction->setText(named(QStringLiteral("Annuler"), what)); });
+    connect(m_history, &QUndoStack::redoTextChanged, redoAction,
+            [this, named](const QString &what) { redoAction->setText(named(QStringLiteral("Rétablir"), what)); });
+    removePhotoAction = new QAction(QStringLiteral("Retirer la photo"), this);
+
+    const auto follow = [](QPushButton *button, QAction *action) {
+        const auto show = [button, action] {
+            button->setEnabled(action->isEnabled());
+            button->setToolTip(action->text());
+        };
+        connect(action, &QAction::changed, button, show);
+        show();
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    };
+    follow(undoButton, undoAction);
+    follow(redoButton, redoAction);
+}
+
+void EditorWindow::showHistoryState()
+{
+    // Only what differs: a thickness being typed is already in the model.
+    m_showingModel = true;
+    if (colourBox->currentData() != QVariant(m_model.couleur))
+        selectColour(m_model.couleur);
+    if (thicknessEdit->spinValue() != m_model.epaisseur)
+        thicknessEdit->setSpinValue(m_model.epaisseur);
+    m_showingModel = false;
+    repaintCanvas();
 }
 
 // The "Action" list: one radio button per EditAction, the first checked.
@@ -313,6 +387,8 @@ void EditorWindow::setUpForMode()
 
     showControlsForMode();
     m_model.images.clear();
+    // What the set-up did is where this opening's history starts.
+    m_history->clear();
     showTemplateName();
     repaintCanvas();
 
@@ -339,10 +415,41 @@ void EditorWindow::done(int result)
     QDialog::done(result);
 }
 
+// The close button, the window manager's close and the launcher's end ask
+// about unsaved work first.
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !commands::mayClose(m_model, m_prompts, *m_history)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// Escape would close a dialog and drop the work: here it does nothing. Delete
+// takes out the photo under the mouse in the filling mode.
+void EditorWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_model.mode == Mode::Fill) {
+        const QPoint at = canvas->mapFromGlobal(QCursor::pos());
+        if (canvas->rect().contains(at))
+            removePhotoAt(at.x(), at.y());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void EditorWindow::releasePhotos()
 {
-    // Each entry owns its bitmap: emptying the list releases them, first to last.
+    // Each entry owns its bitmap: emptying the list releases them, first to
+    // last; the history's share of them goes too.
     m_model.images.clear();
+    m_history->clear();
 }
 
 void EditorWindow::updateCanvasSize()
@@ -369,12 +476,33 @@ void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
 
 EditAction EditorWindow::selectedAction() const { return EditAction(actionButtons->checkedId()); }
 
-void EditorWindow::onCanvasPressed(int x, int y)
+void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button)
 {
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
-    if (commands::pressCanvas(m_model, m_prompts, selectedAction(), X, Y, m_print.resampling)
+    if (button == Qt::RightButton && m_model.mode == Mode::Fill && photoAt(m_model, X, Y)) {
+        showPhotoMenu(x, y);
+        return;
+    }
+    if (commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling)
         == commands::AfterPress::Repaint)
+        repaintCanvas();
+}
+
+void EditorWindow::showPhotoMenu(int x, int y)
+{
+    QMenu menu(this);
+    menu.addAction(removePhotoAction);
+    menu.addSeparator();
+    menu.addAction(undoAction);
+    menu.addAction(redoAction);
+    if (menu.exec(canvas->mapToGlobal(QPoint(x, y))) == removePhotoAction)
+        removePhotoAt(x, y);
+}
+
+void EditorWindow::removePhotoAt(int x, int y)
+{
+    if (commands::removePhotoAt(m_model, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
         repaintCanvas();
 }
 
@@ -384,13 +512,15 @@ void EditorWindow::onColourChosen()
 {
     if (colourBox->currentIndex() < 0)
         return;
-    m_model.couleur = colourBox->currentData().toInt();
+    history::setColour(*m_history, m_model, colourBox->currentData().toInt());
     repaintCanvas();
 }
 
 void EditorWindow::onThicknessChanged()
 {
-    m_model.epaisseur = thicknessEdit->spinValue();
+    if (m_showingModel)
+        return;
+    history::setThickness(*m_history, m_model, thicknessEdit->spinValue());
     repaintCanvas();
 }
 
@@ -404,17 +534,23 @@ void EditorWindow::showTemplateName()
 
 void EditorWindow::saveTemplate()
 {
-    commands::saveTemplate(m_model, m_prompts);
+    if (commands::saveTemplate(m_model, m_prompts))
+        m_history->setClean();
     showTemplateName();
 }
 
 void EditorWindow::saveTemplateAs()
 {
-    commands::saveTemplateAs(m_model, m_prompts);
+    if (commands::saveTemplateAs(m_model, m_prompts))
+        m_history->setClean();
     showTemplateName();
 }
 
-void EditorWindow::saveResultImage() { commands::saveResultImage(m_model, m_prompts, m_print.jpeg); }
+void EditorWindow::saveResultImage()
+{
+    if (commands::saveResultImage(m_model, m_prompts, m_print.jpeg))
+        m_history->setClean();
+}
 
 void EditorWindow::showPrintSettings() { smoothingBox->setChecked(m_print.resampling == Resampling::Smooth); }
 
@@ -429,8 +565,8 @@ void EditorWindow::onSmoothingClicked(bool checked)
 {
     smoothingBox->setEnabled(false);
     printSettingsButton->setEnabled(false);
-    commands::switchResampling(m_model, m_prompts, m_print, checked ? Resampling::Smooth : Resampling::Plain,
-                               *m_printStore);
+    commands::switchResampling(m_model, m_prompts, *m_history, m_print,
+                               checked ? Resampling::Smooth : Resampling::Plain, *m_printStore);
     smoothingBox->setEnabled(true);
     printSettingsButton->setEnabled(true);
     // A cancelled re-fit puts the box back as it was.
@@ -440,7 +576,7 @@ void EditorWindow::onSmoothingClicked(bool checked)
 
 void EditorWindow::editPrintSettings()
 {
-    if (commands::editPrintSettings(m_model, m_prompts, m_print, *m_printStore))
+    if (commands::editPrintSettings(m_model, m_prompts, *m_history, m_print, *m_printStore))
         repaintCanvas();
     showPrintSettings();
 }
@@ -457,14 +593,17 @@ void EditorWindow::withButtonsDisabled(QPushButton *a, QPushButton *b, Command c
 
 void EditorWindow::exportPackage()
 {
-    withButtonsDisabled(exportPackageButton, importPackageButton,
-                        [this] { commands::exportPackage(m_model, m_prompts, m_place); });
+    withButtonsDisabled(exportPackageButton, importPackageButton, [this] {
+        if (commands::exportPackage(m_model, m_prompts, m_place))
+            m_history->setClean();
+    });
 }
 
 void EditorWindow::importPackage()
 {
-    withButtonsDisabled(saveResultButton, exportPackageButton,
-                        [this] { commands::importPackage(m_model, m_prompts, m_place, [this] { repaintCanvas(); }); });
+    withButtonsDisabled(saveResultButton, exportPackageButton, [this] {
+        commands::importPackage(m_model, m_prompts, *m_history, m_place, [this] { repaintCanvas(); });
+    });
 }
 
 WorkingPlace &EditorWindow::workingPlace() { return commands::workingPlace(m_place); }

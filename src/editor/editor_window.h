@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QSettings;
 class QSlider;
+class QUndoStack;
 class QWidget;
 
 namespace mirale {
@@ -56,6 +57,11 @@ class WorkingPlace;
 // Controls added since the designer, named for what they do:
 // smoothingCheckBox   | smoothingBox        | "Lissage des photos (qualité d'impression)", filling mode
 // printSettingsButton | printSettingsButton | "Réglages d'impression…", filling mode
+// undoButton          | undoButton          | "Annuler" the last change (Ctrl+Z), every mode
+// redoButton          | redoButton          | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
+//
+// Each opening has its own history of changes; closing with changes not
+// saved asks first (close_commands). Escape never closes the editor.
 class EditorWindow : public QDialog
 {
     Q_OBJECT
@@ -72,8 +78,11 @@ public:
     // Closing: the photos are released.
     void releasePhotos();
     void paintCanvas(QPainter &painter, const QRect &exposed);
-    // A press at surface position (x, y) of the canvas, any button and keys.
-    void onCanvasPressed(int x, int y);
+    // A press at surface position (x, y) of the canvas, any button and keys;
+    // in the filling mode the right button on a photo opens its menu instead.
+    void onCanvasPressed(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    // "Retirer la photo" at surface position (x, y): the topmost photo there.
+    void removePhotoAt(int x, int y);
     void onZoomChanged();
     void onColourChosen();
     void onThicknessChanged();
@@ -95,6 +104,8 @@ public:
     void selectColour(Colour value);
 
     TemplateModel &model() { return m_model; }
+    // This opening's changes, for "Annuler" and "Rétablir".
+    QUndoStack &history() { return *m_history; }
     // This editor's own working place for the packages, made on first use
     // (throws Error when it cannot be) and removed with the editor.
     WorkingPlace &workingPlace();
@@ -107,7 +118,11 @@ public:
     QWidget *panel;
     QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel;
     QPushButton *saveTemplateButton, *saveTemplateAsButton, *saveResultButton, *exportPackageButton,
-        *importPackageButton, *printSettingsButton;
+        *importPackageButton, *printSettingsButton, *undoButton, *redoButton;
+    // "Annuler ..." and "Rétablir ..." naming the change (keys, buttons and the
+    // photo menu run them; the controls and the page follow), and the photo
+    // menu's "Retirer la photo".
+    QAction *undoAction, *redoAction, *removePhotoAction;
     QCheckBox *smoothingBox;
     QSlider *zoomSlider;
     QGroupBox *actionGroup;
@@ -121,12 +136,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildPanel();
     void buildActionGroup();
     void connectControls();
     void addShortcuts();
+    void buildHistory();
+    // The controls and the page follow the model after an undo or a redo.
+    void showHistoryState();
+    void showPhotoMenu(int x, int y);
     void activateOnce();
     void arrangePanel();
     void showControlsForMode();
@@ -149,6 +170,10 @@ private:
     // it again only when they differ: it can never fall behind.
     LineIndex m_lineIndex;
     Prompts &m_prompts;
+    QUndoStack *m_history;
+    // Set while the controls are brought back to the model: their handlers
+    // then change nothing.
+    bool m_showingModel = false;
     bool m_activatedThisOpening = false;
     int m_repaints = 0;
     commands::PlaceHolder m_place;

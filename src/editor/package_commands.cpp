@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/package_commands.h"
 
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "io/package.h"
 #include "io/working_place.h"
@@ -32,7 +33,7 @@ WorkingPlace &workingPlace(PlaceHolder &place)
     return *place;
 }
 
-void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place)
+bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place)
 {
     try {
         const WorkingPlace &here = workingPlace(place);
@@ -49,13 +50,16 @@ void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
         if (!dest.isEmpty()) {
             copyPackage(here.archive(), dest);
             prompts.message(QStringLiteral("Exporté !"));
+            return true;
         }
     } catch (...) {
         prompts.error(exportFailure(std::current_exception()));
     }
+    return false;
 }
 
-void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, const std::function<void()> &replaced)
+void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
+                   const std::function<void()> &replaced)
 {
     try {
         FileDialogSpec spec;
@@ -70,7 +74,7 @@ void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, c
             PackageProgress progress(prompts, QStringLiteral("Import en cours…"));
             loaded = mirale::importPackage(source, workingPlace(place).workingFolder(), progress.callback());
         }
-        model.images = std::move(loaded);
+        history::replacePhotos(history, model, std::move(loaded), history::importStepName());
         if (replaced)
             replaced();
         prompts.message(QStringLiteral("Importé !"));

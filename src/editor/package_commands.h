@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QUndoStack;
+
 namespace mirale {
 
 class Prompts;
@@ -21,13 +23,16 @@ WorkingPlace &workingPlace(PlaceHolder &place);
 
 // "Exporter un fichier  modifiable": packs the placed photos in the working
 // place, then asks where to copy the package ("SaveDialog2"). Cancelled, the
-// package stays in the working place and nothing is said.
-void exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place);
+// package stays in the working place and nothing is said. Returns true once
+// the package is where the user asked.
+bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place);
 
 // "Importer un fichier modifiable": asks for a package ("OpenDialog2") and
 // replaces the photos with those it holds, only once all of them are read;
-// then `replaced` runs (the window shows them) and the user is told.
-void importPackage(TemplateModel &model, Prompts &prompts, PlaceHolder &place, const std::function<void()> &replaced);
+// then `replaced` runs (the window shows them) and the user is told. The
+// import is one step of `history`.
+void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
+                   const std::function<void()> &replaced);
 
 } // namespace commands
 } // namespace mirale

@@ -2,6 +2,8 @@
 #include "editor/photo_commands.h"
 
 #include "editing/cells.h"
+#include "editing/hit_tests.h"
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "io/result_export.h"
 #include "model/error.h"
@@ -11,10 +13,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace mirale::commands {
 
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y, Resampling resampling)
+bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
 {
     const QString path = prompts.openFile({QStringLiteral("OpenPictureDialog1"),
                                            QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
@@ -38,7 +41,7 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y, Resampli
             progress->update(-1);
     }
     try {
-        model.images.push_back(placing.get());
+        history::placePhoto(history, model, placing.get());
     } catch (...) {
         prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
         return false;
@@ -46,14 +49,23 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, int x, int y, Resampli
     return true;
 }
 
-void saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSettings &jpeg)
+bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
+{
+    const std::optional<std::size_t> index = photoAt(model, x, y);
+    if (!index)
+        return false;
+    history::removePhoto(history, model, *index);
+    return true;
+}
+
+bool saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSettings &jpeg)
 {
     const QString path =
         prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
                           QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
                           /*resetName=*/false, /*preview=*/true});
     if (path.isEmpty())
-        return;
+        return false;
 
     bool written = false;
     QString failure;
@@ -72,10 +84,13 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSet
                 reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
         }
     }
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         prompts.error(failure);
-    else if (written)
+        return false;
+    }
+    if (written)
         prompts.message(QStringLiteral("Enregistré !"));
+    return written;
 }
 
 } // namespace mirale::commands

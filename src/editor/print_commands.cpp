@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/print_commands.h"
 
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "io/print_settings_store.h"
 #include "model/error.h"
@@ -78,7 +79,7 @@ QString keptReport(const std::vector<RefitRequest> &requests, const RefitOutcome
 
 } // namespace
 
-Refit refitPhotos(TemplateModel &model, Prompts &prompts, Resampling resampling)
+Refit refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, Resampling resampling)
 {
     std::vector<RefitRequest> requests;
     std::vector<std::size_t> indexes; // of each request's photo in model.images
@@ -125,9 +126,15 @@ Refit refitPhotos(TemplateModel &model, Prompts &prompts, Resampling resampling)
         }
         if (outcome.stopped)
             return Refit::Cancelled;
+        std::vector<image> refitted = model.images;
+        bool changed = false;
         for (std::size_t r = 0; r < requests.size(); ++r)
-            if (outcome.bitmaps[r])
-                model.images[indexes[r]].bitmap = std::move(*outcome.bitmaps[r]);
+            if (outcome.bitmaps[r]) {
+                refitted[indexes[r]].bitmap = std::move(*outcome.bitmaps[r]);
+                changed = true;
+            }
+        if (changed)
+            history::replacePhotos(history, model, std::move(refitted), history::refitStepName());
     }
     const QString report = keptReport(requests, outcome, imported);
     if (!report.isEmpty())
@@ -135,19 +142,20 @@ Refit refitPhotos(TemplateModel &model, Prompts &prompts, Resampling resampling)
     return Refit::Done;
 }
 
-bool switchResampling(TemplateModel &model, Prompts &prompts, PrintSettings &settings, Resampling wanted,
-                      QSettings &store)
+bool switchResampling(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
+                      Resampling wanted, QSettings &store)
 {
     if (wanted == settings.resampling)
         return true;
-    if (refitPhotos(model, prompts, wanted) == Refit::Cancelled)
+    if (refitPhotos(model, prompts, history, wanted) == Refit::Cancelled)
         return false;
     settings.resampling = wanted;
     savePrintSettings(store, settings);
     return true;
 }
 
-bool editPrintSettings(TemplateModel &model, Prompts &prompts, PrintSettings &settings, QSettings &store)
+bool editPrintSettings(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
+                       QSettings &store)
 {
     const std::optional<PrintSettings> chosen = prompts.askPrintSettings(settings);
     if (!chosen || *chosen == settings)
@@ -159,7 +167,8 @@ bool editPrintSettings(TemplateModel &model, Prompts &prompts, PrintSettings &se
     const PrintSettings before = settings;
     settings.jpeg = chosen->jpeg;
     // A cancelled re-fit keeps the earlier smoothing; the JPEG settings still apply.
-    if (chosen->resampling != settings.resampling && refitPhotos(model, prompts, chosen->resampling) == Refit::Done)
+    if (chosen->resampling != settings.resampling
+        && refitPhotos(model, prompts, history, chosen->resampling) == Refit::Done)
         settings.resampling = chosen->resampling;
     if (settings == before)
         return false;

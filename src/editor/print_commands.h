@@ -5,6 +5,7 @@
 #include "model/template_model.h"
 
 class QSettings;
+class QUndoStack;
 
 namespace mirale {
 
@@ -23,18 +24,22 @@ enum class Refit {
 // "Annuler". The new bitmaps replace the old ones only once all are made. A
 // photo whose file cannot be read any more, and one imported from a package
 // (it has no file), keeps its bitmap; the user is told which in one message.
-Refit refitPhotos(TemplateModel &model, Prompts &prompts, Resampling resampling);
+// The new bitmaps come in as one step of `history` (none when no bitmap
+// changed), so that the earlier pixels can come back; the stored smoothing
+// is a setting, not part of the step.
+Refit refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, Resampling resampling);
 
 // The "Lissage des photos" check box: `wanted` becomes the way photos are
 // scaled, the placed photos are re-fitted with it and the choice is stored.
 // Returns false when the re-fit was cancelled (nothing changed then).
-bool switchResampling(TemplateModel &model, Prompts &prompts, PrintSettings &settings, Resampling wanted,
-                      QSettings &store);
+bool switchResampling(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
+                      Resampling wanted, QSettings &store);
 
 // "Réglages d'impression…": asks for the settings and, on OK, takes and
 // stores them (a change of smoothing re-fits the photos, as the check box
 // does). Annuler changes nothing. Returns true when the settings changed.
-bool editPrintSettings(TemplateModel &model, Prompts &prompts, PrintSettings &settings, QSettings &store);
+bool editPrintSettings(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
+                       QSettings &store);
 
 } // namespace commands
 } // namespace mirale

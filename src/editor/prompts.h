@@ -38,6 +38,9 @@ public:
     virtual bool update(double done) = 0;
 };
 
+// The answer to the question about unsaved changes.
+enum class SaveChoice { Save, Discard, Cancel };
+
 // Everything a handler asks of the user goes through here: the real one
 // shows Qt's message boxes and file dialogs, tests script the answers.
 class Prompts
@@ -50,6 +53,11 @@ public:
     virtual void error(const QString &text) = 0;
     // OK / Cancel, OK the default. True only for OK.
     virtual bool confirm(const QString &text) = 0;
+    // "Enregistrer" / "Ne pas enregistrer" / "Annuler", Enregistrer the
+    // default; Escape answers Annuler.
+    virtual SaveChoice askSaveChanges(const QString &text) = 0;
+    // "Fermer" / "Annuler", Annuler the default. True only for Fermer.
+    virtual bool confirmClose(const QString &text) = 0;
     // Full path of the chosen file, or empty when cancelled.
     virtual QString openFile(const FileDialogSpec &spec) = 0;
     virtual QString saveFile(const FileDialogSpec &spec) = 0;

@@ -16,6 +16,8 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
+    SaveChoice askSaveChanges(const QString &text) override;
+    bool confirmClose(const QString &text) override;
     QString openFile(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
     std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;

@@ -9,17 +9,18 @@ namespace mirale::commands {
 
 namespace {
 
-void saveTo(TemplateModel &model, Prompts &prompts, const QString &path)
+bool saveTo(TemplateModel &model, Prompts &prompts, const QString &path)
 {
     try {
         writeTemplateFile(model, path);
     } catch (...) {
         prompts.error(reasonOf(std::current_exception()));
-        return;
+        return false;
     }
     // The file name changes only once the file is really there.
     model.templatefilename = path;
     prompts.message(QStringLiteral("Enregistré !"));
+    return true;
 }
 
 } // namespace
@@ -42,20 +43,18 @@ Opening openTemplate(TemplateModel &model, Prompts &prompts)
     return Opening::Opened;
 }
 
-void saveTemplate(TemplateModel &model, Prompts &prompts)
+bool saveTemplate(TemplateModel &model, Prompts &prompts)
 {
     if (model.templatefilename.isEmpty())
-        saveTemplateAs(model, prompts);
-    else
-        saveTo(model, prompts, model.templatefilename);
+        return saveTemplateAs(model, prompts);
+    return saveTo(model, prompts, model.templatefilename);
 }
 
-void saveTemplateAs(TemplateModel &model, Prompts &prompts)
+bool saveTemplateAs(TemplateModel &model, Prompts &prompts)
 {
     const QString path = prompts.saveFile({QStringLiteral("SaveDialog1"), QStringLiteral("Template mirale|*.tm"),
                                            QStringLiteral(".tm"), QStringLiteral("template.tm")});
-    if (!path.isEmpty())
-        saveTo(model, prompts, path);
+    return !path.isEmpty() && saveTo(model, prompts, path);
 }
 
 } // namespace mirale::commands

@@ -16,12 +16,13 @@ enum class Opening { Opened, Cancelled, Failed };
 Opening openTemplate(TemplateModel &model, Prompts &prompts);
 
 // "Enregistrer le template": writes to the template's own file, or asks for
-// one as saveTemplateAs does when it has none yet.
-void saveTemplate(TemplateModel &model, Prompts &prompts);
+// one as saveTemplateAs does when it has none yet. Both return true once the
+// file is written.
+bool saveTemplate(TemplateModel &model, Prompts &prompts);
 
 // "Enregistrer sous le template": asks for a file ("SaveDialog1") and writes
 // there; the template takes that file name once the file is written.
-void saveTemplateAs(TemplateModel &model, Prompts &prompts);
+bool saveTemplateAs(TemplateModel &model, Prompts &prompts);
 
 } // namespace commands
 } // namespace mirale

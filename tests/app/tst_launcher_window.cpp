@@ -190,6 +190,28 @@ private Q_SLOTS:
         });
         QTest::mouseClick(app.launcher.createButton, Qt::LeftButton);
     }
+
+    // Ending the program with a drawing not saved asks first; Annuler keeps
+    // both windows, Ne pas enregistrer lets both close.
+    void closingTheLauncherAsksTheEditor()
+    {
+        App app;
+        app.model.mode = Mode::Create;
+        app.model.largeur = 800;
+        app.model.hauteur = 600;
+        app.launcher.show();
+        app.editor.show();
+        QTRY_VERIFY(app.editor.repaintCount() > 0);
+        app.editor.onCanvasPressed(100, 100); // a full vertical line
+        QVERIFY(!app.launcher.close());
+        QVERIFY(app.launcher.isVisible() && app.editor.isVisible());
+        QCOMPARE(app.prompts.texts(), QStringList{QStringLiteral("Enregistrer les modifications du template ?")});
+        QCOMPARE(app.model.lignesVerticales.size(), std::size_t(1));
+
+        app.prompts.saveAnswers.enqueue(SaveChoice::Discard);
+        QVERIFY(app.launcher.close());
+        QVERIFY(!app.launcher.isVisible() && !app.editor.isVisible());
+    }
 };
 
 QTEST_MAIN(TestLauncher)

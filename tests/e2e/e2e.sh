@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The whole road as a user, in a real X window: create a template, draw it,
-# save it, fill it with three photos, write the result, export the package,
-# reopen, import, export again. Run by CTest under xvfb-run:
+# The whole road as a user, in a real X window under a small window manager:
+# create a template, draw it (a stray line undone and redone on the way),
+# refuse to close it unsaved, save it, fill it with photos (one placed again
+# over another, one taken out), refuse to close, write the result, export the
+# package, reopen, import, export again. The editor is closed as a user does,
+# with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR
 # Screenshots of every step are kept in OUT_DIR.
 set -uo pipefail
 
-for tool in xvfb-run xdotool import convert identify unzip; do
+for tool in xvfb-run xdotool xwininfo import convert identify unzip openbox wmctrl; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (./scripts/test.sh installs it)"
         exit 77
@@ -30,6 +33,10 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 pid=
+openbox >"$out/openbox.log" 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 40); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.25; done
 
 fail() {
     echo "FAIL: $*" >&2
@@ -54,8 +61,23 @@ choose() {
     settle 0.5
 }
 window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-# Confirms the message box on screen, after a screenshot of it.
+# The window's inside on screen (xdotool's own answer is off by the title bar under a window manager).
+geometry() {
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+        /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
+}
+# The editor, once open: its window and the origin of its panel on screen;
+# the panel's controls are clicked at their designer places from there.
+find_editor() {
+    editor=$(xdotool getactivewindow)
+    geometry "$editor"; ex=$X; ey=$Y
+    [ "$WIDTH" -gt 1000 ] || fail "the editor is not open"
+}
+at() { click $((ex + $1)) $((ey + $2)); }
+editor_open() { xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | grep -qx "$editor"; }
+# Closes the editor through the window manager, as its close button does.
+close_editor() { wmctrl -i -c "$(printf '0x%x' "$editor")"; settle; }
+# Answers the message box on screen (Return, or the key given), after a screenshot of it.
 answer() {
     # The box is titled "Mirale" like the launcher and the editor: wait for a third such window.
     local i
@@ -63,7 +85,7 @@ answer() {
         [ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -ge 3 ] && break
         sleep 0.25
     done
-    settle 0.5; shot "$1"; key Return
+    settle 0.5; shot "$1"; key "${2:-Return}"
 }
 
 # The canvas position on screen: the frame's first red pixel from the left
@@ -71,12 +93,15 @@ answer() {
 # starts on the canvas's first pixel).
 find_canvas() {
     local png=$work/probe.png
+    find_editor
     import -window root "$png"
     canvas_x=$(convert "$png" -crop 60x1+0+600 txt:- | grep -m1 -E '#FF0000' | cut -d, -f1)
     canvas_y=$(convert "$png" -crop 1x400+200+0 txt:- | grep -m1 -E '#FF0000' | cut -d: -f1 | cut -d, -f2)
     [ -n "$canvas_x" ] && [ -n "$canvas_y" ] || fail "canvas not found"
 }
 press() { click $((canvas_x + $1)) $((canvas_y + $2)); } # template pixels at zoom 100
+# The colour on screen at template pixel (x, y).
+page_pixel() { import -window root "$work/page.png"; pixel "$work/page.png" $((canvas_x + $1)) $((canvas_y + $2)); }
 # Radio items of the "Action" list, found from the list's own first item.
 action() { click "$action_x" $((action_y + $1 * action_step)); }
 
@@ -107,7 +132,7 @@ settle 1.5
 for _ in 1 2 3 4 5; do key ctrl+plus; done   # zoom 50 -> 100
 find_canvas
 echo "canvas at $canvas_x,$canvas_y"
-action_x=540; action_y=40; action_step=19
+action_x=$((ex + 540)); action_y=$((ey + 40)); action_step=19
 
 # 2. Lines: full vertical 400 and 600, full horizontal 300, a cell line, a sub-cell line.
 press 400 200
@@ -117,20 +142,36 @@ action 2; press 200 150
 action 5; press 300 100
 shot lines
 
+# A stray full line at 700: Ctrl+Z takes it away, Ctrl+Y brings it back, Ctrl+Z again.
+action 0; press 700 450
+near "$(page_pixel 700 550)" 255,0,0 40 || fail "the stray line should be drawn"
+key ctrl+z
+near "$(page_pixel 700 550)" 255,255,255 20 || fail "Ctrl+Z should take the stray line away"
+key ctrl+y
+near "$(page_pixel 700 550)" 255,0,0 40 || fail "Ctrl+Y should bring the stray line back"
+shot stray-line-redone
+key ctrl+z
+
 # 3. Deletion refused (a sub-cell line ends on the cell line), then allowed.
 action 6; press 200 250
 answer deletion-refused
 press 600 500
 answer deletion-confirm
 
+# Closing now asks; Annuler keeps the editor and the drawing.
+close_editor
+answer close-unsaved-template Escape
+editor_open || fail "Annuler should keep the editor open"
+
 # 4. Enregistrer sous le template.
-click 1000 46
+at 1000 46
 choose "Enregistrer le template" "$out/grid.tm"
 answer template-saved
 printf '800\r\n600\r\nclRed\r\n5\r\n400\r\n300\r\n200,300,200,0\r\nSL\r\n200,100,400,100\r\n' >"$work/expected.tm"
 cmp -s "$work/expected.tm" "$out/grid.tm" || fail "template bytes: $(od -c "$out/grid.tm" | head)"
-key Escape # close the editor
-settle 1
+close_editor # saved: nothing asked
+editor_open && fail "the saved editor should close at once"
+settle 0.5
 
 # 5. Insérer des images dans un template: three photos, one tagged 6.
 click $((lx + 300)) $((ly + 200))
@@ -142,10 +183,21 @@ find_canvas
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
 press 200 450; choose "Choisir une photo" "$photos/Landscape_3.jpg"
+# Placed again over the first, it takes its place; one placed in the empty cell is taken out.
+press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
+press 650 450; choose "Choisir une photo" "$photos/Landscape_1.jpg"
+near "$(page_pixel 700 550)" 255,255,255 20 && fail "no photo in the last cell"
+xdotool mousemove $((canvas_x + 700)) $((canvas_y + 550)); settle 0.3; key Delete
+near "$(page_pixel 700 550)" 255,255,255 20 || fail "Delete should take the photo out"
 shot photos-placed
 
+# Alt+F4 asks about the photos; Annuler keeps them.
+key alt+F4
+answer close-unsaved-photos Escape
+editor_open || fail "Annuler should keep the editor open"
+
 # 6. Enregistrer l'image résultante.
-click 150 68
+at 150 68
 choose "Enregistrer l'image résultante" "$out/resultat.jpg"
 answer result-saved
 [ "$(identify -format '%w x %h' "$out/resultat.jpg")" = "800 x 600" ] || fail "result size"
@@ -161,22 +213,25 @@ mean=$(convert "$out/resultat.jpg" -crop "100x100+600+400" -format '%[fx:int(100
 [ "$mean" -ge 99 ] || fail "the empty cell should be white (mean $mean%)"
 
 # 7. Exporter un fichier  modifiable.
-click 150 99
+at 150 99
 choose "Exporter un fichier modifiable" "$out/photos.me"
 answer exported
 entries=$(unzip -Z1 "$out/photos.me" | sort | tr '\n' ' ')
 [ "$entries" = "images.txt images/0.bmp images/1.bmp images/2.bmp " ] || fail "package entries: $entries"
-key Escape
-settle 1
+key alt+F4 # written and exported: nothing asked
+editor_open && fail "the saved editor should close at once"
+settle 0.5
 
 # 8. Reopen, import the package, export again.
 click $((lx + 300)) $((ly + 200))
 choose "Ouvrir un template" "$out/grid.tm"
-click 150 130
+settle 1
+find_editor
+at 150 130
 choose "Importer un fichier modifiable" "$out/photos.me"
 answer imported
 shot photos-imported
-click 150 99
+at 150 99
 choose "Exporter un fichier modifiable" "$out/again.me"
 answer exported-again
 [ "$(unzip -Z1 "$out/again.me" | sort | tr '\n' ' ')" = "$entries" ] || fail "second package entries"
@@ -184,7 +239,8 @@ cmp -s <(unzip -p "$out/photos.me" images.txt) <(unzip -p "$out/again.me" images
 for n in 0 1 2; do
     cmp -s <(unzip -p "$out/photos.me" images/$n.bmp) <(unzip -p "$out/again.me" images/$n.bmp) || fail "bitmap $n differs"
 done
-key Escape
+close_editor
+editor_open && fail "the exported editor should close at once"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 rm -rf "$work"

@@ -2,6 +2,7 @@
 // The editor window: set-up per mode, presses, view controls and the wheel.
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
+#include "editor/history.h"
 #include "editor/spin_edit.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace mirale;
 
@@ -371,6 +373,127 @@ private Q_SLOTS:
         QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
         QCOMPARE(bar->value(), 48);
         form.reject();
+    }
+
+    // Escape does not close the editor nor drop what was drawn.
+    void escapeKeepsTheEditorOpen()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        open(form, prompts);
+        form.onCanvasPressed(100, 100);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&form, &escape);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        QCOMPARE(m.lignesVerticales, std::vector<int>{200});
+        QVERIFY(prompts.shown.isEmpty());
+        form.reject();
+    }
+
+    // Ctrl+Z, Ctrl+Y and Ctrl+Maj+Z, and the buttons, whose tip names the
+    // change; the controls follow the model.
+    void undoAndRedoKeys()
+    {
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        open(form, prompts);
+        QApplication::setActiveWindow(&form);
+        QVERIFY(!form.undoButton->isEnabled() && !form.redoButton->isEnabled());
+        form.onCanvasPressed(100, 100);
+        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler l'ajout de la ligne"));
+        const int blue = form.colourBox->findText(QStringLiteral("clBlue"));
+        form.colourBox->setCurrentIndex(blue);
+        Q_EMIT form.colourBox->activated(blue);
+        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler le changement de couleur"));
+
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m.couleur, kRed);
+        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clRed"));
+        QCOMPARE(form.redoButton->toolTip(), QStringLiteral("Rétablir le changement de couleur"));
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(m.lignesVerticales.empty());
+        QVERIFY(!form.undoButton->isEnabled());
+        QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m.lignesVerticales, std::vector<int>{200});
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clBlue"));
+        form.undoButton->click();
+        form.undoButton->click();
+        form.redoButton->click();
+        QCOMPARE(m.lignesVerticales, std::vector<int>{200});
+        QCOMPARE(m.couleur, kRed);
+
+        // The thickness typed comes back in its field.
+        QLineEdit *edit = form.thicknessEdit->findChild<QLineEdit *>();
+        edit->setText(QStringLiteral("12"));
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m.epaisseur, 5);
+        QCOMPARE(edit->text(), QStringLiteral("5"));
+        form.reject();
+    }
+
+    // The close button asks about unsaved work: Annuler keeps the window and
+    // the drawing; once saved, nothing is asked.
+    void closingAsksUntilSaved()
+    {
+        QTemporaryDir dir;
+        TemplateModel m = newPage();
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        open(form, prompts);
+        QVERIFY(form.close()); // nothing changed yet
+        QVERIFY(prompts.shown.isEmpty());
+
+        open(form, prompts);
+        form.onCanvasPressed(100, 100);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(m.lignesVerticales, std::vector<int>{200});
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistrer les modifications du template ?")});
+
+        prompts.clear();
+        prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("t.tm")));
+        form.saveTemplateButton->click();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+        QVERIFY(form.close());
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+    }
+
+    // In the filling mode: the Delete key takes out the photo under the
+    // mouse, and closing asks until the result is written.
+    void photosRemovedAndCloseAsked()
+    {
+        QTemporaryDir dir;
+        TemplateModel m = newPage(800, 600);
+        m.mode = Mode::Fill;
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(100);
+        history::placePhoto(form.history(), m, image(PageBuilder::flat(8, 6), {0, 0}, {799, 599}));
+        history::placePhoto(form.history(), m, image(PageBuilder::flat(8, 6), {0, 0}, {399, 299}));
+        QApplication::setActiveWindow(&form);
+        QCursor::setPos(form.canvas->mapToGlobal(QPoint(100, 100)));
+        if (form.canvas->mapFromGlobal(QCursor::pos()) != QPoint(100, 100))
+            QSKIP("this platform cannot move the mouse pointer");
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QCOMPARE(m.images.size(), std::size_t(1));
+        QCOMPARE(m.images[0].basdroit, TPoint(799, 599));
+        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler le retrait de la photo"));
+
+        QVERIFY(!form.close());
+        QCOMPARE(prompts.texts(),
+                 QStringList{QStringLiteral("Les photos placées ne sont pas enregistrées. Fermer quand même ?")});
+        prompts.clear();
+        prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("resultat.jpg")));
+        form.saveResultButton->click();
+        QVERIFY(form.close());
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+        QVERIFY(m.images.empty());
+        QCOMPARE(form.history().count(), 0);
     }
 };
 

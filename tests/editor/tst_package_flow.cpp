@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor_window.h"
+#include "editor/photo_commands.h"
 #include "io/package.h"
 #include "io/working_place.h"
 #include "scripted_prompts.h"
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <functional>
 #include <tuple>
@@ -27,6 +29,8 @@ public:
     void message(const QString &t) override { script.message(t); }
     void error(const QString &t) override { script.error(t); }
     bool confirm(const QString &t) override { return script.confirm(t); }
+    SaveChoice askSaveChanges(const QString &t) override { return script.askSaveChanges(t); }
+    bool confirmClose(const QString &t) override { return script.confirmClose(t); }
     QString openFile(const FileDialogSpec &s) override
     {
         if (onDialog)
@@ -76,6 +80,7 @@ private Q_SLOTS:
     void linksInThePlaceAreNotFollowed();
     void placeGoesWithTheEditor();
     void unknownHomeIsRefused();
+    void packageHoldsOnlyTheVisiblePhotos();
 
 private:
     QTemporaryDir m_tmp;
@@ -334,6 +339,49 @@ void TestPackageFlow::unknownHomeIsRefused()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(rootHadLocal || !QFileInfo::exists(QStringLiteral("/.local/share/mirale")));
     QVERIFY(rootHadQtTest || !QFileInfo::exists(QStringLiteral("/.qttest")));
+}
+
+// A photo placed again into its rectangle replaces the first, a photo taken
+// out is gone: the package holds only what the page shows. The import is one
+// step, and undoing everything brings the first photos back, pixels shared.
+void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
+{
+    m_model.lignesVerticales = {400};
+    QUndoStack &history = m_form->history();
+    history.clear();
+    const std::vector<image> first = m_model.images;
+    const QString jpeg = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Landscape_2.jpg");
+    m_prompts.script.fileAnswers.enqueue(jpeg);
+    QVERIFY(commands::placePhotoAt(m_model, m_prompts, history, 100, 100));
+    QCOMPARE(m_model.images.size(), std::size_t(2));
+    QCOMPARE(m_model.images.back().source, jpeg);
+    QCOMPARE(m_model.images.back().hautGauche, TPoint(0, 0));
+    QVERIFY(commands::removePhotoAt(m_model, history, 600, 100));
+    QCOMPARE(m_model.images.size(), std::size_t(1));
+
+    const QString dest = m_tmp.filePath(QStringLiteral("visible.me"));
+    m_prompts.script.fileAnswers.enqueue(dest);
+    m_form->exportPackageButton->click();
+    QVERIFY(history.isClean());
+    std::vector<image> packed = mirale::importPackage(dest, m_tmp.filePath(QStringLiteral("unpacked")));
+    QCOMPARE(packed.size(), std::size_t(1));
+    QCOMPARE(packed[0].hautGauche, m_model.images[0].hautGauche);
+    QCOMPARE(packed[0].basdroit, m_model.images[0].basdroit);
+    QCOMPARE(packed[0].bitmap.convertToFormat(QImage::Format_RGB32),
+             m_model.images[0].bitmap.convertToFormat(QImage::Format_RGB32));
+
+    m_model.images = first; // an earlier page, then the package over it
+    history.clear();
+    m_prompts.script.fileAnswers.enqueue(dest);
+    m_form->importPackageButton->click();
+    QCOMPARE(m_model.images.size(), std::size_t(1));
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(history.undoText(), QStringLiteral("l'import du fichier modifiable"));
+    history.undo();
+    QCOMPARE(m_model.images.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        QCOMPARE(m_model.images[i].bitmap.cacheKey(), first[i].bitmap.cacheKey());
+    m_model.lignesVerticales.clear();
 }
 
 QTEST_MAIN(TestPackageFlow)

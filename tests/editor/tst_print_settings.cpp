@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace mirale;
 
@@ -200,8 +201,9 @@ void TestPrintSettings::settingsDialogFlow()
     PrintSettings settings;
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
+    QUndoStack history;
     prompts.printSettingsAnswers.enqueue(answer);
-    QCOMPARE(commands::editPrintSettings(model, prompts, settings, store), stored);
+    QCOMPARE(commands::editPrintSettings(model, prompts, history, settings, store), stored);
     QCOMPARE(prompts.printSettingsShown, QList<PrintSettings>{PrintSettings{}});
     QCOMPARE(settings, after);
     QCOMPARE(prompts.texts(), shown);
@@ -229,8 +231,9 @@ void TestPrintSettings::refitKeepsWhatCannotBeMadeAgain()
     settings.resampling = Resampling::Smooth;
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
+    QUndoStack history;
 
-    QVERIFY(commands::switchResampling(model, prompts, settings, Resampling::Plain, store));
+    QVERIFY(commands::switchResampling(model, prompts, history, settings, Resampling::Plain, store));
     QCOMPARE(settings.resampling, Resampling::Plain);
     QCOMPARE(loadPrintSettings(store).resampling, Resampling::Plain);
     QCOMPARE(prompts.progressLabels, QStringList{QStringLiteral("Recalcul des photos...")});
@@ -258,9 +261,10 @@ void TestPrintSettings::refitCancelledChangesNothing()
     settings.resampling = Resampling::Smooth;
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
+    QUndoStack history;
     prompts.cancelProgress = true;
 
-    QVERIFY(!commands::switchResampling(model, prompts, settings, Resampling::Plain, store));
+    QVERIFY(!commands::switchResampling(model, prompts, history, settings, Resampling::Plain, store));
     QCOMPARE(settings.resampling, Resampling::Smooth);
     QVERIFY(!store.contains(QStringLiteral("print/smooth")));
     QCOMPARE(model.images[0].bitmap, painted(qRgb(1, 2, 3)));
@@ -269,7 +273,7 @@ void TestPrintSettings::refitCancelledChangesNothing()
     // Through the dialog: the JPEG settings are taken, the smoothing is not.
     PrintSettings answer = printSettings(Resampling::Plain, 55, ChromaSubsampling::Yuv420, 300);
     prompts.printSettingsAnswers.enqueue(answer);
-    QVERIFY(commands::editPrintSettings(model, prompts, settings, store));
+    QVERIFY(commands::editPrintSettings(model, prompts, history, settings, store));
     QCOMPARE(settings, printSettings(Resampling::Smooth, 55, ChromaSubsampling::Yuv420, 300));
     QCOMPARE(model.images[0].bitmap, painted(qRgb(1, 2, 3)));
 }
@@ -285,7 +289,8 @@ void TestPrintSettings::smoothingReachesThePlacement()
     PrintSettings settings;
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
-    QVERIFY(commands::switchResampling(model, prompts, settings, Resampling::Smooth, store));
+    QUndoStack history;
+    QVERIFY(commands::switchResampling(model, prompts, history, settings, Resampling::Smooth, store));
     QCOMPARE(settings.resampling, Resampling::Smooth);
     if (prompts.texts().join(QLatin1Char('\n')).contains(kSmoothMissing))
         QSKIP("the smooth resampling is not in this build yet");

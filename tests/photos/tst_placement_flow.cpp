@@ -63,10 +63,11 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
     QCOMPARE(placed.bitmap, fitPhoto(data("exif/has-lens-info.jpg"), 401, 301));
     QCOMPARE(editor.repaintCount(), before + 1);
 
-    // A second photo in the same cell is appended after the first.
+    // A second photo in the same cell takes the first one's place.
     editor.onCanvasPressed(300, 100);
-    QCOMPARE(m_model.images.size(), std::size_t(2));
+    QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(m_model.images.back().hautGauche, TPoint(400, 0));
+    QCOMPARE(m_model.images.back().bitmap, fitPhoto(data("orientation/f1-exif.jpg"), 401, 301));
 }
 
 void TestPlacementFlow::failures_data()

@@ -15,7 +15,7 @@ class ScriptedPrompts final : public mirale::Prompts
 public:
     struct Shown
     {
-        QString kind; // "message", "error", "confirm"
+        QString kind; // "message", "error", "confirm", "save question", "close question"
         QString text;
     };
 
@@ -23,6 +23,9 @@ public:
     QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers; // empty string = cancel
+    // Unscripted, the question about unsaved work is answered "Annuler".
+    QQueue<mirale::SaveChoice> saveAnswers;
+    QQueue<bool> closeAnswers; // true = "Fermer"
     QStringList progressLabels; // every progress report, in order
     bool cancelProgress = false; // the user presses "Annuler" at once
     // Answers of the print settings dialog; unscripted, it is cancelled.
@@ -35,6 +38,16 @@ public:
     {
         shown.append({QStringLiteral("confirm"), text});
         return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
+    }
+    mirale::SaveChoice askSaveChanges(const QString &text) override
+    {
+        shown.append({QStringLiteral("save question"), text});
+        return saveAnswers.isEmpty() ? mirale::SaveChoice::Cancel : saveAnswers.dequeue();
+    }
+    bool confirmClose(const QString &text) override
+    {
+        shown.append({QStringLiteral("close question"), text});
+        return closeAnswers.isEmpty() ? false : closeAnswers.dequeue();
     }
     QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
     QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
