@@ -38,7 +38,9 @@ struct ExifDataDeleter
     void operator()(ExifData *d) const { exif_data_unref(d); }
 };
 
-// The low byte of tag 0x0112 in the main image's IFD, 0 when absent.
+// The low byte of tag 0x0112 in the main image's IFD, 0 when absent. Only
+// that byte counts, whatever type the tag was stored with: the low-order byte
+// of its first value (signed or not), or the first byte of a 1-byte type.
 unsigned orientationTag(const jpeg_saved_marker_ptr markers)
 {
     static const unsigned char exifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
@@ -57,10 +59,14 @@ unsigned orientationTag(const jpeg_saved_marker_ptr markers)
         const ExifByteOrder order = exif_data_get_byte_order(exif.get());
         switch (e->format) {
         case EXIF_FORMAT_SHORT:
+        case EXIF_FORMAT_SSHORT:
             return e->size >= 2 ? exif_get_short(e->data, order) & 0xFFu : 0;
         case EXIF_FORMAT_LONG:
+        case EXIF_FORMAT_SLONG:
             return e->size >= 4 ? exif_get_long(e->data, order) & 0xFFu : 0;
         case EXIF_FORMAT_BYTE:
+        case EXIF_FORMAT_SBYTE:
+        case EXIF_FORMAT_UNDEFINED:
             return e->data[0];
         default:
             return 0;

@@ -8,6 +8,8 @@
 #include "photos/bitmap_reuse.h"
 #include "photos/photo_placement.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void orientationTag();
     void goexifLettersStandUp_data();
     void goexifLettersStandUp();
+    void orientationOfAnyStoredType_data();
+    void orientationOfAnyStoredType();
     void orientationSets_data();
     void orientationSets();
 
@@ -123,6 +127,43 @@ void TestPhotos::goexifLettersStandUp()
     QCOMPARE(fn.size(), QSize(40, 80));
     // Re-encoded JPEGs differ slightly; a wrong turn moves the whole letter.
     QVERIFY2(meanDifference(fn, f1) < 6, qPrintable(QString::number(meanDifference(fn, f1))));
+}
+
+// f6-exif.jpg's orientation entry (big-endian SHORT 6) rewritten with
+// another type and the value laid out as that type stores it: only the low
+// byte of the value counts, so each still turns the photo as 6 does.
+void TestPhotos::orientationOfAnyStoredType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("SSHORT") << 8 << QByteArray::fromHex("00060000");
+    QTest::newRow("SLONG") << 9 << QByteArray::fromHex("00000006");
+    QTest::newRow("UNDEFINED") << 7 << QByteArray::fromHex("06000000");
+    QTest::newRow("SBYTE") << 6 << QByteArray::fromHex("06000000");
+    QTest::newRow("LONG") << 4 << QByteArray::fromHex("00000006");
+}
+
+void TestPhotos::orientationOfAnyStoredType()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, value);
+    QFile source(data("orientation/f6-exif.jpg"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // The entry: tag 01 12, type (2 bytes), count 1 (4 bytes), value (4 bytes).
+    const QByteArray entry = QByteArray::fromHex("0112000300000001");
+    const qsizetype at = bytes.indexOf(entry);
+    QVERIFY(at > 0);
+    bytes[at + 3] = char(type);
+    bytes.replace(at + 8, 4, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("retyped.jpg"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    QCOMPARE(int(JpegPhoto(path).orientation()), int(orientationFromTag(6)));
+    QCOMPARE(readUprightPhoto(path), readUprightPhoto(data("orientation/f6-exif.jpg")));
 }
 
 void TestPhotos::orientationSets_data()
