@@ -3,6 +3,7 @@
 
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
+#include "io/template_file.h"
 #include "model/error.h"
 #include "model/limits.h"
 
@@ -267,25 +268,29 @@ QByteArray formatIndex(const std::vector<image> &images)
     return out;
 }
 
-std::vector<Rectangle> parseIndex(const QByteArray &text)
+std::vector<Rectangle> parseIndex(const QByteArray &bytes)
 {
-    QByteArray normalised = text;
-    normalised.replace("\r\n", "\n").replace('\r', '\n');
-    QList<QByteArray> lines = normalised.split('\n');
+    // Read as a template is: an optional byte-order mark, and each field a
+    // number by the template's rule.
+    QString text = decodeTemplateText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the final line's own terminator
     std::vector<Rectangle> out;
     out.reserve(std::size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines[i].split('|');
+        const QList<QStringView> fields = QStringView(lines[i]).split(QLatin1Char('|'));
         int v[4] = {};
         bool ok = fields.size() >= 4;
-        for (int f = 0; ok && f < 4; ++f)
-            v[f] = fields[f].toInt(&ok, 10);
+        for (int f = 0; ok && f < 4; ++f) {
+            const std::optional<std::int32_t> value = parseTemplateInteger(fields[f]);
+            ok = value.has_value();
+            v[f] = value.value_or(0);
+        }
         if (!ok)
-            throw Error(QStringLiteral("La ligne %1 de images.txt est incorrecte : « %2 ».")
-                            .arg(i + 1)
-                            .arg(QString::fromLatin1(lines[i].left(80))));
+            throw Error(
+                QStringLiteral("La ligne %1 de images.txt est incorrecte : « %2 ».").arg(i + 1).arg(lines[i].left(80)));
         out.push_back({TPoint(v[0], v[1]), TPoint(v[2], v[3])});
     }
     return out;

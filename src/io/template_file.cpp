@@ -43,31 +43,6 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-// The text without its byte-order mark, decoded as the mark says.
-QString decodeText(const QByteArray &bytes)
-{
-    struct Bom
-    {
-        QByteArrayView mark;
-        QStringDecoder::Encoding encoding;
-    };
-    static const Bom boms[] = {
-        {QByteArrayView("\xEF\xBB\xBF", 3), QStringDecoder::Utf8},
-        {QByteArrayView("\xFF\xFE", 2), QStringDecoder::Utf16LE},
-        {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE},
-    };
-    for (const Bom &bom : boms) {
-        if (bytes.startsWith(bom.mark)) {
-            // A second mark right after the first is text, not a mark.
-            QStringDecoder decode(bom.encoding, QStringDecoder::Flag::ConvertInitialBom);
-            return decode(QByteArrayView(bytes).sliced(bom.mark.size()));
-        }
-    }
-    // Everything a valid template holds is ASCII, so the 8-bit code page
-    // only matters for text that is rejected anyway.
-    return QString::fromLatin1(bytes);
-}
-
 // Lines end at CR LF, a lone CR or a lone LF; a break after the last line
 // does not start an empty one.
 std::vector<QStringView> splitLines(QStringView text)
@@ -201,6 +176,30 @@ std::optional<std::uint64_t> readDigits(QStringView text, qsizetype i, int base)
 
 } // namespace
 
+QString decodeTemplateText(const QByteArray &bytes)
+{
+    struct Bom
+    {
+        QByteArrayView mark;
+        QStringDecoder::Encoding encoding;
+    };
+    static const Bom boms[] = {
+        {QByteArrayView("\xEF\xBB\xBF", 3), QStringDecoder::Utf8},
+        {QByteArrayView("\xFF\xFE", 2), QStringDecoder::Utf16LE},
+        {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE},
+    };
+    for (const Bom &bom : boms) {
+        if (bytes.startsWith(bom.mark)) {
+            // A second mark right after the first is text, not a mark.
+            QStringDecoder decode(bom.encoding, QStringDecoder::Flag::ConvertInitialBom);
+            return decode(QByteArrayView(bytes).sliced(bom.mark.size()));
+        }
+    }
+    // Everything a valid template holds is ASCII, so the 8-bit code page
+    // only matters for text that is rejected anyway.
+    return QString::fromLatin1(bytes);
+}
+
 std::optional<std::int32_t> parseTemplateInteger(QStringView text)
 {
     const qsizetype n = text.size();
@@ -238,7 +237,7 @@ std::optional<Colour> parseTemplateColour(QStringView text)
 
 TemplateData parseTemplate(const QByteArray &bytes)
 {
-    const QString text = decodeText(bytes);
+    const QString text = decodeTemplateText(bytes);
     const std::vector<QStringView> lines = splitLines(text);
     if (lines.size() < 6)
         badTemplate();

@@ -50,6 +50,10 @@ QByteArray templateBytes(const TemplateModel &model);
 // The colour as the file writes it: its name, or "$" and eight uppercase hex digits.
 QString colourText(Colour value);
 
+// The text of a template (or of a package's index) without its byte-order
+// mark, decoded as the mark says (UTF-8, UTF-16 LE or BE); Latin-1 without one.
+QString decodeTemplateText(const QByteArray &bytes);
+
 // A number field: leading spaces, an optional sign, then decimal digits that
 // fit in 32 bits, or up to 32 bits of hex after "$", "x", "X", "0x" or "0X"
 // (the bit pattern, so $FFFFFFFF is -1). Nothing may follow.

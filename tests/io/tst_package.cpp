@@ -218,6 +218,12 @@ void TestPackage::parseIndexAccepts_data()
     QTest::newRow("CR only") << QByteArray("1|2|3|4\r5|6|7|8\r") << 2;
     QTest::newRow("fields after the fourth ignored") << QByteArray("1|2|3|4|x|y\r\n5|6|7|8|\r\n") << 2;
     QTest::newRow("empty file is no photos") << QByteArray() << 0;
+    QTest::newRow("numbers as a template writes them") << QByteArray(" 1|+2|$3|0x4\r\n5|6|7|8\r\n") << 2;
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                         "1|2|3|4\r\n5|6|7|8\r\n")
+                                           << 2;
+    QTest::newRow("UTF-16 LE byte-order mark")
+        << (QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"1|2|3|4\r\n5|6|7|8\r\n"), 36)) << 2;
 }
 
 void TestPackage::parseIndexAccepts()
@@ -242,6 +248,8 @@ void TestPackage::parseIndexRefuses_data()
     QTest::newRow("empty line in the middle") << QByteArray("1|2|3|4\r\n\r\n5|6|7|8\r\n") << QStringLiteral("ligne 2");
     QTest::newRow("not an integer") << QByteArray("1|2|x|4\r\n") << QStringLiteral("ligne 1");
     QTest::newRow("beyond 32 bits") << QByteArray("1|2|3|4294967296\r\n") << QStringLiteral("ligne 1");
+    QTest::newRow("a blank after a number") << QByteArray("1|2 |3|4\r\n") << QStringLiteral("ligne 1");
+    QTest::newRow("a tab after a number") << QByteArray("1|2|3|4\t\r\n") << QStringLiteral("ligne 1");
 }
 
 void TestPackage::parseIndexRefuses()
@@ -324,10 +332,17 @@ void TestPackage::foreignPackage_data()
     QTest::addColumn<QString>("bitmap");
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<int>("method");
+    QTest::addColumn<QByteArray>("indexName");
+    QTest::addColumn<QByteArray>("bitmapName");
     QTest::newRow("24-bit BMP, CR-only index, stored")
-        << QStringLiteral("g-rgb24.bmp") << QByteArray("10|20|137|84\r") << int(ZIP_CM_STORE);
+        << QStringLiteral("g-rgb24.bmp") << QByteArray("10|20|137|84\r") << int(ZIP_CM_STORE)
+        << QByteArray("images.txt") << QByteArray("images/0.bmp");
     QTest::newRow("32-bit BMP, LF index, deflated")
-        << QStringLiteral("g-rgb32bf.bmp") << QByteArray("10|20|137|84\n") << int(ZIP_CM_DEFLATE);
+        << QStringLiteral("g-rgb32bf.bmp") << QByteArray("10|20|137|84\n") << int(ZIP_CM_DEFLATE)
+        << QByteArray("images.txt") << QByteArray("images/0.bmp");
+    QTest::newRow("names with . components")
+        << QStringLiteral("g-rgb24.bmp") << QByteArray("10|20|137|84\r\n") << int(ZIP_CM_DEFLATE)
+        << QByteArray("./images.txt") << QByteArray("images/./0.bmp");
 }
 
 void TestPackage::foreignPackage()
@@ -335,10 +350,14 @@ void TestPackage::foreignPackage()
     QFETCH(QString, bitmap);
     QFETCH(QByteArray, index);
     QFETCH(int, method);
+    QFETCH(QByteArray, indexName);
+    QFETCH(QByteArray, bitmapName);
     QTemporaryDir tmp;
     const QString archive = tmp.filePath(QStringLiteral("other.me"));
     const QByteArray bmp = fileBytes(data(bitmap.toLatin1().constData()));
-    writeZip(archive, {{"images/", {}, ZIP_CM_STORE}, {"images.txt", index, method}, {"images/0.bmp", bmp, method}});
+    writeZip(
+        archive,
+        {{"images/", {}, ZIP_CM_STORE}, {indexName.constData(), index, method}, {bitmapName.constData(), bmp, method}});
     const std::vector<image> got = importPackage(archive, tmp.filePath(QStringLiteral("export")));
     QCOMPARE(int(got.size()), 1);
     QCOMPARE(got[0].hautGauche, QPoint(10, 20));
