@@ -43,9 +43,35 @@ void Canvas::mousePressEvent(QMouseEvent *event)
 // The second press of a double click is a press like any other.
 void Canvas::mouseDoubleClickEvent(QMouseEvent *event) { mousePressEvent(event); }
 
+namespace {
+
+// A scroll bar whose arrows move by the scroll box's line step: QScrollArea
+// sets its own step (20 pixels) on every resize, and every such change
+// passes through here.
+class LineStepBar : public QScrollBar
+{
+public:
+    LineStepBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+    {
+        setSingleStep(ScrollBox::kLineStep);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderStepsChange && singleStep() != ScrollBox::kLineStep)
+            setSingleStep(ScrollBox::kLineStep); // comes back here once, with the right step
+        QScrollBar::sliderChange(change);
+    }
+};
+
+} // namespace
+
 ScrollBox::ScrollBox(QWidget *parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("ScrollBox1"));
+    setVerticalScrollBar(new LineStepBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new LineStepBar(Qt::Horizontal, this));
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -65,7 +91,10 @@ bool ScrollBox::ScrollBox1MouseWheel(int delta, const QPoint &globalPos)
 
 void ScrollBox::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
+    int delta = event->angleDelta().y();
+    // With Alt held, Qt hands the notch over as a horizontal one.
+    if (delta == 0 && (event->modifiers() & Qt::AltModifier))
+        delta = event->angleDelta().x();
     if (delta != 0 && ScrollBox1MouseWheel(delta, event->globalPosition().toPoint())) {
         event->accept();
         return;

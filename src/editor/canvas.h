@@ -30,7 +30,8 @@ private:
 };
 
 // The scroll area ScrollBox1. Over its visible area the wheel scrolls by line
-// steps, as many per notch as the desktop says, whatever the keys held.
+// steps, as many per notch as the desktop says, whatever the keys held; the
+// scroll bars' arrows move by one line step.
 class ScrollBox : public QScrollArea
 {
     Q_OBJECT

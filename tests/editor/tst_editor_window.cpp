@@ -375,6 +375,51 @@ private Q_SLOTS:
         form.reject();
     }
 
+    // A real wheel notch over the page, whatever the keys held (with Alt, Qt
+    // turns the notch into a horizontal one), and a click on a scroll bar's
+    // arrow: each moves the page by line steps of 8 pixels.
+    void wheelAndArrowsMoveByLineSteps_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("altTurned");
+        QTest::newRow("no key") << int(Qt::NoModifier) << false;
+        QTest::newRow("Shift") << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt, turned horizontal") << int(Qt::AltModifier) << true;
+    }
+
+    void wheelAndArrowsMoveByLineSteps()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, altTurned);
+        TemplateModel m = newPage(10000, 10000);
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        form.resize(800, 600);
+        open(form, prompts);
+        form.zoomSlider->setValue(100);
+        QApplication::setWheelScrollLines(3);
+        QScrollBar *bar = form.scrollBox->verticalScrollBar();
+        QWidget *view = form.scrollBox->viewport();
+        const QPoint at(10, 10);
+        const QPoint notch = altTurned ? QPoint(-120, 0) : QPoint(0, -120);
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), notch, Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QCOMPARE(bar->value(), 24);
+        QCOMPARE(form.scrollBox->horizontalScrollBar()->value(), 0);
+
+        for (QScrollBar *b : {bar, form.scrollBox->horizontalScrollBar()}) {
+            QCOMPARE(b->singleStep(), 8);
+            const int before = b->value();
+            b->triggerAction(QAbstractSlider::SliderSingleStepAdd); // what the arrow does
+            QCOMPARE(b->value(), before + 8);
+        }
+        form.resize(900, 700); // the scroll area sets its own step again on a resize
+        QCOMPARE(bar->singleStep(), 8);
+        form.reject();
+    }
+
     // Escape does not close the editor nor drop what was drawn.
     void escapeKeepsTheEditorOpen()
     {
