@@ -113,7 +113,13 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     showPrintSettings();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The history tells its listeners (the undo and redo actions) as it is
+    // emptied: while the window is still whole, not among its children later.
+    delete m_history;
+    m_history = nullptr;
+}
 
 void EditorWindow::buildPanel()
 {
@@ -195,24 +201,33 @@ void EditorWindow::buildPanel()
 
 // "Annuler" and "Rétablir" as keys, buttons (their tip names the change) and
 // menu entries, all following this opening's history.
+void EditorWindow::undoStep()
+{
+    m_history->undo();
+    showHistoryState();
+}
+
+void EditorWindow::redoStep()
+{
+    m_history->redo();
+    showHistoryState();
+}
+
 void EditorWindow::buildHistory()
 {
-    const auto action = [this](const QString &verb, const QList<QKeySequence> &keys, void (QUndoStack::*move)()) {
+    const auto action = [this](const QString &verb, const QList<QKeySequence> &keys, void (EditorWindow::*step)()) {
         auto *a = new QAction(verb, this);
         a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(false);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, move] {
-            (m_history->*move)();
-            showHistoryState();
-        });
+        connect(a, &QAction::triggered, this, step);
         return a;
     };
-    undoAction = action(QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &QUndoStack::undo);
-    redoAction =
-        action(QStringLiteral("Rétablir"),
-               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, &QUndoStack::redo);
+    undoAction = action(QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &EditorWindow::undoStep);
+    redoAction = action(QStringLiteral("Rétablir"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                        &EditorWindow::redoStep);
     const auto named = [](const QString &verb, const QString &what) {
         return what.isEmpty() ? verb : verb + QLatin1Char(' ') + what;
     };

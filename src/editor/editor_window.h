@@ -147,6 +147,8 @@ private:
     void buildHistory();
     // The controls and the page follow the model after an undo or a redo.
     void showHistoryState();
+    void undoStep();
+    void redoStep();
     void showPhotoMenu(int x, int y);
     void activateOnce();
     void arrangePanel();
