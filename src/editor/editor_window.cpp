@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor_window.h"
 
+#include "editing/cells.h"
 #include "editing/hit_tests.h"
 #include "editor/canvas.h"
 #include "editor/canvas_press.h"
@@ -469,9 +470,18 @@ void EditorWindow::repaintCanvas()
 void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
-    if (!m_lineIndex.matches(m_model))
+    if (!m_lineIndex.matches(m_model)) {
         m_lineIndex = LineIndex(m_model);
+        m_cells = pageCells(m_model);
+    }
     paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
+    if (m_model.mode == Mode::Fill) {
+        std::vector<CellBounds> empty;
+        for (const CellBounds &cell : m_cells)
+            if (isEmptyCell(m_model, cell))
+                empty.push_back(cell);
+        drawEmptyCellMarks(painter, m_model, ratio(), empty, exposed);
+    }
 }
 
 EditAction EditorWindow::selectedAction() const { return EditAction(actionButtons->checkedId()); }

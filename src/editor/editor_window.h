@@ -3,6 +3,7 @@
 
 #include "editing/edit_action.h"
 #include "editor/package_commands.h"
+#include "model/cell_bounds.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -169,6 +171,8 @@ private:
     // model's lines (a comparison, far cheaper than drawing them) and builds
     // it again only when they differ: it can never fall behind.
     LineIndex m_lineIndex;
+    // The page's cells (pageCells), made again with the line index.
+    std::vector<CellBounds> m_cells;
     Prompts &m_prompts;
     QUndoStack *m_history;
     // Set while the controls are brought back to the model: their handlers

@@ -4,6 +4,8 @@
 #include "model/rounding.h"
 #include "view/named_colours.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 
@@ -194,6 +196,51 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
         drawTemplate(p, m, ratio, palette, *lines, exposed);
     else
         drawTemplate(p, m, ratio, palette);
+    p.restore();
+}
+
+QString emptyCellHint() { return QStringLiteral("Cliquez ou déposez une photo"); }
+
+void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
+                        const QRect &exposed)
+{
+    const QColor tint(40, 120, 220, 32);
+    const QColor ink(40, 90, 160, 170);
+    // Inside the lines: half the pen (as wide at every zoom) on each side of them.
+    const int inset = (m.epaisseur + 1) / 2 + 1;
+    p.save();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const CellBounds &c : cells) {
+        const QRect area = QRect(QPoint(toSurface(c.gauche, ratio), toSurface(c.haut, ratio)),
+                                 QPoint(toSurface(c.droite, ratio) - 1, toSurface(c.bas, ratio) - 1))
+                               .adjusted(inset, inset, -inset, -inset);
+        if (area.width() < 4 || area.height() < 4 || !area.intersects(exposed))
+            continue;
+        p.fillRect(area, tint);
+        const int side = std::min(area.width(), area.height());
+        if (side < 12)
+            continue;
+        // The "+", a quarter of the cell's shorter side, a little above the centre.
+        const int arm = std::min(side / 8, 60);
+        QFont font = p.font();
+        int textHeight = std::clamp(side / 14, 7, 28);
+        font.setPixelSize(textHeight);
+        QFontMetrics metrics(font);
+        const int textWidth = metrics.horizontalAdvance(emptyCellHint());
+        const bool words = textWidth <= area.width() - 8 && arm * 2 + textHeight * 2 <= area.height();
+        const QPoint centre = area.center() - QPoint(0, words ? textHeight : 0);
+        QPen pen(ink, std::max(2, arm / 5), Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(centre - QPoint(arm, 0), centre + QPoint(arm, 0));
+        p.drawLine(centre - QPoint(0, arm), centre + QPoint(0, arm));
+        if (!words)
+            continue;
+        p.setFont(font);
+        p.drawText(QRect(area.left(), centre.y() + arm + textHeight / 2, area.width(), metrics.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, emptyCellHint());
+    }
     p.restore();
 }
 

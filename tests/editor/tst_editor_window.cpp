@@ -4,6 +4,7 @@
 #include "editor/editor_window.h"
 #include "editor/history.h"
 #include "editor/spin_edit.h"
+#include "io/result_export.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -261,6 +263,41 @@ private Q_SLOTS:
             QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
         }
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
+    }
+
+    // Empty cells are tinted on the canvas of the filling mode at every zoom,
+    // and never in the result image.
+    void emptyCellsMarkedOnScreenOnly_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("zoom 10") << 10;
+        QTest::newRow("zoom 50") << 50;
+        QTest::newRow("zoom 100") << 100;
+    }
+    void emptyCellsMarkedOnScreenOnly()
+    {
+        QFETCH(int, zoom);
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400).horizontal(300);
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(zoom);
+        m.images.push_back({PageBuilder::flat(8, 6, Qt::black), {0, 0}, {400, 300}});
+        const double r = zoom / 100.0;
+        const auto at = [r](int x, int y) { return QPoint(toSurface(x, r), toSurface(y, r)); };
+        const QImage shown = form.canvas->grab().toImage();
+        QCOMPARE(shown.pixelColor(at(200, 150)), QColor(Qt::black));
+        for (const QPoint &empty : {at(560, 100), at(100, 400), at(700, 500)}) {
+            const QColor c = shown.pixelColor(empty);
+            QVERIFY2(c != QColor(Qt::white) && c.blue() > c.red(), qPrintable(c.name()));
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.jpg"));
+        QVERIFY(exportResult(m, path));
+        const QImage result(path);
+        for (const QPoint &empty : {QPoint(560, 100), QPoint(100, 400), QPoint(700, 500)})
+            QVERIFY(qGray(result.pixel(empty)) > 250);
     }
 
     void zoomResizesTheCanvas()
