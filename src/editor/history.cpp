@@ -227,4 +227,6 @@ QString importStepName() { return QStringLiteral("l'import du fichier modifiable
 
 QString refitStepName() { return QStringLiteral("le recalcul des photos"); }
 
+QString fillStepName() { return QStringLiteral("le placement des photos"); }
+
 } // namespace mirale::history
