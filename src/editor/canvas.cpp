@@ -2,6 +2,9 @@
 #include "editor/canvas.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +24,52 @@ void Canvas::setHandlers(PaintHandler paint, PressHandler press)
 {
     m_paint = std::move(paint);
     m_press = std::move(press);
+}
+
+void Canvas::setDropHandler(DropHandler drop)
+{
+    m_drop = std::move(drop);
+    setAcceptDrops(bool(m_drop));
+}
+
+namespace {
+
+// The local files a drag carries, or none when it carries anything else.
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void Canvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Canvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Canvas::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = localFiles(event->mimeData());
+    if (!m_drop || paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const QPoint pos = event->position().toPoint();
+    m_drop(paths, pos.x(), pos.y());
 }
 
 void Canvas::paintEvent(QPaintEvent *event)

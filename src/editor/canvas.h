@@ -4,29 +4,39 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <QStringList>
+
 #include <functional>
 
 namespace mirale {
 
-// The drawing canvas PaintBox1: hands paints and presses to the editor.
+// The drawing canvas PaintBox1: hands paints, presses and drops to the editor.
 class Canvas : public QWidget
 {
     Q_OBJECT
 public:
     using PaintHandler = std::function<void(QPainter &, const QRect &exposed)>;
     using PressHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
+    // Files of this machine dropped at (x, y).
+    using DropHandler = std::function<void(const QStringList &paths, int x, int y)>;
 
     explicit Canvas(QWidget *parent = nullptr);
     void setHandlers(PaintHandler paint, PressHandler press);
+    // While set, the canvas takes drops of local files (links to anything else are refused).
+    void setDropHandler(DropHandler drop);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     PaintHandler m_paint;
     PressHandler m_press;
+    DropHandler m_drop;
 };
 
 // The scroll area ScrollBox1. Over its visible area the wheel scrolls by line

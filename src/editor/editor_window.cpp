@@ -408,6 +408,15 @@ void EditorWindow::showControlsForMode()
     saveResultButton->setVisible(!editing);
     smoothingBox->setVisible(m_model.mode == Mode::Fill);
     printSettingsButton->setVisible(m_model.mode == Mode::Fill);
+    // Photos are dropped in the filling mode only. The placement runs once
+    // the drop is over, so that the program the files come from is not kept
+    // waiting by a progress box or a message.
+    if (m_model.mode == Mode::Fill)
+        canvas->setDropHandler([this](const QStringList &paths, int x, int y) {
+            QTimer::singleShot(0, this, [this, paths, x, y] { dropPhotos(paths, x, y); });
+        });
+    else
+        canvas->setDropHandler({});
 }
 
 void EditorWindow::done(int result)
@@ -514,6 +523,15 @@ void EditorWindow::removePhotoAt(int x, int y)
 {
     if (commands::removePhotoAt(m_model, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
         repaintCanvas();
+}
+
+void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
+{
+    if (m_model.mode != Mode::Fill)
+        return;
+    commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
+                            m_print.resampling);
+    repaintCanvas();
 }
 
 void EditorWindow::onZoomChanged() { repaintCanvas(); }

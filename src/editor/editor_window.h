@@ -85,6 +85,9 @@ public:
     void onCanvasPressed(int x, int y, Qt::MouseButton button = Qt::LeftButton);
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
+    // Files dropped at surface position (x, y): in the filling mode they
+    // fill the cell there and the next empty ones, as the photo dialog's.
+    void dropPhotos(const QStringList &paths, int x, int y);
     void onZoomChanged();
     void onColourChosen();
     void onThicknessChanged();

@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -298,6 +300,60 @@ private Q_SLOTS:
         const QImage result(path);
         for (const QPoint &empty : {QPoint(560, 100), QPoint(100, 400), QPoint(700, 500)})
             QVERIFY(qGray(result.pixel(empty)) > 250);
+    }
+
+    // Files dropped from the desktop onto the canvas fill the cell under the
+    // drop, then the next empty ones; only local files, in the filling mode.
+    void dropOnTheCanvas_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("expected"); // top-left corner of each photo, in list order
+        QTest::addColumn<bool>("accepted");
+
+        const QString photos = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/");
+        const QUrl one = QUrl::fromLocalFile(photos + QStringLiteral("Landscape_1.jpg"));
+        const QUrl two = QUrl::fromLocalFile(photos + QStringLiteral("Landscape_2.jpg"));
+        QTest::newRow("two files on the top right cell")
+            << Mode::Fill << QList<QUrl>{one, two} << "400,0 0,300" << true;
+        QTest::newRow("editing mode takes no drop") << Mode::Edit << QList<QUrl>{one} << "" << false;
+        QTest::newRow("a link that is not a local file")
+            << Mode::Fill << QList<QUrl>{one, QUrl(QStringLiteral("https://example.org/a.jpg"))} << "" << false;
+    }
+    void dropOnTheCanvas()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, expected);
+        QFETCH(bool, accepted);
+        TemplateModel m = PageBuilder(800, 600).mode(mode).vertical(400).horizontal(300);
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(50);
+        QCOMPARE(form.canvas->acceptDrops(), mode == Mode::Fill);
+
+        QMimeData data;
+        data.setUrls(urls);
+        // As the desktop sends them: the drag comes in, then is dropped.
+        QDragEnterEvent enter(QPoint(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDropEvent drop(QPointF(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        const auto corners = [&m] {
+            QStringList out;
+            for (const image &im : m.images)
+                out << QStringLiteral("%1,%2").arg(im.hautGauche.x()).arg(im.hautGauche.y());
+            return out.join(QLatin1Char(' '));
+        };
+        if (accepted)
+            QTRY_COMPARE_WITH_TIMEOUT(corners(), expected, 5000);
+        QTest::qWait(50); // a refused drop places nothing afterwards either
+        QCOMPARE(corners(), expected);
+        QCOMPARE(form.history().count(), accepted ? 1 : 0);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void zoomResizesTheCanvas()
