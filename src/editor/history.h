@@ -43,5 +43,7 @@ void replacePhotos(QUndoStack &history, TemplateModel &model, std::vector<image>
 QString importStepName(); // "l'import du fichier modifiable"
 QString refitStepName(); // "le recalcul des photos"
 QString fillStepName(); // "le placement des photos"
+QString moveStepName(); // "le déplacement de la photo"
+QString swapStepName(); // "l'échange des photos"
 
 } // namespace mirale::history

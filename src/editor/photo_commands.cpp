@@ -165,6 +165,66 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     return !out.placed.empty() || out.unreadable.isEmpty();
 }
 
+namespace {
+
+CellBounds rectangleOf(const image &photo)
+{
+    return {std::min(photo.hautGauche.x(), photo.basdroit.x()), std::max(photo.hautGauche.x(), photo.basdroit.x()),
+            std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
+}
+
+// `photo` in `cell`: fitted anew from its source, or its pixels as they are.
+image refitted(const image &photo, const CellBounds &cell, Resampling resampling)
+{
+    if (photo.source.isEmpty())
+        return image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas));
+    return photoIntoCell(photo.source, cell, resampling);
+}
+
+} // namespace
+
+bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
+               Resampling resampling)
+{
+    const std::optional<std::size_t> from = photoAt(model, fromX, fromY);
+    if (!from)
+        return false;
+    const CellBounds start = rectangleOf(model.images[*from]);
+    std::optional<std::size_t> other = photoAt(model, toX, toY);
+    if (other == from)
+        other.reset();
+    const CellBounds end = other ? rectangleOf(model.images[*other]) : findPhotoCell(model, toX, toY);
+    if (end == start)
+        return false;
+
+    const image moving = model.images[*from];
+    const std::optional<image> swapped = other ? std::optional(model.images[*other]) : std::nullopt;
+    std::future<std::pair<image, std::optional<image>>> fitting =
+        std::async(std::launch::async, [moving, swapped, start, end, resampling] {
+            std::optional<image> back;
+            if (swapped)
+                back = refitted(*swapped, start, resampling);
+            return std::pair(refitted(moving, end, resampling), std::move(back));
+        });
+    try {
+        auto [there, back] = waitFor(prompts, QStringLiteral("Placement des photos..."), fitting);
+        std::vector<image> photos = model.images;
+        // Out of their places, the later entry first; both end on top in their new ones.
+        if (other)
+            photos.erase(photos.begin() + std::ptrdiff_t(std::max(*from, *other)));
+        photos.erase(photos.begin() + std::ptrdiff_t(other ? std::min(*from, *other) : *from));
+        if (back)
+            photos.push_back(std::move(*back));
+        photos.push_back(std::move(there));
+        history::replacePhotos(history, model, std::move(photos),
+                               other ? history::swapStepName() : history::moveStepName());
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+        return false;
+    }
+    return true;
+}
+
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
 {
     const std::optional<std::size_t> index = photoAt(model, x, y);

@@ -35,6 +35,17 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
 bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
                    Resampling resampling = Resampling::Plain);
 
+// A photo dragged from template position (fromX, fromY) to (toX, toY): the
+// topmost photo at the start goes into the cell at the end; a photo already
+// there goes the other way, into the first one's rectangle (the two swap).
+// Each is fitted anew to its rectangle from its source, the `resampling` way;
+// a photo from a package, without a source, keeps its pixels, stretched onto
+// the new rectangle. One step of `history`. Returns false when nothing
+// moved (no photo at the start, the same cell at the end, or a source that
+// could not be read: the reason is shown and nothing changes).
+bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
+               Resampling resampling = Resampling::Plain);
+
 // "Retirer la photo": takes out the topmost photo shown at template position
 // (x, y), as one step of `history`. Returns false when there is none.
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y);

@@ -167,6 +167,93 @@ private Q_SLOTS:
         QCOMPARE(history.undoText(), QStringLiteral("le remplacement de la photo"));
     }
 
+    // A photo dragged onto another cell: moved there, or swapped with the one
+    // there, each fitted anew to its rectangle from its source.
+    void moveAndSwap_data()
+    {
+        QTest::addColumn<QString>(
+            "before"); // per cell in reading order: Ln for Landscape_n.jpg, P package, M source gone
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("step"); // empty: nothing changes
+        QTest::addColumn<bool>("failed");
+
+        // Cells: 0..300 x 0..200, 300..800 x 0..200, 0..300 x 200..600, 300..800 x 200..600.
+        QTest::newRow("moved to an empty cell of another shape")
+            << "L1 - - -" << QPoint(100, 100) << QPoint(500, 400) << "- - - L1" << history::moveStepName() << false;
+        QTest::newRow("two photos swap") << "L1 L2 - -" << QPoint(100, 100) << QPoint(500, 100) << "L2 L1 - -"
+                                         << history::swapStepName() << false;
+        QTest::newRow("package photo moved as it is")
+            << "P - L3 -" << QPoint(100, 100) << QPoint(500, 100) << "- P L3 -" << history::moveStepName() << false;
+        QTest::newRow("swap with a package photo")
+            << "L1 - P -" << QPoint(100, 400) << QPoint(100, 100) << "P - L1 -" << history::swapStepName() << false;
+        QTest::newRow("released on its own cell")
+            << "L1 - - -" << QPoint(100, 100) << QPoint(250, 150) << "L1 - - -" << QString() << false;
+        QTest::newRow("no photo where the drag starts")
+            << "- L1 - -" << QPoint(100, 100) << QPoint(500, 100) << "- L1 - -" << QString() << false;
+        QTest::newRow("source gone: nothing changes")
+            << "M L1 - -" << QPoint(100, 100) << QPoint(500, 100) << "M L1 - -" << QString() << true;
+    }
+
+    void moveAndSwap()
+    {
+        QFETCH(QString, before);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QString, after);
+        QFETCH(QString, step);
+        QFETCH(bool, failed);
+
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(300).horizontal(200);
+        const std::vector<CellBounds> cells = pageCells(m);
+        const QImage package = PageBuilder::flat(8, 6, Qt::magenta);
+        const QStringList tokens = before.split(QLatin1Char(' '));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const CellBounds &c = cells[i];
+            const QString t = tokens.value(qsizetype(i));
+            const TPoint tl(c.gauche, c.haut), br(c.droite, c.bas);
+            if (t.startsWith(QLatin1Char('L')))
+                m.images.push_back(photoIntoCell(kPhotos + QStringLiteral("Landscape_%1.jpg").arg(t.mid(1)), c));
+            else if (t == QLatin1String("P"))
+                m.images.push_back({package, tl, br});
+            else if (t == QLatin1String("M"))
+                m.images.push_back({package, tl, br, m_dir.filePath(QStringLiteral("gone.jpg"))});
+        }
+        const auto shown = [&m, &package] {
+            QString out = cellsShown(m);
+            out.replace(QStringLiteral("Landscape_"), QStringLiteral("L")).replace(QStringLiteral(".jpg"), QString());
+            return out.replace(QStringLiteral("package"), QStringLiteral("P"))
+                .replace(QStringLiteral("gone"), QStringLiteral("M"));
+        };
+        QCOMPARE(shown(), before);
+
+        ScriptedPrompts prompts;
+        QUndoStack history;
+        QCOMPARE(commands::movePhoto(m, prompts, history, from.x(), from.y(), to.x(), to.y()), !step.isEmpty());
+        QCOMPARE(shown(), after);
+        QCOMPARE(prompts.shown.size(), failed ? 1 : 0);
+        if (failed)
+            QCOMPARE(prompts.shown[0].text, QStringLiteral("Photo illisible : dossier ou fichier introuvable."));
+        for (const image &im : m.images) {
+            const CellBounds c{im.hautGauche.x(), im.basdroit.x(), im.hautGauche.y(), im.basdroit.y()};
+            if (im.source.isEmpty())
+                QCOMPARE(im.bitmap, package); // pixels kept, stretched by the drawing
+            else if (QFileInfo::exists(im.source))
+                QCOMPARE(im.bitmap, photoIntoCell(im.source, c).bitmap); // as a placement there gives
+        }
+        if (step.isEmpty()) {
+            QCOMPARE(history.count(), 0);
+            return;
+        }
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.undoText(), step);
+        history.undo();
+        QCOMPARE(shown(), before);
+        history.redo();
+        QCOMPARE(shown(), after);
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_reason; // the decoder's for a text file
