@@ -80,11 +80,51 @@ void Canvas::paintEvent(QPaintEvent *event)
     m_paint(p, event->rect());
 }
 
+void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged)
+{
+    m_mayDrag = std::move(mayDrag);
+    m_dragged = std::move(dragged);
+}
+
 void Canvas::mousePressEvent(QMouseEvent *event)
 {
-    if (m_press) {
-        const QPoint pos = event->position().toPoint();
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_mayDrag && m_dragged && m_mayDrag(pos.x(), pos.y())) {
+        m_pressPending = true;
+        m_dragging = false;
+        m_pressedAt = pos;
+        m_pressModifiers = event->modifiers();
+    } else if (m_press) {
         m_press(event->button(), event->modifiers(), pos.x(), pos.y());
+    }
+    event->accept();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressPending && !m_dragging
+        && (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    event->accept();
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressPending || event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    m_pressPending = false;
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        m_dragging = false;
+        unsetCursor();
+        if (m_dragged)
+            m_dragged(m_pressedAt.x(), m_pressedAt.y(), pos.x(), pos.y());
+    } else if (m_press) {
+        m_press(Qt::LeftButton, m_pressModifiers, m_pressedAt.x(), m_pressedAt.y());
     }
     event->accept();
 }

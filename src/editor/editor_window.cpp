@@ -96,6 +96,12 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     canvas->setHandlers(
         [this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
         [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y, button); });
+    canvas->setDragHandlers(
+        [this](int x, int y) {
+            return m_model.mode == Mode::Fill
+                && photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio())).has_value();
+        },
+        [this](int fromX, int fromY, int toX, int toY) { dragPhoto(fromX, fromY, toX, toY); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -532,6 +538,16 @@ void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
     commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
                             m_print.resampling);
     repaintCanvas();
+}
+
+void EditorWindow::dragPhoto(int fromX, int fromY, int toX, int toY)
+{
+    if (m_model.mode != Mode::Fill || !canvas->rect().contains(toX, toY))
+        return;
+    const double r = ratio();
+    if (commands::movePhoto(m_model, m_prompts, *m_history, toTemplate(fromX, r), toTemplate(fromY, r),
+                            toTemplate(toX, r), toTemplate(toY, r), m_print.resampling))
+        repaintCanvas();
 }
 
 void EditorWindow::onZoomChanged() { repaintCanvas(); }

@@ -88,6 +88,9 @@ public:
     // Files dropped at surface position (x, y): in the filling mode they
     // fill the cell there and the next empty ones, as the photo dialog's.
     void dropPhotos(const QStringList &paths, int x, int y);
+    // A photo dragged with the mouse from surface position (fromX, fromY)
+    // to (toX, toY) in the filling mode: moved there, or swapped.
+    void dragPhoto(int fromX, int fromY, int toX, int toY);
     void onZoomChanged();
     void onColourChosen();
     void onThicknessChanged();

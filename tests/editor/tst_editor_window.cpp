@@ -356,6 +356,47 @@ private Q_SLOTS:
         QVERIFY(prompts.shown.isEmpty());
     }
 
+    // In the filling mode a photo dragged with the mouse onto another cell
+    // swaps with the photo there; a press that hardly moves is a press.
+    void mouseDragOfAPhoto_data()
+    {
+        QTest::addColumn<QPoint>("release"); // surface pixels, zoom 50
+        QTest::addColumn<QString>("expected"); // left cell's colour, right cell's colour
+        QTest::addColumn<int>("photoDialogs");
+        QTest::newRow("dragged onto the other cell") << QPoint(300, 100) << "#ff0000 #0000ff" << 0;
+        QTest::newRow("dragged within its own cell") << QPoint(150, 250) << "#0000ff #ff0000" << 0;
+        QTest::newRow("moved less than the drag distance: a press") << QPoint(101, 100) << "#0000ff #ff0000" << 1;
+    }
+    void mouseDragOfAPhoto()
+    {
+        QFETCH(QPoint, release);
+        QFETCH(QString, expected);
+        QFETCH(int, photoDialogs);
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400);
+        ScriptedPrompts prompts; // the template dialog and the photo dialog are cancelled
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        m.images.push_back({PageBuilder::flat(4, 4, Qt::blue), {0, 0}, {400, 600}});
+        m.images.push_back({PageBuilder::flat(4, 4, Qt::red), {400, 0}, {800, 600}});
+        form.zoomSlider->setValue(50);
+        const QPoint pressed(100, 100);
+        QTest::mousePress(form.canvas, Qt::LeftButton, {}, pressed);
+        QCOMPARE(prompts.dialogs.size(), 1); // nothing asked at the press
+        QMouseEvent move(QEvent::MouseMove, QPointF(release), form.canvas->mapToGlobal(QPointF(release)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &move);
+        QTest::mouseRelease(form.canvas, Qt::LeftButton, {}, release);
+        QCOMPARE(prompts.dialogs.size(), 1 + photoDialogs);
+        const auto colourAt = [&m](int x, int y) {
+            for (const image &im : m.images)
+                if (im.hautGauche.x() <= x && x <= im.basdroit.x() && im.hautGauche.y() <= y && y <= im.basdroit.y())
+                    return QColor(im.bitmap.pixel(0, 0)).name();
+            return QString();
+        };
+        QCOMPARE(colourAt(200, 300) + QLatin1Char(' ') + colourAt(600, 300), expected);
+        QCOMPARE(form.history().count(), expected.startsWith(QLatin1String("#ff0000")) ? 1 : 0);
+    }
+
     void zoomResizesTheCanvas()
     {
         TemplateModel m = newPage();
