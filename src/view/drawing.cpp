@@ -222,24 +222,26 @@ void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const
         const int side = std::min(area.width(), area.height());
         if (side < 12)
             continue;
-        // The "+", a quarter of the cell's shorter side, a little above the centre.
+        // The "+", a quarter of the cell's shorter side, over the words,
+        // on as many lines as the cell's width asks.
         const int arm = std::min(side / 8, 60);
         QFont font = p.font();
-        int textHeight = std::clamp(side / 14, 7, 28);
+        const int textHeight = std::clamp(side / 14, 9, 28);
         font.setPixelSize(textHeight);
-        QFontMetrics metrics(font);
-        const int textWidth = metrics.horizontalAdvance(emptyCellHint());
-        const bool words = textWidth <= area.width() - 8 && arm * 2 + textHeight * 2 <= area.height();
-        const QPoint centre = area.center() - QPoint(0, words ? textHeight : 0);
-        QPen pen(ink, std::max(2, arm / 5), Qt::SolidLine, Qt::RoundCap);
-        p.setPen(pen);
+        const QFontMetrics metrics(font);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        const QRect words = metrics.boundingRect(QRect(0, 0, area.width() - 8, area.height()), flags, emptyCellHint());
+        const bool fits =
+            words.width() <= area.width() - 8 && 2 * arm + textHeight / 2 + words.height() <= area.height() - 8;
+        const QPoint centre = area.center() - QPoint(0, fits ? (textHeight / 2 + words.height()) / 2 : 0);
+        p.setPen(QPen(ink, std::max(2, arm / 5), Qt::SolidLine, Qt::RoundCap));
         p.drawLine(centre - QPoint(arm, 0), centre + QPoint(arm, 0));
         p.drawLine(centre - QPoint(0, arm), centre + QPoint(0, arm));
-        if (!words)
+        if (!fits)
             continue;
         p.setFont(font);
-        p.drawText(QRect(area.left(), centre.y() + arm + textHeight / 2, area.width(), metrics.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, emptyCellHint());
+        p.drawText(QRect(area.left() + 4, centre.y() + arm + textHeight / 2, area.width() - 8, words.height()), flags,
+                   emptyCellHint());
     }
     p.restore();
 }
