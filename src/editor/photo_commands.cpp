@@ -82,6 +82,40 @@ std::vector<CellBounds> cellsFrom(const TemplateModel &model, const CellBounds &
     return targets;
 }
 
+// `photos` with each of `placed` put in as one placement does: the photo of
+// exactly its rectangle goes, the new one ends on top.
+std::vector<image> withPlaced(std::vector<image> photos, std::vector<image> placed)
+{
+    for (image &photo : placed) {
+        for (std::size_t i = photos.size(); i-- > 0;)
+            if (photos[i].hautGauche == photo.hautGauche && photos[i].basdroit == photo.basdroit) {
+                photos.erase(photos.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        photos.push_back(std::move(photo));
+    }
+    return photos;
+}
+
+// The files that could not be read, in one error box, and those left without
+// a cell, in one message.
+void report(Prompts &prompts, const Filling &out)
+{
+    const auto listed = [](const QString &head, const QStringList &lines) {
+        return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    };
+    if (!out.unreadable.isEmpty())
+        prompts.error(listed(out.unreadable.size() == 1 ? QStringLiteral("Ce fichier n'a pas pu être placé :")
+                                                        : QStringLiteral("Ces fichiers n'ont pas pu être placés :"),
+                             out.unreadable));
+    if (!out.left.isEmpty())
+        prompts.message(
+            listed(out.left.size() == 1
+                       ? QStringLiteral("Il ne reste pas de case vide pour cette photo :")
+                       : QStringLiteral("Il ne reste pas de case vide pour ces %1 photos :").arg(out.left.size()),
+                   out.left));
+}
+
 } // namespace
 
 bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
@@ -130,39 +164,20 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         return out;
     });
     Filling out;
+    bool placedAny = false;
     try {
         out = waitFor(prompts, QStringLiteral("Placement des photos..."), filling, &done, int(paths.size()));
-        if (!out.placed.empty()) {
-            std::vector<image> photos = model.images;
-            for (image &photo : out.placed) {
-                // As one placement does: the photo of exactly that rectangle goes, the new one ends on top.
-                for (std::size_t i = photos.size(); i-- > 0;)
-                    if (photos[i].hautGauche == photo.hautGauche && photos[i].basdroit == photo.basdroit) {
-                        photos.erase(photos.begin() + std::ptrdiff_t(i));
-                        break;
-                    }
-                photos.push_back(std::move(photo));
-            }
+        placedAny = !out.placed.empty();
+        if (placedAny) {
+            std::vector<image> photos = withPlaced(model.images, std::move(out.placed));
             history::replacePhotos(history, model, std::move(photos), history::fillStepName());
         }
     } catch (...) {
         prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour les photos.")));
         return false;
     }
-    const auto listed = [](const QString &head, const QStringList &lines) {
-        return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    };
-    if (!out.unreadable.isEmpty())
-        prompts.error(listed(out.unreadable.size() == 1 ? QStringLiteral("Ce fichier n'a pas pu être placé :")
-                                                        : QStringLiteral("Ces fichiers n'ont pas pu être placés :"),
-                             out.unreadable));
-    if (!out.left.isEmpty())
-        prompts.message(
-            listed(out.left.size() == 1
-                       ? QStringLiteral("Il ne reste pas de case vide pour cette photo :")
-                       : QStringLiteral("Il ne reste pas de case vide pour ces %1 photos :").arg(out.left.size()),
-                   out.left));
-    return !out.placed.empty() || out.unreadable.isEmpty();
+    report(prompts, out);
+    return placedAny || out.unreadable.isEmpty();
 }
 
 namespace {
