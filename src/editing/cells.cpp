@@ -2,6 +2,8 @@
 #include "editing/cells.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace mirale {
 
@@ -101,6 +103,74 @@ CellBounds findPhotoCell(const TemplateModel &model, int x, int y)
     narrowBySpanningLines(c, model.lignes, x, y);
     narrowBySpanningLines(c, model.souslignes, x, y);
     return c;
+}
+
+namespace {
+
+// The coordinates strictly inside 0..extent where a line of the page lies
+// along the axis, sorted, with both ends added.
+std::vector<int> cutsAlong(const std::vector<int> &full, const TemplateModel &model, bool vertical, int extent)
+{
+    std::vector<int> cuts{0, extent};
+    const auto keep = [&cuts, extent](int v) {
+        if (v > 0 && v < extent)
+            cuts.push_back(v);
+    };
+    for (int v : full)
+        keep(v);
+    for (const std::vector<ligne> *lines : {&model.lignes, &model.souslignes})
+        for (const ligne &l : *lines) {
+            if (vertical && l.debut.x() == l.fin.x())
+                keep(l.debut.x());
+            else if (!vertical && l.debut.y() == l.fin.y())
+                keep(l.debut.y());
+        }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return cuts;
+}
+
+// One press strictly inside each gap between consecutive cuts: the lookup
+// gives the same rectangle anywhere in such a gap.
+std::vector<int> pressesBetween(const std::vector<int> &cuts)
+{
+    std::vector<int> presses;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+        if (std::int64_t(cuts[i + 1]) - cuts[i] >= 2)
+            presses.push_back(cuts[i] + 1);
+    return presses;
+}
+
+} // namespace
+
+std::vector<CellBounds> pageCells(const TemplateModel &model)
+{
+    if (model.largeur <= 0 || model.hauteur <= 0)
+        return {};
+    const std::vector<int> xs = pressesBetween(cutsAlong(model.lignesVerticales, model, true, model.largeur));
+    const std::vector<int> ys = pressesBetween(cutsAlong(model.lignesHorizontales, model, false, model.hauteur));
+    const auto readingOrder = [](const CellBounds &a, const CellBounds &b) {
+        return std::tie(a.haut, a.gauche, a.bas, a.droite) < std::tie(b.haut, b.gauche, b.bas, b.droite);
+    };
+    std::set<CellBounds, decltype(readingOrder)> found(readingOrder);
+    for (int y : ys)
+        for (int x : xs)
+            found.insert(findPhotoCell(model, x, y));
+    return {found.begin(), found.end()};
+}
+
+bool isEmptyCell(const TemplateModel &model, const CellBounds &cell)
+{
+    for (const image &im : model.images) {
+        const int left = std::min(im.hautGauche.x(), im.basdroit.x());
+        const int right = std::max(im.hautGauche.x(), im.basdroit.x());
+        const int top = std::min(im.hautGauche.y(), im.basdroit.y());
+        const int bottom = std::max(im.hautGauche.y(), im.basdroit.y());
+        if (std::max(left, cell.gauche) < std::min(right, cell.droite)
+            && std::max(top, cell.haut) < std::min(bottom, cell.bas))
+            return false;
+    }
+    return true;
 }
 
 } // namespace mirale

@@ -4,6 +4,8 @@
 #include "model/cell_bounds.h"
 #include "model/template_model.h"
 
+#include <vector>
+
 namespace mirale {
 
 // The cell around (x, y): the nearest full lines strictly on each side of the
@@ -29,5 +31,16 @@ SubCell findSubCell(const TemplateModel &model, int x, int y);
 // from one side of the rectangle found so far to the opposite side. Never
 // fails: without lines it is the page.
 CellBounds findPhotoCell(const TemplateModel &model, int x, int y);
+
+// Every rectangle a press off the lines can fill: findPhotoCell's partition of
+// the page, each rectangle once, in reading order (top side first, then left
+// side). A press on a line reaches over it and so fills none of these; a strip
+// one pixel wide between two lines' coordinates holds no such press and is
+// left out. A page without width or height has none.
+std::vector<CellBounds> pageCells(const TemplateModel &model);
+
+// Whether no photo covers any of the inside of `cell` (photos and cells share
+// their bounding lines, so touching there does not count).
+bool isEmptyCell(const TemplateModel &model, const CellBounds &cell);
 
 } // namespace mirale

@@ -2,6 +2,9 @@
 #include "editor/canvas.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +26,52 @@ void Canvas::setHandlers(PaintHandler paint, PressHandler press)
     m_press = std::move(press);
 }
 
+void Canvas::setDropHandler(DropHandler drop)
+{
+    m_drop = std::move(drop);
+    setAcceptDrops(bool(m_drop));
+}
+
+namespace {
+
+// The local files a drag carries, or none when it carries anything else.
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void Canvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Canvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Canvas::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = localFiles(event->mimeData());
+    if (!m_drop || paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const QPoint pos = event->position().toPoint();
+    m_drop(paths, pos.x(), pos.y());
+}
+
 void Canvas::paintEvent(QPaintEvent *event)
 {
     if (!m_paint)
@@ -31,11 +80,51 @@ void Canvas::paintEvent(QPaintEvent *event)
     m_paint(p, event->rect());
 }
 
+void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged)
+{
+    m_mayDrag = std::move(mayDrag);
+    m_dragged = std::move(dragged);
+}
+
 void Canvas::mousePressEvent(QMouseEvent *event)
 {
-    if (m_press) {
-        const QPoint pos = event->position().toPoint();
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_mayDrag && m_dragged && m_mayDrag(pos.x(), pos.y())) {
+        m_pressPending = true;
+        m_dragging = false;
+        m_pressedAt = pos;
+        m_pressModifiers = event->modifiers();
+    } else if (m_press) {
         m_press(event->button(), event->modifiers(), pos.x(), pos.y());
+    }
+    event->accept();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressPending && !m_dragging
+        && (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    event->accept();
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressPending || event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    m_pressPending = false;
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        m_dragging = false;
+        unsetCursor();
+        if (m_dragged)
+            m_dragged(m_pressedAt.x(), m_pressedAt.y(), pos.x(), pos.y());
+    } else if (m_press) {
+        m_press(Qt::LeftButton, m_pressModifiers, m_pressedAt.x(), m_pressedAt.y());
     }
     event->accept();
 }

@@ -4,29 +4,55 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <QStringList>
+
 #include <functional>
 
 namespace mirale {
 
-// The drawing canvas PaintBox1: hands paints and presses to the editor.
+// The drawing canvas PaintBox1: hands paints, presses and drops to the editor.
 class Canvas : public QWidget
 {
     Q_OBJECT
 public:
     using PaintHandler = std::function<void(QPainter &, const QRect &exposed)>;
     using PressHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
+    // Files of this machine dropped at (x, y).
+    using DropHandler = std::function<void(const QStringList &paths, int x, int y)>;
+    // Whether a press of the left button at (x, y) may start dragging what
+    // is there, and where such a drag ended.
+    using DragCheck = std::function<bool(int x, int y)>;
+    using DragHandler = std::function<void(int fromX, int fromY, int toX, int toY)>;
 
     explicit Canvas(QWidget *parent = nullptr);
     void setHandlers(PaintHandler paint, PressHandler press);
+    // While set, the canvas takes drops of local files (links to anything else are refused).
+    void setDropHandler(DropHandler drop);
+    // A left press where `mayDrag` says yes waits for the release: moved
+    // past the desktop's drag distance meanwhile, it is a drag handed to
+    // `dragged`; released before that, it is the press it would have been.
+    void setDragHandlers(DragCheck mayDrag, DragHandler dragged);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     PaintHandler m_paint;
     PressHandler m_press;
+    DropHandler m_drop;
+    DragCheck m_mayDrag;
+    DragHandler m_dragged;
+    bool m_pressPending = false; // a left press that may become a drag
+    bool m_dragging = false;
+    QPoint m_pressedAt;
+    Qt::KeyboardModifiers m_pressModifiers;
 };
 
 // The scroll area ScrollBox1. Over its visible area the wheel scrolls by line

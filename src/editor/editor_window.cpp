@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor_window.h"
 
+#include "editing/cells.h"
 #include "editing/hit_tests.h"
 #include "editor/canvas.h"
 #include "editor/canvas_press.h"
@@ -95,6 +96,12 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     canvas->setHandlers(
         [this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
         [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y, button); });
+    canvas->setDragHandlers(
+        [this](int x, int y) {
+            return m_model.mode == Mode::Fill
+                && photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio())).has_value();
+        },
+        [this](int fromX, int fromY, int toX, int toY) { dragPhoto(fromX, fromY, toX, toY); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -422,6 +429,15 @@ void EditorWindow::showControlsForMode()
     saveResultButton->setVisible(!editing);
     smoothingBox->setVisible(m_model.mode == Mode::Fill);
     printSettingsButton->setVisible(m_model.mode == Mode::Fill);
+    // Photos are dropped in the filling mode only. The placement runs once
+    // the drop is over, so that the program the files come from is not kept
+    // waiting by a progress box or a message.
+    if (m_model.mode == Mode::Fill)
+        canvas->setDropHandler([this](const QStringList &paths, int x, int y) {
+            QTimer::singleShot(0, this, [this, paths, x, y] { dropPhotos(paths, x, y); });
+        });
+    else
+        canvas->setDropHandler({});
 }
 
 void EditorWindow::done(int result)
@@ -484,9 +500,18 @@ void EditorWindow::repaintCanvas()
 void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
-    if (!m_lineIndex.matches(m_model))
+    if (!m_lineIndex.matches(m_model)) {
         m_lineIndex = LineIndex(m_model);
+        m_cells = pageCells(m_model);
+    }
     paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
+    if (m_model.mode == Mode::Fill) {
+        std::vector<CellBounds> empty;
+        for (const CellBounds &cell : m_cells)
+            if (isEmptyCell(m_model, cell))
+                empty.push_back(cell);
+        drawEmptyCellMarks(painter, m_model, ratio(), empty, exposed);
+    }
 }
 
 EditAction EditorWindow::selectedAction() const { return EditAction(actionButtons->checkedId()); }
@@ -518,6 +543,25 @@ void EditorWindow::showPhotoMenu(int x, int y)
 void EditorWindow::removePhotoAt(int x, int y)
 {
     if (commands::removePhotoAt(m_model, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
+        repaintCanvas();
+}
+
+void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
+{
+    if (m_model.mode != Mode::Fill)
+        return;
+    commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
+                            m_print.resampling);
+    repaintCanvas();
+}
+
+void EditorWindow::dragPhoto(int fromX, int fromY, int toX, int toY)
+{
+    if (m_model.mode != Mode::Fill || !canvas->rect().contains(toX, toY))
+        return;
+    const double r = ratio();
+    if (commands::movePhoto(m_model, m_prompts, *m_history, toTemplate(fromX, r), toTemplate(fromY, r),
+                            toTemplate(toX, r), toTemplate(toY, r), m_print.resampling))
         repaintCanvas();
 }
 

@@ -3,6 +3,7 @@
 
 #include "editing/edit_action.h"
 #include "editor/package_commands.h"
+#include "model/cell_bounds.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -83,6 +85,12 @@ public:
     void onCanvasPressed(int x, int y, Qt::MouseButton button = Qt::LeftButton);
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
+    // Files dropped at surface position (x, y): in the filling mode they
+    // fill the cell there and the next empty ones, as the photo dialog's.
+    void dropPhotos(const QStringList &paths, int x, int y);
+    // A photo dragged with the mouse from surface position (fromX, fromY)
+    // to (toX, toY) in the filling mode: moved there, or swapped.
+    void dragPhoto(int fromX, int fromY, int toX, int toY);
     void onZoomChanged();
     void onColourChosen();
     void onThicknessChanged();
@@ -171,6 +179,8 @@ private:
     // model's lines (a comparison, far cheaper than drawing them) and builds
     // it again only when they differ: it can never fall behind.
     LineIndex m_lineIndex;
+    // The page's cells (pageCells), made again with the line index.
+    std::vector<CellBounds> m_cells;
     Prompts &m_prompts;
     QUndoStack *m_history;
     // Set while the controls are brought back to the model: their handlers

@@ -227,4 +227,10 @@ QString importStepName() { return QStringLiteral("l'import du fichier modifiable
 
 QString refitStepName() { return QStringLiteral("le recalcul des photos"); }
 
+QString fillStepName() { return QStringLiteral("le placement des photos"); }
+
+QString moveStepName() { return QStringLiteral("le déplacement de la photo"); }
+
+QString swapStepName() { return QStringLiteral("l'échange des photos"); }
+
 } // namespace mirale::history

@@ -42,5 +42,8 @@ void replacePhotos(QUndoStack &history, TemplateModel &model, std::vector<image>
 // The names of the steps, as they follow "Annuler" and "Rétablir".
 QString importStepName(); // "l'import du fichier modifiable"
 QString refitStepName(); // "le recalcul des photos"
+QString fillStepName(); // "le placement des photos"
+QString moveStepName(); // "le déplacement de la photo"
+QString swapStepName(); // "l'échange des photos"
 
 } // namespace mirale::history

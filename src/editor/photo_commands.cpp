@@ -9,39 +9,230 @@
 #include "model/error.h"
 #include "photos/photo_placement.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mirale::commands {
 
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
-{
-    const QString path = prompts.openFile({QStringLiteral("OpenPictureDialog1"),
-                                           QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                                           QStringLiteral(".jpg"),
-                                           {},
-                                           false,
-                                           true});
-    if (path.isEmpty())
-        return true;
+namespace {
 
-    // The decode runs on a worker so that the window keeps painting; it reads
-    // only the path and the rectangle, never the model.
-    const CellBounds cell = findPhotoCell(model, x, y);
+const FileDialogSpec kPictureDialog{QStringLiteral("OpenPictureDialog1"),
+                                    QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+                                    QStringLiteral(".jpg"),
+                                    {},
+                                    false,
+                                    true};
+
+// Waits for `work` while the window keeps painting; after 50 ms a progress
+// box shows `label` and, when `done` is given, the share of `total` done.
+// Presses wait until the work is over: no second placement inside this one.
+template<typename T>
+T waitFor(Prompts &prompts, const QString &label, std::future<T> &work, const std::atomic<int> *done = nullptr,
+          int total = 0)
+{
+    if (work.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const std::unique_ptr<ProgressReport> progress = prompts.progress(label, false);
+        while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            progress->update(done && total > 0 ? double(done->load()) / total : -1.0);
+    }
+    return work.get();
+}
+
+bool placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QString &path, const CellBounds &cell,
+              Resampling resampling)
+{
+    // The decode runs on a worker; it reads only the path and the rectangle, never the model.
     std::future<image> placing =
         std::async(std::launch::async, [path, cell, resampling] { return photoIntoCell(path, cell, resampling); });
-    if (placing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        const std::unique_ptr<ProgressReport> progress =
-            prompts.progress(QStringLiteral("Placement de la photo..."), false);
-        // Presses wait until the photo is in: no second placement inside this one.
-        while (placing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            progress->update(-1);
-    }
     try {
-        history::placePhoto(history, model, placing.get());
+        history::placePhoto(history, model, waitFor(prompts, QStringLiteral("Placement de la photo..."), placing));
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+        return false;
+    }
+    return true;
+}
+
+struct Filling
+{
+    std::vector<image> placed;
+    QStringList unreadable; // « name » : reason
+    QStringList left; // « name », without an empty cell
+};
+
+QString quoted(const QString &path) { return QStringLiteral("« %1 »").arg(QFileInfo(path).fileName()); }
+
+// `cell`, then the empty cells after it in reading order.
+std::vector<CellBounds> cellsFrom(const TemplateModel &model, const CellBounds &cell)
+{
+    std::vector<CellBounds> targets{cell};
+    const auto after = [&cell](const CellBounds &c) {
+        return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
+    };
+    for (const CellBounds &c : pageCells(model))
+        if (after(c) && isEmptyCell(model, c))
+            targets.push_back(c);
+    return targets;
+}
+
+// `photos` with each of `placed` put in as one placement does: the photo of
+// exactly its rectangle goes, the new one ends on top.
+std::vector<image> withPlaced(std::vector<image> photos, std::vector<image> placed)
+{
+    for (image &photo : placed) {
+        for (std::size_t i = photos.size(); i-- > 0;)
+            if (photos[i].hautGauche == photo.hautGauche && photos[i].basdroit == photo.basdroit) {
+                photos.erase(photos.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        photos.push_back(std::move(photo));
+    }
+    return photos;
+}
+
+// The files that could not be read, in one error box, and those left without
+// a cell, in one message.
+void report(Prompts &prompts, const Filling &out)
+{
+    const auto listed = [](const QString &head, const QStringList &lines) {
+        return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    };
+    if (!out.unreadable.isEmpty())
+        prompts.error(listed(out.unreadable.size() == 1 ? QStringLiteral("Ce fichier n'a pas pu être placé :")
+                                                        : QStringLiteral("Ces fichiers n'ont pas pu être placés :"),
+                             out.unreadable));
+    if (!out.left.isEmpty())
+        prompts.message(
+            listed(out.left.size() == 1
+                       ? QStringLiteral("Il ne reste pas de case vide pour cette photo :")
+                       : QStringLiteral("Il ne reste pas de case vide pour ces %1 photos :").arg(out.left.size()),
+                   out.left));
+}
+
+} // namespace
+
+bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
+{
+    const CellBounds cell = findPhotoCell(model, x, y);
+    QStringList paths;
+    if (isEmptyCell(model, cell)) {
+        paths = prompts.openFiles(kPictureDialog);
+    } else {
+        const QString path = prompts.openFile(kPictureDialog);
+        if (!path.isEmpty())
+            paths << path;
+    }
+    if (paths.isEmpty())
+        return true;
+    return placePhotosAt(model, prompts, history, paths, x, y, resampling);
+}
+
+bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
+                   Resampling resampling)
+{
+    if (paths.isEmpty())
+        return true;
+    const CellBounds cell = findPhotoCell(model, x, y);
+    if (paths.size() == 1)
+        return placeOne(model, prompts, history, paths.constFirst(), cell, resampling);
+
+    const std::vector<CellBounds> targets = cellsFrom(model, cell);
+    std::atomic<int> done = 0;
+    std::future<Filling> filling = std::async(std::launch::async, [&done, paths, targets, resampling] {
+        Filling out;
+        for (const QString &path : paths) {
+            if (out.placed.size() == targets.size()) {
+                out.left << quoted(path);
+                continue;
+            }
+            try {
+                out.placed.push_back(photoIntoCell(path, targets[out.placed.size()], resampling));
+            } catch (...) {
+                out.unreadable << QStringLiteral("%1 : %2").arg(
+                    quoted(path),
+                    reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+            }
+            ++done;
+        }
+        return out;
+    });
+    Filling out;
+    bool placedAny = false;
+    try {
+        out = waitFor(prompts, QStringLiteral("Placement des photos..."), filling, &done, int(paths.size()));
+        placedAny = !out.placed.empty();
+        if (placedAny) {
+            std::vector<image> photos = withPlaced(model.images, std::move(out.placed));
+            history::replacePhotos(history, model, std::move(photos), history::fillStepName());
+        }
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour les photos.")));
+        return false;
+    }
+    report(prompts, out);
+    return placedAny || out.unreadable.isEmpty();
+}
+
+namespace {
+
+CellBounds rectangleOf(const image &photo)
+{
+    return {std::min(photo.hautGauche.x(), photo.basdroit.x()), std::max(photo.hautGauche.x(), photo.basdroit.x()),
+            std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
+}
+
+// `photo` in `cell`: fitted anew from its source, or its pixels as they are.
+image refitted(const image &photo, const CellBounds &cell, Resampling resampling)
+{
+    if (photo.source.isEmpty())
+        return image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas));
+    return photoIntoCell(photo.source, cell, resampling);
+}
+
+} // namespace
+
+bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
+               Resampling resampling)
+{
+    const std::optional<std::size_t> from = photoAt(model, fromX, fromY);
+    if (!from)
+        return false;
+    const CellBounds start = rectangleOf(model.images[*from]);
+    std::optional<std::size_t> other = photoAt(model, toX, toY);
+    if (other == from)
+        other.reset();
+    const CellBounds end = other ? rectangleOf(model.images[*other]) : findPhotoCell(model, toX, toY);
+    if (end == start)
+        return false;
+
+    const image moving = model.images[*from];
+    const std::optional<image> swapped = other ? std::optional(model.images[*other]) : std::nullopt;
+    std::future<std::pair<image, std::optional<image>>> fitting =
+        std::async(std::launch::async, [moving, swapped, start, end, resampling] {
+            std::optional<image> back;
+            if (swapped)
+                back = refitted(*swapped, start, resampling);
+            return std::pair(refitted(moving, end, resampling), std::move(back));
+        });
+    try {
+        auto [there, back] = waitFor(prompts, QStringLiteral("Placement des photos..."), fitting);
+        std::vector<image> photos = model.images;
+        // Out of their places, the later entry first; both end on top in their new ones.
+        if (other)
+            photos.erase(photos.begin() + std::ptrdiff_t(std::max(*from, *other)));
+        photos.erase(photos.begin() + std::ptrdiff_t(other ? std::min(*from, *other) : *from));
+        if (back)
+            photos.push_back(std::move(*back));
+        photos.push_back(std::move(there));
+        history::replacePhotos(history, model, std::move(photos),
+                               other ? history::swapStepName() : history::moveStepName());
     } catch (...) {
         prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
         return false;

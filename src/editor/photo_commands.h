@@ -4,6 +4,8 @@
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
+#include <QStringList>
+
 class QUndoStack;
 
 namespace mirale {
@@ -15,11 +17,34 @@ namespace commands {
 // Asks for a JPEG ("OpenPictureDialog1") and puts it, upright and covering,
 // into the cell around the template position (x, y), its pixels computed
 // the `resampling` way, as one step of `history` (a photo already filling
-// exactly that rectangle is replaced). Returns false when the photo could not
-// be placed (the reason is shown, nothing changes). A cancelled dialog places
-// nothing and returns true.
+// exactly that rectangle is replaced). When that cell is empty the dialog
+// takes several files, placed as placePhotosAt does. Returns false when no
+// photo could be placed (the reason is shown, nothing changes). A cancelled
+// dialog places nothing and returns true.
 bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y,
                   Resampling resampling = Resampling::Plain);
+
+// Puts the photo files `paths` (chosen in the dialog, or dropped on the page
+// at (x, y)) into the cell around (x, y), then, in the order given, into the
+// empty cells that follow it in reading order (pageCells), all as one step of
+// `history`, on a worker with a progress box. A file that cannot be read is
+// shown with the decoder's reason and leaves its cell to the next file; the
+// files left without an empty cell are named in one message. One file alone
+// is a placement like the dialog's. Returns false when no photo was placed
+// and something went wrong.
+bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
+                   Resampling resampling = Resampling::Plain);
+
+// A photo dragged from template position (fromX, fromY) to (toX, toY): the
+// topmost photo at the start goes into the cell at the end; a photo already
+// there goes the other way, into the first one's rectangle (the two swap).
+// Each is fitted anew to its rectangle from its source, the `resampling` way;
+// a photo from a package, without a source, keeps its pixels, stretched onto
+// the new rectangle. One step of `history`. Returns false when nothing
+// moved (no photo at the start, the same cell at the end, or a source that
+// could not be read: the reason is shown and nothing changes).
+bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
+               Resampling resampling = Resampling::Plain);
 
 // "Retirer la photo": takes out the topmost photo shown at template position
 // (x, y), as one step of `history`. Returns false when there is none.

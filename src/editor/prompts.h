@@ -4,6 +4,7 @@
 #include "model/print_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ public:
     // Full path of the chosen file, or empty when cancelled.
     virtual QString openFile(const FileDialogSpec &spec) = 0;
     virtual QString saveFile(const FileDialogSpec &spec) = 0;
+    // The same dialog taking one file or several: their full paths in the
+    // order chosen, or none when cancelled.
+    virtual QStringList openFiles(const FileDialogSpec &spec) = 0;
     // Progress of the work until the report is destroyed.
     virtual std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) = 0;
     // "Réglages d'impression", opened on `current`: the settings chosen, or

@@ -132,11 +132,13 @@ bool QtPrompts::confirmClose(const QString &text)
     return box.clickedButton() == close;
 }
 
-QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false); }
+QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false).value(0); }
 
-QString QtPrompts::saveFile(const FileDialogSpec &spec) { return runFileDialog(spec, true); }
+QString QtPrompts::saveFile(const FileDialogSpec &spec) { return runFileDialog(spec, true).value(0); }
 
-QString QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save)
+QStringList QtPrompts::openFiles(const FileDialogSpec &spec) { return runFileDialog(spec, false, true); }
+
+QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool several)
 {
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
@@ -144,7 +146,7 @@ QString QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save)
     // Qt's own dialog: the same on every desktop, and scriptable in end-to-end tests.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QString filter = toQtFilter(spec.filter);
@@ -168,8 +170,10 @@ QString QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save)
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    m_lastPath.insert(spec.name, chosen);
+    QStringList chosen;
+    for (const QString &file : dialog.selectedFiles())
+        chosen << QFileInfo(file).absoluteFilePath();
+    m_lastPath.insert(spec.name, chosen.constFirst());
     return chosen;
 }
 

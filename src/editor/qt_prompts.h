@@ -19,12 +19,13 @@ public:
     SaveChoice askSaveChanges(const QString &text) override;
     bool confirmClose(const QString &text) override;
     QString openFile(const FileDialogSpec &spec) override;
+    QStringList openFiles(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
     std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override;
 
 private:
-    QString runFileDialog(const FileDialogSpec &spec, bool save);
+    QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);
     QHash<QString, QString> m_lastPath; // per dialog name, for this run
 };
 

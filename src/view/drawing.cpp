@@ -4,6 +4,8 @@
 #include "model/rounding.h"
 #include "view/named_colours.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 
@@ -194,6 +196,53 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
         drawTemplate(p, m, ratio, palette, *lines, exposed);
     else
         drawTemplate(p, m, ratio, palette);
+    p.restore();
+}
+
+QString emptyCellHint() { return QStringLiteral("Cliquez ou déposez une photo"); }
+
+void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
+                        const QRect &exposed)
+{
+    const QColor tint(40, 120, 220, 32);
+    const QColor ink(40, 90, 160, 170);
+    // Inside the lines: half the pen (as wide at every zoom) on each side of them.
+    const int inset = (m.epaisseur + 1) / 2 + 1;
+    p.save();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const CellBounds &c : cells) {
+        const QRect area = QRect(QPoint(toSurface(c.gauche, ratio), toSurface(c.haut, ratio)),
+                                 QPoint(toSurface(c.droite, ratio) - 1, toSurface(c.bas, ratio) - 1))
+                               .adjusted(inset, inset, -inset, -inset);
+        if (area.width() < 4 || area.height() < 4 || !area.intersects(exposed))
+            continue;
+        p.fillRect(area, tint);
+        const int side = std::min(area.width(), area.height());
+        if (side < 12)
+            continue;
+        // The "+", a quarter of the cell's shorter side, over the words,
+        // on as many lines as the cell's width asks.
+        const int arm = std::min(side / 8, 60);
+        QFont font = p.font();
+        const int textHeight = std::clamp(side / 14, 9, 28);
+        font.setPixelSize(textHeight);
+        const QFontMetrics metrics(font);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        const QRect words = metrics.boundingRect(QRect(0, 0, area.width() - 8, area.height()), flags, emptyCellHint());
+        const bool fits =
+            words.width() <= area.width() - 8 && 2 * arm + textHeight / 2 + words.height() <= area.height() - 8;
+        const QPoint centre = area.center() - QPoint(0, fits ? (textHeight / 2 + words.height()) / 2 : 0);
+        p.setPen(QPen(ink, std::max(2, arm / 5), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre - QPoint(arm, 0), centre + QPoint(arm, 0));
+        p.drawLine(centre - QPoint(0, arm), centre + QPoint(0, arm));
+        if (!fits)
+            continue;
+        p.setFont(font);
+        p.drawText(QRect(area.left() + 4, centre.y() + arm + textHeight / 2, area.width() - 8, words.height()), flags,
+                   emptyCellHint());
+    }
     p.restore();
 }
 

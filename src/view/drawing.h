@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/cell_bounds.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
 #include <QPalette>
 #include <QRect>
 #include <QSize>
+
+#include <vector>
 
 class QPainter;
 
@@ -46,5 +49,15 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
 // lines), only the lines that reach `exposed` are drawn, with the same pixels.
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
                const QPalette &palette, const LineIndex *lines = nullptr);
+
+// The editor's marks over the empty cells of the filling mode, never part of
+// the result: a light tint inside each cell's lines and, as large as the cell
+// allows at this zoom, a "+" over "Cliquez ou déposez une photo" (only the
+// "+" when the words do not fit, nothing in a cell of a few pixels).
+void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
+                        const QRect &exposed);
+
+// The words under the "+" of an empty cell.
+QString emptyCellHint();
 
 } // namespace mirale

@@ -3,7 +3,8 @@
 # The whole road as a user, in a real X window under a small window manager:
 # create a template, draw it (a stray line undone and redone on the way),
 # refuse to close it unsaved, save it, fill it with photos (one placed again
-# over another, one taken out), refuse to close, write the result, export the
+# over another, one taken out, one dragged to the empty cell and back),
+# refuse to close, write the result, export the
 # package, reopen, import, export again. The editor is closed as a user does,
 # with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR
@@ -186,10 +187,21 @@ press 200 450; choose "Choisir une photo" "$photos/Landscape_3.jpg"
 # Placed again over the first, it takes its place; one placed in the empty cell is taken out.
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 press 650 450; choose "Choisir une photo" "$photos/Landscape_1.jpg"
-near "$(page_pixel 700 550)" 255,255,255 20 && fail "no photo in the last cell"
+tint=228,238,251 # the light tint of an empty cell, on screen only
+near "$(page_pixel 700 550)" $tint 20 && fail "no photo in the last cell"
 xdotool mousemove $((canvas_x + 700)) $((canvas_y + 550)); settle 0.3; key Delete
-near "$(page_pixel 700 550)" 255,255,255 20 || fail "Delete should take the photo out"
+near "$(page_pixel 700 550)" $tint 20 || fail "Delete should take the photo out and show the empty cell"
 shot photos-placed
+# A photo dragged with the mouse onto the empty cell moves there; Ctrl+Z puts it back.
+xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
+xdotool mousemove $((canvas_x + 400)) $((canvas_y + 470)); settle 0.3
+xdotool mousemove $((canvas_x + 650)) $((canvas_y + 500)); settle 0.3
+xdotool mouseup 1; settle 1.5
+near "$(page_pixel 700 550)" $tint 20 && fail "the dragged photo should fill the empty cell"
+near "$(page_pixel 100 560)" $tint 20 || fail "the cell the photo left should show as empty"
+shot photo-moved
+key ctrl+z
+near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should put the dragged photo back"
 
 # Alt+F4 asks about the photos; Annuler keeps them.
 key alt+F4

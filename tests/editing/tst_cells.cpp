@@ -26,6 +26,10 @@ private Q_SLOTS:
     void findSubCellBounds();
     void photoCell_data();
     void photoCell();
+    void cellList_data();
+    void cellList();
+    void emptyCell_data();
+    void emptyCell();
 };
 
 void TestCells::findCellBounds_data()
@@ -151,6 +155,64 @@ void TestCells::photoCell()
     }
     const CellBounds c = findPhotoCell(m, click.x(), click.y());
     QCOMPARE(QRect(QPoint(c.gauche, c.haut), QPoint(c.droite, c.bas)), expected);
+}
+
+void TestCells::cellList_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("expected"); // gauche,droite,haut,bas of each, in order
+
+    QTest::newRow("no lines: the page") << "800x600"
+                                        << "0,800,0,600";
+    QTest::newRow("empty page: none") << "0x0"
+                                      << "";
+    QTest::newRow("grid, row by row") << "800x600 h300 v400"
+                                      << "0,400,0,300 400,800,0,300 0,400,300,600 400,800,300,600";
+    QTest::newRow("cell line and sub-cell line, by top side first")
+        << "800x600 h300 c400,300,400,0 s0,100,400,100"
+        << "0,400,0,100 400,800,0,300 0,400,100,300 0,800,300,600";
+    QTest::newRow("full line added afterwards cuts the cell line") << "800x600 h300 h200 c400,300,400,0 s0,100,400,100"
+                                                                   << "0,800,0,200 0,800,200,300 0,800,300,600";
+    QTest::newRow("sub-cell line across a cell's part") << "800x600 v400 c400,300,0,300 s200,0,200,300"
+                                                        << "0,200,0,300 200,400,0,300 400,800,0,600 0,400,300,600";
+    QTest::newRow("lines on or beyond the edges, repeats") << "800x600 v0 v800 v-5 h601 h300 h300"
+                                                           << "0,800,0,300 0,800,300,600";
+    QTest::newRow("strip one pixel wide between lines left out") << "800x600 v400 v401"
+                                                                 << "0,400,0,600 401,800,0,600";
+}
+
+void TestCells::cellList()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, expected);
+    const TemplateModel m = modeltext::parse(page);
+    QStringList got;
+    for (const CellBounds &c : pageCells(m)) {
+        got << bounds(c);
+        // Each one is what a press inside it fills.
+        QCOMPARE(bounds(findPhotoCell(m, c.gauche + 1, c.haut + 1)), bounds(c));
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), expected);
+}
+
+void TestCells::emptyCell_data()
+{
+    QTest::addColumn<QRect>("photo"); // from hautGauche to basdroit
+    QTest::addColumn<bool>("empty"); // the cell from (400, 0) to (800, 300)
+
+    QTest::newRow("photo of the cell") << QRect(QPoint(400, 0), QPoint(800, 300)) << false;
+    QTest::newRow("photo of the neighbour sharing its line") << QRect(QPoint(0, 0), QPoint(400, 300)) << true;
+    QTest::newRow("photo of the band below") << QRect(QPoint(0, 300), QPoint(800, 600)) << true;
+    QTest::newRow("photo over part of it") << QRect(QPoint(0, 0), QPoint(500, 100)) << false;
+    QTest::newRow("corners given the other way round") << QRect(QPoint(800, 300), QPoint(400, 0)) << false;
+}
+
+void TestCells::emptyCell()
+{
+    QFETCH(QRect, photo);
+    QFETCH(bool, empty);
+    TemplateModel m = PageBuilder(800, 600).photo(photo.topLeft(), photo.bottomRight());
+    QCOMPARE(isEmptyCell(m, CellBounds{400, 800, 0, 300}), empty);
 }
 
 QTEST_APPLESS_MAIN(TestCells)

@@ -4,6 +4,7 @@
 #include "editor/editor_window.h"
 #include "editor/history.h"
 #include "editor/spin_edit.h"
+#include "io/result_export.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -11,13 +12,16 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -261,6 +265,136 @@ private Q_SLOTS:
             QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
         }
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
+    }
+
+    // Empty cells are tinted on the canvas of the filling mode at every zoom,
+    // and never in the result image.
+    void emptyCellsMarkedOnScreenOnly_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("zoom 10") << 10;
+        QTest::newRow("zoom 50") << 50;
+        QTest::newRow("zoom 100") << 100;
+    }
+    void emptyCellsMarkedOnScreenOnly()
+    {
+        QFETCH(int, zoom);
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400).horizontal(300);
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(zoom);
+        m.images.push_back({PageBuilder::flat(8, 6, Qt::black), {0, 0}, {400, 300}});
+        const double r = zoom / 100.0;
+        const auto at = [r](int x, int y) { return QPoint(toSurface(x, r), toSurface(y, r)); };
+        const QImage shown = form.canvas->grab().toImage();
+        QCOMPARE(shown.pixelColor(at(200, 150)), QColor(Qt::black));
+        for (const QPoint &empty : {at(560, 100), at(100, 400), at(700, 500)}) {
+            const QColor c = shown.pixelColor(empty);
+            QVERIFY2(c != QColor(Qt::white) && c.blue() > c.red(), qPrintable(c.name()));
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.jpg"));
+        QVERIFY(exportResult(m, path));
+        const QImage result(path);
+        for (const QPoint &empty : {QPoint(560, 100), QPoint(100, 400), QPoint(700, 500)})
+            QVERIFY(qGray(result.pixel(empty)) > 250);
+    }
+
+    // Files dropped from the desktop onto the canvas fill the cell under the
+    // drop, then the next empty ones; only local files, in the filling mode.
+    void dropOnTheCanvas_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("expected"); // top-left corner of each photo, in list order
+        QTest::addColumn<bool>("accepted");
+
+        const QString photos = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/");
+        const QUrl one = QUrl::fromLocalFile(photos + QStringLiteral("Landscape_1.jpg"));
+        const QUrl two = QUrl::fromLocalFile(photos + QStringLiteral("Landscape_2.jpg"));
+        QTest::newRow("two files on the top right cell")
+            << Mode::Fill << QList<QUrl>{one, two} << "400,0 0,300" << true;
+        QTest::newRow("editing mode takes no drop") << Mode::Edit << QList<QUrl>{one} << "" << false;
+        QTest::newRow("a link that is not a local file")
+            << Mode::Fill << QList<QUrl>{one, QUrl(QStringLiteral("https://example.org/a.jpg"))} << "" << false;
+    }
+    void dropOnTheCanvas()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, expected);
+        QFETCH(bool, accepted);
+        TemplateModel m = PageBuilder(800, 600).mode(mode).vertical(400).horizontal(300);
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(50);
+        QCOMPARE(form.canvas->acceptDrops(), mode == Mode::Fill);
+
+        QMimeData data;
+        data.setUrls(urls);
+        // As the desktop sends them: the drag comes in, then is dropped.
+        QDragEnterEvent enter(QPoint(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDropEvent drop(QPointF(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        const auto corners = [&m] {
+            QStringList out;
+            for (const image &im : m.images)
+                out << QStringLiteral("%1,%2").arg(im.hautGauche.x()).arg(im.hautGauche.y());
+            return out.join(QLatin1Char(' '));
+        };
+        if (accepted)
+            QTRY_COMPARE_WITH_TIMEOUT(corners(), expected, 5000);
+        QTest::qWait(50); // a refused drop places nothing afterwards either
+        QCOMPARE(corners(), expected);
+        QCOMPARE(form.history().count(), accepted ? 1 : 0);
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // In the filling mode a photo dragged with the mouse onto another cell
+    // swaps with the photo there; a press that hardly moves is a press.
+    void mouseDragOfAPhoto_data()
+    {
+        QTest::addColumn<QPoint>("release"); // surface pixels, zoom 50
+        QTest::addColumn<QString>("expected"); // left cell's colour, right cell's colour
+        QTest::addColumn<int>("photoDialogs");
+        QTest::newRow("dragged onto the other cell") << QPoint(300, 100) << "#ff0000 #0000ff" << 0;
+        QTest::newRow("dragged within its own cell") << QPoint(150, 250) << "#0000ff #ff0000" << 0;
+        QTest::newRow("moved less than the drag distance: a press") << QPoint(101, 100) << "#0000ff #ff0000" << 1;
+    }
+    void mouseDragOfAPhoto()
+    {
+        QFETCH(QPoint, release);
+        QFETCH(QString, expected);
+        QFETCH(int, photoDialogs);
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400);
+        ScriptedPrompts prompts; // the template dialog and the photo dialog are cancelled
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        m.images.push_back({PageBuilder::flat(4, 4, Qt::blue), {0, 0}, {400, 600}});
+        m.images.push_back({PageBuilder::flat(4, 4, Qt::red), {400, 0}, {800, 600}});
+        form.zoomSlider->setValue(50);
+        const QPoint pressed(100, 100);
+        QTest::mousePress(form.canvas, Qt::LeftButton, {}, pressed);
+        QCOMPARE(prompts.dialogs.size(), 1); // nothing asked at the press
+        QMouseEvent move(QEvent::MouseMove, QPointF(release), form.canvas->mapToGlobal(QPointF(release)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &move);
+        QTest::mouseRelease(form.canvas, Qt::LeftButton, {}, release);
+        QCOMPARE(prompts.dialogs.size(), 1 + photoDialogs);
+        const auto colourAt = [&m](int x, int y) {
+            for (const image &im : m.images)
+                if (im.hautGauche.x() <= x && x <= im.basdroit.x() && im.hautGauche.y() <= y && y <= im.basdroit.y())
+                    return QColor(im.bitmap.pixel(0, 0)).name();
+            return QString();
+        };
+        QCOMPARE(colourAt(200, 300) + QLatin1Char(' ') + colourAt(600, 300), expected);
+        QCOMPARE(form.history().count(), expected.startsWith(QLatin1String("#ff0000")) ? 1 : 0);
     }
 
     void zoomResizesTheCanvas()

@@ -43,6 +43,12 @@ public:
             onDialog();
         return script.saveFile(s);
     }
+    QStringList openFiles(const FileDialogSpec &s) override
+    {
+        if (onDialog)
+            onDialog();
+        return script.openFiles(s);
+    }
     std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override
     {
         return script.progress(label, cancellable);

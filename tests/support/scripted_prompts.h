@@ -23,6 +23,10 @@ public:
     QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers; // empty string = cancel
+    // Answers of the dialogs taking several files (empty list = cancel); when
+    // none is scripted they take the next single answer instead.
+    QQueue<QStringList> filesAnswers;
+    QList<mirale::FileDialogSpec> severalDialogs; // which dialogs took several files
     // Unscripted, the question about unsaved work is answered "Annuler".
     QQueue<mirale::SaveChoice> saveAnswers;
     QQueue<bool> closeAnswers; // true = "Fermer"
@@ -51,6 +55,16 @@ public:
     }
     QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
     QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
+    QStringList openFiles(const mirale::FileDialogSpec &spec) override
+    {
+        severalDialogs.append(spec);
+        if (filesAnswers.isEmpty()) {
+            const QString one = answer(spec);
+            return one.isEmpty() ? QStringList() : QStringList{one};
+        }
+        dialogs.append(spec);
+        return filesAnswers.dequeue();
+    }
     std::unique_ptr<mirale::ProgressReport> progress(const QString &label, bool cancellable) override
     {
         progressLabels << label;
@@ -74,6 +88,7 @@ public:
     {
         shown.clear();
         dialogs.clear();
+        severalDialogs.clear();
         progressLabels.clear();
         printSettingsShown.clear();
     }
