@@ -205,15 +205,16 @@ bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int 
     if (!from)
         return false;
     const CellBounds start = rectangleOf(model.images[*from]);
-    std::optional<std::size_t> other = photoAt(model, toX, toY);
-    if (other == from)
-        other.reset();
-    const CellBounds end = other ? rectangleOf(model.images[*other]) : findPhotoCell(model, toX, toY);
+    const std::optional<std::size_t> there = photoAt(model, toX, toY);
+    // An index, not an optional: GCC 12 takes an optional here for unset.
+    const bool swapping = there && *there != *from;
+    const std::size_t other = swapping ? *there : 0;
+    const CellBounds end = swapping ? rectangleOf(model.images[other]) : findPhotoCell(model, toX, toY);
     if (end == start)
         return false;
 
     const image moving = model.images[*from];
-    const std::optional<image> swapped = other ? std::optional(model.images[*other]) : std::nullopt;
+    const std::optional<image> swapped = swapping ? std::optional(model.images[other]) : std::nullopt;
     std::future<std::pair<image, std::optional<image>>> fitting =
         std::async(std::launch::async, [moving, swapped, start, end, resampling] {
             std::optional<image> back;
@@ -225,14 +226,14 @@ bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int 
         auto [there, back] = waitFor(prompts, QStringLiteral("Placement des photos..."), fitting);
         std::vector<image> photos = model.images;
         // Out of their places, the later entry first; both end on top in their new ones.
-        if (other)
-            photos.erase(photos.begin() + std::ptrdiff_t(std::max(*from, *other)));
-        photos.erase(photos.begin() + std::ptrdiff_t(other ? std::min(*from, *other) : *from));
+        if (swapping)
+            photos.erase(photos.begin() + std::ptrdiff_t(std::max(*from, other)));
+        photos.erase(photos.begin() + std::ptrdiff_t(swapping ? std::min(*from, other) : *from));
         if (back)
             photos.push_back(std::move(*back));
         photos.push_back(std::move(there));
         history::replacePhotos(history, model, std::move(photos),
-                               other ? history::swapStepName() : history::moveStepName());
+                               swapping ? history::swapStepName() : history::moveStepName());
     } catch (...) {
         prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
         return false;
