@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Photos: EXIF turn, decoding of unusual files and the cover fit.
 #include "editing/cells.h"
+#include "image_compare.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/orientation.h"
@@ -21,19 +22,7 @@ namespace {
 
 QString data(const QString &name) { return QStringLiteral(MIRALE_TESTDATA "/photos/") + name; }
 
-// Mean absolute difference per channel, for lossy pictures that should show the same thing.
-double meanDifference(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qRed(pa[x]) - qRed(pb[x])) + std::abs(qGreen(pa[x]) - qGreen(pb[x]))
-                + std::abs(qBlue(pa[x]) - qBlue(pb[x]));
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
+using testing::meanDifference;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The smooth fit: the plain fit's geometry with filtered pixels, upright
 // photos, no aliasing of fine detail and no blocks when enlarging.
+#include "image_compare.h"
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
@@ -46,19 +47,7 @@ QRgb grey(double v)
     return qRgb(g, g, g);
 }
 
-// Mean absolute difference per channel.
-double meanDifference(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qRed(pa[x]) - qRed(pb[x])) + std::abs(qGreen(pa[x]) - qGreen(pb[x]))
-                + std::abs(qBlue(pa[x]) - qBlue(pb[x]));
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
+using testing::meanDifference;
 
 // The cell of a filtered fit done the slow way: the whole upright photo
 // (readUprightPhoto, known upright) shrunk or enlarged by Qt to the scaled
