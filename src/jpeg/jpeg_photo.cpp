@@ -132,6 +132,7 @@ struct JpegPhoto::Impl
     JpegErrorManager err{};
     QFile file;
     ReadBuffer data; // the file's bytes (size of them in use)
+    QByteArray held; // or the bytes handed over, when read from memory
     const uchar *bytes = nullptr;
     qint64 size = 0;
     Orientation orientation = Orientation::Normal;
@@ -210,7 +211,21 @@ JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
     // Read, not mapped: a mapped file that another program shortens while it
     // is decoded would bring the whole program down.
     d->readFile();
+    readHeader();
+}
 
+JpegPhoto::JpegPhoto(const QByteArray &bytes) : d(std::make_unique<Impl>())
+{
+    if (bytes.size() > limits::kMaxPhotoFileBytes)
+        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+    d->held = bytes;
+    d->bytes = reinterpret_cast<const uchar *>(d->held.constData());
+    d->size = d->held.size();
+    readHeader();
+}
+
+void JpegPhoto::readHeader()
+{
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = jpegErrorExit;
     d->err.pub.emit_message = emitMessage;
@@ -335,6 +350,38 @@ QImage JpegPhoto::decodeStored()
                 cmykToRgb32(rows[i], out.width());
     }
     return out;
+}
+
+QByteArray readPhotoFile(const QString &path)
+{
+    QFile file;
+    openPhotoFile(file, path);
+    if (file.size() > limits::kMaxPhotoFileBytes)
+        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+    // Read to its end, even if it grows meanwhile, but never past the limit.
+    QByteArray bytes;
+    try {
+        bytes.resize(file.size());
+        qint64 used = 0;
+        for (;;) {
+            if (used == bytes.size()) {
+                if (used > limits::kMaxPhotoFileBytes)
+                    throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+                bytes.resize(std::min<qint64>(limits::kMaxPhotoFileBytes + 1, used + 64 * 1024));
+            }
+            const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
+            if (got < 0)
+                throw Error(file.errorString());
+            if (got == 0)
+                break;
+            used += got;
+        }
+        bytes.resize(used);
+    } catch (const std::bad_alloc &) {
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    }
+    bytes.squeeze();
+    return bytes;
 }
 
 QImage readUprightPhoto(const QString &path)

@@ -20,6 +20,9 @@ class JpegPhoto
 {
 public:
     explicit JpegPhoto(const QString &path);
+    // The same from the bytes of a file read before (readPhotoFile), which
+    // the photo shares rather than copies.
+    explicit JpegPhoto(const QByteArray &bytes);
     ~JpegPhoto();
     JpegPhoto(const JpegPhoto &) = delete;
     JpegPhoto &operator=(const JpegPhoto &) = delete;
@@ -61,9 +64,14 @@ public:
     QByteArray iccProfile() const;
 
 private:
+    void readHeader();
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The bytes of a photo file, read with the same checks as JpegPhoto's (a
+// regular file, no larger than any photo may be). Throws mirale::Error.
+QByteArray readPhotoFile(const QString &path);
 
 // The picture upright, with its EXIF turn applied.
 QImage readUprightPhoto(const QString &path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -37,21 +38,48 @@ struct ligne
     friend bool operator==(const ligne &, const ligne &) = default;
 };
 
+// Where a photo sits in its cell. `zoom` scales the cover fit (1 covers the
+// cell with the least overflow, larger shows less of the photo); `x` and `y`
+// say where the cell lies within the overflow on each side, from 0 (its left
+// or top edge) to 1 (its right or bottom edge). The default is the centre
+// crop of the cover fit.
+struct Framing
+{
+    double zoom = 1.0;
+    double x = 0.5;
+    double y = 0.5;
+    bool isCentred() const { return zoom == 1.0 && x == 0.5 && y == 0.5; }
+    friend bool operator==(const Framing &, const Framing &) = default;
+};
+
 // One placed photo: its pixels and the rectangle (both bounding lines
 // included) that it fills. The entry owns its bitmap.
 struct image
 {
     image() = default;
-    image(QImage bitmap, TPoint hautGauche, TPoint basdroit, QString source = {})
-        : bitmap(std::move(bitmap)), hautGauche(hautGauche), basdroit(basdroit), source(std::move(source))
+    image(QImage bitmap, TPoint hautGauche, TPoint basdroit, QString source = {}, QByteArray photo = {},
+          Framing framing = {})
+        : bitmap(std::move(bitmap)),
+          hautGauche(hautGauche),
+          basdroit(basdroit),
+          source(std::move(source)),
+          photo(std::move(photo)),
+          framing(framing)
     { }
 
     QImage bitmap;
     TPoint hautGauche;
     TPoint basdroit;
-    // The photo file the bitmap was made from, to fit it again; empty when
-    // the bitmap came from a package.
+    // The photo file the bitmap was made from (its name, for messages);
+    // empty when the bitmap came from a package.
     QString source;
+    // The file's bytes as they were read, kept for the editor opening so
+    // that the photo can be fitted again (moved, framed, smoothed) even once
+    // the file has changed or gone; empty for a photo from a package, which
+    // keeps its pixels as they are.
+    QByteArray photo;
+    Framing framing;
+    bool canBeFramed() const { return !photo.isEmpty(); }
 };
 
 enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };

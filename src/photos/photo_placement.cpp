@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <numeric>
@@ -46,12 +47,11 @@ struct GatherPlan
     bool direct = false; // rows decode straight into the cell (set once decoding starts)
 };
 
-GatherPlan planGather(const JpegPhoto &photo, int CW, int CH)
+GatherPlan planGather(const JpegPhoto &photo, const CoverFit &f, int CW, int CH)
 {
     const int W = photo.uprightWidth(), H = photo.uprightHeight();
     const int sw = photo.storedWidth(), sh = photo.storedHeight();
     const Orientation o = photo.orientation();
-    const CoverFit f = coverFit(W, H, CW, CH);
 
     // Upright source column of each cell column, upright source row of each
     // cell row: the band copy and the stretch folded into one lookup.
@@ -285,9 +285,9 @@ QImage mappedBitmap(int w, int h)
 }
 
 // The plain fit: one pass gathers the nearest decoded pixels into the cell.
-QImage fitPlain(JpegPhoto &photo, int CW, int CH)
+QImage fitPlain(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
 {
-    GatherPlan plan = planGather(photo, CW, CH);
+    GatherPlan plan = planGather(photo, f, CW, CH);
     QImage cell = newBitmap(CW, CH);
     startCroppedDecode(photo, plan);
     gatherIntoCell(photo, plan, cell);
@@ -376,6 +376,24 @@ CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t 
     return f;
 }
 
+CoverFit framedFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH, const Framing &framing)
+{
+    CoverFit f = coverFit(W, H, CW, CH);
+    if (framing.isCentred())
+        return f;
+    // Scaled up from the cover fit, never below it, and the cell's own size
+    // taken at the framing's place in the overflow.
+    const double zoom = std::clamp(framing.zoom, 1.0, kMaxFramingZoom);
+    f.redimWidth = std::max<std::int64_t>(CW, std::llround(double(f.redimWidth) * zoom));
+    f.redimHeight = std::max<std::int64_t>(CH, std::llround(double(f.redimHeight) * zoom));
+    f.bandWidth = CW;
+    f.bandHeight = CH;
+    f.bandX = std::llround(std::clamp(framing.x, 0.0, 1.0) * double(f.redimWidth - CW));
+    f.bandY = std::llround(std::clamp(framing.y, 0.0, 1.0) * double(f.redimHeight - CH));
+    f.delta = 0;
+    return f;
+}
+
 QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t cellHeight)
 {
     const int W = upright.width(), H = upright.height();
@@ -399,14 +417,39 @@ QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t 
     return cell;
 }
 
-QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
+namespace {
+
+// The cell bitmap of `photo` framed by `framing`, before any colour change.
+QImage fitFramed(JpegPhoto &photo, int CW, int CH, Resampling resampling, const Framing &framing)
+{
+    const CoverFit f = framedFit(photo.uprightWidth(), photo.uprightHeight(), CW, CH, framing);
+    return resampling == Resampling::Smooth ? fitSmooth(photo, f, CW, CH) : fitPlain(photo, f, CW, CH);
+}
+
+void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight)
 {
     if (!limits::fits(cellWidth, cellHeight, limits::kMaxPagePixels))
         throw Error(tooLarge(cellWidth, cellHeight));
-    const int CW = int(cellWidth), CH = int(cellHeight);
+}
+
+} // namespace
+
+QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
+{
+    checkCellSize(cellWidth, cellHeight);
     JpegPhoto photo(jpegPath);
-    QImage cell = resampling == Resampling::Smooth ? fitSmooth(photo, CW, CH) : fitPlain(photo, CW, CH);
+    QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, Framing{});
     convertToSrgb(cell, photo.iccProfile()); // on the cell: fewer pixels than the photo
+    return cell;
+}
+
+QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling,
+                const Framing &framing)
+{
+    checkCellSize(cellWidth, cellHeight);
+    JpegPhoto photo(jpegBytes);
+    QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, framing);
+    convertToSrgb(cell, photo.iccProfile());
     return cell;
 }
 
@@ -414,6 +457,25 @@ image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling 
 {
     return image{fitPhoto(jpegPath, cell.width(), cell.height(), resampling), TPoint(cell.gauche, cell.haut),
                  TPoint(cell.droite, cell.bas), jpegPath};
+}
+
+image keptPhotoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
+{
+    checkCellSize(cell.width(), cell.height());
+    QByteArray bytes = readPhotoFile(jpegPath);
+    QImage bitmap = fitPhoto(bytes, cell.width(), cell.height(), resampling, Framing{});
+    return image{std::move(bitmap), TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas), jpegPath,
+                 std::move(bytes)};
+}
+
+image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing)
+{
+    return image{fitPhoto(photo.photo, cell.width(), cell.height(), resampling, framing),
+                 TPoint(cell.gauche, cell.haut),
+                 TPoint(cell.droite, cell.bas),
+                 photo.source,
+                 photo.photo,
+                 framing};
 }
 
 } // namespace mirale

@@ -5,6 +5,7 @@
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,13 @@ struct CoverFit
 };
 CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH);
 
+// The cover fit moved and scaled by `framing`: the centred framing gives
+// coverFit exactly; any other scales `redim` by its zoom (1 to
+// kMaxFramingZoom) and keeps a band of exactly the cell's size at its place
+// in the overflow, so the cell is always covered.
+inline constexpr double kMaxFramingZoom = 10.0;
+CoverFit framedFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH, const Framing &framing);
+
 // The cell bitmap done the plain way: stretch the whole upright photo to
 // `redim`, then copy the band. Same sampling rule as everywhere (nearestSource).
 // Materialises `redim`, so it is for checking the fast path, not for use.
@@ -41,10 +49,18 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // is then turned into sRGB (colour_profile.h).
 // Throws Error for a cell beyond the page limits before anything is read.
 QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
+// The same from a file's bytes (readPhotoFile), framed by `framing`.
+QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
+                const Framing &framing);
 
 // The record for a photo placed into `cell` (not yet appended to `images`);
 // the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws
 // mirale::Error with the decoder's reason when the file cannot be read.
 image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+// The same, keeping the file's bytes in the record (the editor's way), so
+// that the photo can be fitted again later without its file.
+image keptPhotoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+// `photo` (which keeps its bytes) fitted anew into `cell`, framed by `framing`.
+image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing = {});
 
 } // namespace mirale

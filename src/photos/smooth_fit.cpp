@@ -154,11 +154,10 @@ QImage turnIntoCell(const QImage &stored, Orientation o, int CW, int CH)
 
 } // namespace
 
-QImage fitSmooth(JpegPhoto &photo, int CW, int CH)
+QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
 {
     const Orientation o = photo.orientation();
     const bool turned = swapsSides(o);
-    const CoverFit f = coverFit(photo.uprightWidth(), photo.uprightHeight(), CW, CH);
     chooseScale(photo, turned ? f.redimHeight : f.redimWidth, turned ? f.redimWidth : f.redimHeight);
 
     // The band in upright scaled pixels, then in stored scaled pixels: the
