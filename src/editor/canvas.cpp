@@ -80,10 +80,24 @@ void Canvas::paintEvent(QPaintEvent *event)
     m_paint(p, event->rect());
 }
 
-void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged)
+void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler moved)
 {
     m_mayDrag = std::move(mayDrag);
     m_dragged = std::move(dragged);
+    m_dragMoved = std::move(moved);
+}
+
+void Canvas::setZoomHandler(ZoomHandler zoom) { m_zoom = std::move(zoom); }
+
+void Canvas::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int delta = event->angleDelta().y();
+    if ((event->modifiers() & Qt::ControlModifier) && delta != 0 && m_zoom && m_zoom(pos.x(), pos.y(), delta)) {
+        event->accept();
+        return;
+    }
+    event->ignore(); // the scroll box scrolls
 }
 
 void Canvas::mousePressEvent(QMouseEvent *event)
@@ -106,6 +120,10 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
         && (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         setCursor(Qt::ClosedHandCursor);
+    }
+    if (m_dragging && m_dragMoved) {
+        const QPoint pos = event->position().toPoint();
+        m_dragMoved(m_pressedAt.x(), m_pressedAt.y(), pos.x(), pos.y());
     }
     event->accept();
 }

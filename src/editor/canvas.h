@@ -23,6 +23,9 @@ public:
     // is there, and where such a drag ended.
     using DragCheck = std::function<bool(int x, int y)>;
     using DragHandler = std::function<void(int fromX, int fromY, int toX, int toY)>;
+    // Ctrl+wheel at (x, y), `delta` in eighths of a degree; returns whether
+    // it was taken (otherwise the scroll box scrolls as for any wheel).
+    using ZoomHandler = std::function<bool(int x, int y, int delta)>;
 
     explicit Canvas(QWidget *parent = nullptr);
     void setHandlers(PaintHandler paint, PressHandler press);
@@ -31,7 +34,10 @@ public:
     // A left press where `mayDrag` says yes waits for the release: moved
     // past the desktop's drag distance meanwhile, it is a drag handed to
     // `dragged`; released before that, it is the press it would have been.
-    void setDragHandlers(DragCheck mayDrag, DragHandler dragged);
+    // While the drag goes on, `moved` hears of each mouse move (the press's
+    // place, then the mouse's).
+    void setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler moved = {});
+    void setZoomHandler(ZoomHandler zoom);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +48,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     PaintHandler m_paint;
@@ -49,6 +56,8 @@ private:
     DropHandler m_drop;
     DragCheck m_mayDrag;
     DragHandler m_dragged;
+    DragHandler m_dragMoved;
+    ZoomHandler m_zoom;
     bool m_pressPending = false; // a left press that may become a drag
     bool m_dragging = false;
     QPoint m_pressedAt;

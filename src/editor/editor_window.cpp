@@ -9,12 +9,15 @@
 #include "editor/designer_layout.h"
 #include "editor/history.h"
 #include "editor/photo_commands.h"
+#include "editor/photo_framing.h"
 #include "editor/print_commands.h"
 #include "editor/prompts.h"
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
 #include "io/working_place.h"
+#include "model/error.h"
+#include "photos/photo_placement.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
@@ -37,10 +40,13 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace mirale {
 
@@ -101,7 +107,13 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
             return m_model.mode == Mode::Fill
                 && photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio())).has_value();
         },
-        [this](int fromX, int fromY, int toX, int toY) { dragPhoto(fromX, fromY, toX, toY); });
+        [this](int fromX, int fromY, int toX, int toY) { dragPhoto(fromX, fromY, toX, toY); },
+        [this](int fromX, int fromY, int x, int y) { dragMoved(fromX, fromY, x, y); });
+    canvas->setZoomHandler([this](int x, int y, int delta) { return zoomPhotoAt(x, y, delta); });
+    m_zoomRest = new QTimer(this);
+    m_zoomRest->setSingleShot(true);
+    m_zoomRest->setInterval(400);
+    connect(m_zoomRest, &QTimer::timeout, this, &EditorWindow::commitFraming);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +134,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
 
 EditorWindow::~EditorWindow()
 {
+    m_framing.reset();
     // The history tells its listeners (the undo and redo actions) as it is
     // emptied: while the window is still whole, not among its children later.
     delete m_history;
@@ -210,12 +223,14 @@ void EditorWindow::buildPanel()
 // menu entries, all following this opening's history.
 void EditorWindow::undoStep()
 {
+    commitFraming(); // a zoom still showing is the last change
     m_history->undo();
     showHistoryState();
 }
 
 void EditorWindow::redoStep()
 {
+    commitFraming();
     m_history->redo();
     showHistoryState();
 }
@@ -245,6 +260,7 @@ void EditorWindow::buildHistory()
     connect(m_history, &QUndoStack::redoTextChanged, redoAction,
             [this, named](const QString &what) { redoAction->setText(named(QStringLiteral("Rétablir"), what)); });
     removePhotoAction = new QAction(QStringLiteral("Retirer la photo"), this);
+    recentreAction = new QAction(QStringLiteral("Recentrer"), this);
 
     const auto follow = [](QPushButton *button, QAction *action) {
         const auto show = [button, action] {
@@ -450,6 +466,7 @@ void EditorWindow::done(int result)
 // about unsaved work first.
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
+    commitFraming();
     if (isVisible() && !commands::mayClose(m_model, m_prompts, *m_history)) {
         event->ignore();
         return;
@@ -477,6 +494,9 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 void EditorWindow::releasePhotos()
 {
+    m_zoomRest->stop();
+    m_framing.reset();
+    m_showFraming = false;
     // Each entry owns its bitmap: emptying the list releases them, first to
     // last; the history's share of them goes too.
     m_model.images.clear();
@@ -504,7 +524,16 @@ void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
         m_lineIndex = LineIndex(m_model);
         m_cells = pageCells(m_model);
     }
+    // A photo being framed shows its preview in its cell, under the lines.
+    QImage shown;
+    const bool framing = m_framing && m_showFraming && m_framing->matches(m_model);
+    if (framing) {
+        shown = m_framing->previewBitmap();
+        std::swap(m_model.images[m_framing->index()].bitmap, shown);
+    }
     paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
+    if (framing)
+        std::swap(m_model.images[m_framing->index()].bitmap, shown);
     if (m_model.mode == Mode::Fill) {
         std::vector<CellBounds> empty;
         for (const CellBounds &cell : m_cells)
@@ -520,6 +549,7 @@ void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button)
 {
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
+    commitFraming();
     if (button == Qt::RightButton && m_model.mode == Mode::Fill && photoAt(m_model, X, Y)) {
         showPhotoMenu(x, y);
         return;
@@ -531,13 +561,32 @@ void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button)
 
 void EditorWindow::showPhotoMenu(int x, int y)
 {
+    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio()));
+    if (!index)
+        return;
+    const image &photo = m_model.images[*index];
     QMenu menu(this);
     menu.addAction(removePhotoAction);
+    menu.addAction(recentreAction);
+    recentreAction->setEnabled(photo.canBeFramed() && !photo.framing.isCentred());
+    if (!photo.canBeFramed())
+        menu.addAction(QStringLiteral("Photo d'un fichier modifiable : pas de recadrage"))->setEnabled(false);
     menu.addSeparator();
     menu.addAction(undoAction);
     menu.addAction(redoAction);
-    if (menu.exec(canvas->mapToGlobal(QPoint(x, y))) == removePhotoAction)
+    const QAction *chosen = menu.exec(canvas->mapToGlobal(QPoint(x, y)));
+    if (chosen == removePhotoAction)
         removePhotoAt(x, y);
+    else if (chosen == recentreAction)
+        recentrePhotoAt(x, y);
+}
+
+void EditorWindow::recentrePhotoAt(int x, int y)
+{
+    commitFraming();
+    if (commands::recentrePhotoAt(m_model, m_prompts, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio()),
+                                  m_print.resampling))
+        repaintCanvas();
 }
 
 void EditorWindow::removePhotoAt(int x, int y)
@@ -555,14 +604,127 @@ void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
     repaintCanvas();
 }
 
+namespace {
+
+bool inside(const CellBounds &cell, int X, int Y)
+{
+    return X >= cell.gauche && X <= cell.droite && Y >= cell.haut && Y <= cell.bas;
+}
+
+// The cell's rectangle on the canvas, a pixel wider on each side.
+QRect onCanvas(const CellBounds &cell, double r)
+{
+    return QRect(QPoint(toSurface(cell.gauche, r), toSurface(cell.haut, r)),
+                 QPoint(toSurface(cell.droite, r), toSurface(cell.bas, r)))
+        .adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
 void EditorWindow::dragPhoto(int fromX, int fromY, int toX, int toY)
 {
-    if (m_model.mode != Mode::Fill || !canvas->rect().contains(toX, toY))
+    if (m_model.mode != Mode::Fill)
         return;
     const double r = ratio();
-    if (commands::movePhoto(m_model, m_prompts, *m_history, toTemplate(fromX, r), toTemplate(fromY, r),
-                            toTemplate(toX, r), toTemplate(toY, r), m_print.resampling))
+    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(fromX, r), toTemplate(fromY, r));
+    // Released in its own cell: the photo moved inside it.
+    if (index && inside(rectangleOf(m_model.images[*index]), toTemplate(toX, r), toTemplate(toY, r))) {
+        commitFraming();
+        return;
+    }
+    m_framing.reset();
+    m_showFraming = false;
+    if (!canvas->rect().contains(toX, toY)) {
         repaintCanvas();
+        return;
+    }
+    commands::movePhoto(m_model, m_prompts, *m_history, toTemplate(fromX, r), toTemplate(fromY, r), toTemplate(toX, r),
+                        toTemplate(toY, r), m_print.resampling);
+    repaintCanvas(); // the preview, if any, goes
+}
+
+void EditorWindow::dragMoved(int fromX, int fromY, int x, int y)
+{
+    if (m_model.mode != Mode::Fill || m_committingFraming)
+        return;
+    const double r = ratio();
+    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(fromX, r), toTemplate(fromY, r));
+    if (!index)
+        return;
+    const image &photo = m_model.images[*index];
+    const CellBounds cell = rectangleOf(photo);
+    const bool within = inside(cell, toTemplate(x, r), toTemplate(y, r));
+    if (within && !photo.canBeFramed()) {
+        QToolTip::showText(QCursor::pos(), commands::framingRefused(), canvas);
+        return;
+    }
+    if (within && (!m_framing || m_framing->index() != *index || !m_framing->matches(m_model))) {
+        commitFraming(); // a zoom of another photo still resting
+        try {
+            m_framing = std::make_unique<FramingGesture>(m_model.images[*index], *index, r);
+        } catch (const Error &) {
+            return; // its bytes cannot be decoded now: it stays as it is
+        }
+        m_lastDrag = QPoint(fromX, fromY);
+    }
+    if (m_framing) {
+        if (within) {
+            m_framing->panBy(double(x - m_lastDrag.x()) / r, double(y - m_lastDrag.y()) / r);
+            m_lastDrag = QPoint(x, y);
+        }
+        m_showFraming = within;
+    }
+    canvas->setCursor(within ? Qt::ClosedHandCursor : Qt::DragMoveCursor);
+    canvas->update(onCanvas(cell, r));
+}
+
+bool EditorWindow::zoomPhotoAt(int x, int y, int delta)
+{
+    if (m_model.mode != Mode::Fill || m_committingFraming)
+        return false;
+    const double r = ratio();
+    const int X = toTemplate(x, r), Y = toTemplate(y, r);
+    const std::optional<std::size_t> index = photoAt(m_model, X, Y);
+    if (!index)
+        return false;
+    if (!m_model.images[*index].canBeFramed()) {
+        QToolTip::showText(QCursor::pos(), commands::framingRefused(), canvas);
+        return true;
+    }
+    if (m_framing && (m_framing->index() != *index || !m_framing->matches(m_model)))
+        commitFraming();
+    if (!m_framing) {
+        try {
+            m_framing = std::make_unique<FramingGesture>(m_model.images[*index], *index, r);
+        } catch (const Error &) {
+            return true;
+        }
+    }
+    const CellBounds cell = rectangleOf(m_model.images[*index]);
+    // One notch (120) zooms by a quarter; finer wheels by a share of it.
+    m_framing->zoomBy(std::pow(1.25, double(delta) / 120.0),
+                      QPointF(double(x) / r - cell.gauche, double(y) / r - cell.haut));
+    m_showFraming = true;
+    m_zoomRest->start();
+    canvas->update(onCanvas(cell, r));
+    return true;
+}
+
+void EditorWindow::commitFraming()
+{
+    m_zoomRest->stop();
+    if (!m_framing || m_committingFraming)
+        return;
+    // The preview stays on show until the photo is fitted.
+    if (m_framing->matches(m_model) && m_framing->changed()) {
+        m_committingFraming = true;
+        commands::framePhoto(m_model, m_prompts, *m_history, m_framing->index(), m_framing->framing(),
+                             m_print.resampling);
+        m_committingFraming = false;
+    }
+    m_framing.reset();
+    m_showFraming = false;
+    repaintCanvas();
 }
 
 void EditorWindow::onZoomChanged() { repaintCanvas(); }
@@ -593,6 +755,7 @@ void EditorWindow::showTemplateName()
 
 void EditorWindow::saveTemplate()
 {
+    commitFraming();
     if (commands::saveTemplate(m_model, m_prompts))
         m_history->setClean();
     showTemplateName();
@@ -600,6 +763,7 @@ void EditorWindow::saveTemplate()
 
 void EditorWindow::saveTemplateAs()
 {
+    commitFraming();
     if (commands::saveTemplateAs(m_model, m_prompts))
         m_history->setClean();
     showTemplateName();
@@ -607,6 +771,7 @@ void EditorWindow::saveTemplateAs()
 
 void EditorWindow::saveResultImage()
 {
+    commitFraming();
     if (commands::saveResultImage(m_model, m_prompts, m_print.jpeg))
         m_history->setClean();
 }
@@ -652,6 +817,7 @@ void EditorWindow::withButtonsDisabled(QPushButton *a, QPushButton *b, Command c
 
 void EditorWindow::exportPackage()
 {
+    commitFraming();
     withButtonsDisabled(exportPackageButton, importPackageButton, [this] {
         if (commands::exportPackage(m_model, m_prompts, m_place))
             m_history->setClean();

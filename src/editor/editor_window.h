@@ -21,12 +21,14 @@ class QLabel;
 class QPushButton;
 class QSettings;
 class QSlider;
+class QTimer;
 class QUndoStack;
 class QWidget;
 
 namespace mirale {
 
 class Canvas;
+class FramingGesture;
 class Prompts;
 class ScrollBox;
 class SpinEdit;
@@ -91,6 +93,18 @@ public:
     // A photo dragged with the mouse from surface position (fromX, fromY)
     // to (toX, toY) in the filling mode: moved there, or swapped.
     void dragPhoto(int fromX, int fromY, int toX, int toY);
+    // The mouse at (x, y) while a photo dragged from (fromX, fromY) is held:
+    // inside its own cell the photo moves in the cell (a preview), outside
+    // it the photo is about to go to another cell.
+    void dragMoved(int fromX, int fromY, int x, int y);
+    // Ctrl+wheel at surface position (x, y) in the filling mode: the photo
+    // there zooms in or out around the mouse (a preview; the photo is fitted
+    // once the wheel rests). Returns whether a photo was there.
+    bool zoomPhotoAt(int x, int y, int delta);
+    // The framing being shown (a drag or a zoom), made for good now.
+    void commitFraming();
+    // "Recentrer" at surface position (x, y).
+    void recentrePhotoAt(int x, int y);
     void onZoomChanged();
     void onColourChosen();
     void onThicknessChanged();
@@ -130,7 +144,7 @@ public:
     // "Annuler ..." and "Rétablir ..." naming the change (keys, buttons and the
     // photo menu run them; the controls and the page follow), and the photo
     // menu's "Retirer la photo".
-    QAction *undoAction, *redoAction, *removePhotoAction;
+    QAction *undoAction, *redoAction, *removePhotoAction, *recentreAction;
     QCheckBox *smoothingBox;
     QSlider *zoomSlider;
     QGroupBox *actionGroup;
@@ -189,6 +203,13 @@ private:
     bool m_activatedThisOpening = false;
     int m_repaints = 0;
     commands::PlaceHolder m_place;
+    // A photo being framed with the mouse, shown from its preview while
+    // `m_showFraming`; a zoom is made for good when `m_zoomRest` runs out.
+    std::unique_ptr<FramingGesture> m_framing;
+    bool m_showFraming = false;
+    bool m_committingFraming = false;
+    QPoint m_lastDrag;
+    QTimer *m_zoomRest;
     std::unique_ptr<QSettings> m_printStore;
     PrintSettings m_print;
 };

@@ -233,4 +233,6 @@ QString moveStepName() { return QStringLiteral("le déplacement de la photo"); }
 
 QString swapStepName() { return QStringLiteral("l'échange des photos"); }
 
+QString frameStepName() { return QStringLiteral("le cadrage de la photo"); }
+
 } // namespace mirale::history

@@ -45,5 +45,6 @@ QString refitStepName(); // "le recalcul des photos"
 QString fillStepName(); // "le placement des photos"
 QString moveStepName(); // "le déplacement de la photo"
 QString swapStepName(); // "l'échange des photos"
+QString frameStepName(); // "le cadrage de la photo"
 
 } // namespace mirale::history

@@ -50,7 +50,7 @@ bool placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, const
 {
     // The decode runs on a worker; it reads only the path and the rectangle, never the model.
     std::future<image> placing =
-        std::async(std::launch::async, [path, cell, resampling] { return photoIntoCell(path, cell, resampling); });
+        std::async(std::launch::async, [path, cell, resampling] { return keptPhotoIntoCell(path, cell, resampling); });
     try {
         history::placePhoto(history, model, waitFor(prompts, QStringLiteral("Placement de la photo..."), placing));
     } catch (...) {
@@ -153,7 +153,7 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
                 continue;
             }
             try {
-                out.placed.push_back(photoIntoCell(path, targets[out.placed.size()], resampling));
+                out.placed.push_back(keptPhotoIntoCell(path, targets[out.placed.size()], resampling));
             } catch (...) {
                 out.unreadable << QStringLiteral("%1 : %2").arg(
                     quoted(path),
@@ -182,15 +182,12 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
 
 namespace {
 
-CellBounds rectangleOf(const image &photo)
-{
-    return {std::min(photo.hautGauche.x(), photo.basdroit.x()), std::max(photo.hautGauche.x(), photo.basdroit.x()),
-            std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
-}
-
-// `photo` in `cell`: fitted anew from its source, or its pixels as they are.
+// `photo` in `cell`, centred: fitted anew from its kept bytes (or its file,
+// for a record made without them), or its pixels as they are.
 image refitted(const image &photo, const CellBounds &cell, Resampling resampling)
 {
+    if (photo.canBeFramed())
+        return refitPhoto(photo, cell, resampling);
     if (photo.source.isEmpty())
         return image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas));
     return photoIntoCell(photo.source, cell, resampling);
@@ -239,6 +236,46 @@ bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int 
         return false;
     }
     return true;
+}
+
+QString framingRefused()
+{
+    return QStringLiteral("Cette photo vient d'un fichier modifiable : elle peut être retirée, remplacée ou déplacée, "
+                          "mais pas recadrée.");
+}
+
+bool framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::size_t index, const Framing &framing,
+                Resampling resampling)
+{
+    if (index >= model.images.size())
+        return false;
+    const image photo = model.images[index];
+    if (!photo.canBeFramed()) {
+        prompts.error(framingRefused());
+        return false;
+    }
+    if (photo.framing == framing)
+        return false;
+    const CellBounds cell = rectangleOf(photo);
+    std::future<image> fitting = std::async(std::launch::async, [photo, cell, resampling, framing] {
+        return refitPhoto(photo, cell, resampling, framing);
+    });
+    try {
+        image framed = waitFor(prompts, QStringLiteral("Cadrage de la photo..."), fitting);
+        std::vector<image> photos = model.images;
+        photos[index] = std::move(framed);
+        history::replacePhotos(history, model, std::move(photos), history::frameStepName());
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+        return false;
+    }
+    return true;
+}
+
+bool recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
+{
+    const std::optional<std::size_t> index = photoAt(model, x, y);
+    return index && framePhoto(model, prompts, history, *index, Framing{}, resampling);
 }
 
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)

@@ -46,6 +46,20 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
 bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
                Resampling resampling = Resampling::Plain);
 
+// The framing of images[index] (where it sits in its cell, how close): the
+// photo is fitted anew from its kept bytes, the `resampling` way, as one step
+// of `history` ("le cadrage de la photo"), on a worker. A photo from a
+// package, which has no bytes, is refused with framingRefused(). Returns
+// false when nothing changed.
+bool framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::size_t index, const Framing &framing,
+                Resampling resampling = Resampling::Plain);
+// "Recentrer": the topmost photo at template position (x, y) back to the
+// centre crop of a fresh placement.
+bool recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y,
+                     Resampling resampling = Resampling::Plain);
+// Why a photo from a package cannot be framed.
+QString framingRefused();
+
 // "Retirer la photo": takes out the topmost photo shown at template position
 // (x, y), as one step of `history`. Returns false when there is none.
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y);

@@ -24,7 +24,7 @@ namespace {
 // What the worker reads: copies, never the model, which the window still paints.
 struct RefitRequest
 {
-    QString source;
+    image photo; // shares its bytes and pixels with the model's entry
     CellBounds cell;
 };
 
@@ -47,7 +47,9 @@ RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resa
             return out;
         }
         try {
-            out.bitmaps[i] = photoIntoCell(requests[i].source, requests[i].cell, resampling).bitmap;
+            const image &photo = requests[i].photo;
+            out.bitmaps[i] = photo.canBeFramed() ? refitPhoto(photo, requests[i].cell, resampling, photo.framing).bitmap
+                                                 : photoIntoCell(photo.source, requests[i].cell, resampling).bitmap;
         } catch (...) {
             out.reasons[i] = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo."));
         }
@@ -62,7 +64,8 @@ QString keptReport(const std::vector<RefitRequest> &requests, const RefitOutcome
     QStringList failed;
     for (std::size_t i = 0; i < requests.size(); ++i)
         if (!outcome.bitmaps[i])
-            failed << QStringLiteral("« %1 » : %2").arg(QFileInfo(requests[i].source).fileName(), outcome.reasons[i]);
+            failed << QStringLiteral("« %1 » : %2")
+                          .arg(QFileInfo(requests[i].photo.source).fileName(), outcome.reasons[i]);
     QStringList lines;
     if (!failed.isEmpty()) {
         lines << (failed.size() == 1
@@ -91,8 +94,7 @@ Refit refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, R
             continue;
         }
         requests.push_back(
-            {photo.source,
-             CellBounds{photo.hautGauche.x(), photo.basdroit.x(), photo.hautGauche.y(), photo.basdroit.y()}});
+            {photo, CellBounds{photo.hautGauche.x(), photo.basdroit.x(), photo.hautGauche.y(), photo.basdroit.y()}});
         indexes.push_back(i);
     }
 

@@ -19,11 +19,12 @@ enum class Refit {
     Cancelled, // stopped by the user, or failed as a whole: every photo as it was
 };
 
-// Makes each placed photo again from its file with `resampling`, into the
-// same rectangle, in drawing order, on a worker behind a progress box with
-// "Annuler". The new bitmaps replace the old ones only once all are made. A
-// photo whose file cannot be read any more, and one imported from a package
-// (it has no file), keeps its bitmap; the user is told which in one message.
+// Makes each placed photo again with `resampling`, from the bytes it keeps
+// (or its file), into the same rectangle with the same framing, in drawing
+// order, on a worker behind a progress box with "Annuler". The new bitmaps
+// replace the old ones only once all are made. A photo that cannot be made
+// again, and one imported from a package (it has no file), keeps its bitmap;
+// the user is told which in one message.
 // The new bitmaps come in as one step of `history` (none when no bitmap
 // changed), so that the earlier pixels can come back; the stored smoothing
 // is a setting, not part of the step.

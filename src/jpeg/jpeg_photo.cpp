@@ -384,14 +384,13 @@ QByteArray readPhotoFile(const QString &path)
     return bytes;
 }
 
-QImage readUprightPhoto(const QString &path)
+QImage uprightOf(const QImage &stored, Orientation o)
 {
-    JpegPhoto photo(path);
-    const QImage stored = photo.decodeStored();
-    const Orientation o = photo.orientation();
     if (o == Orientation::Normal)
         return stored;
-    QImage upright(photo.uprightWidth(), photo.uprightHeight(), QImage::Format_RGB32);
+    const bool swapped = swapsSides(o);
+    QImage upright(swapped ? stored.height() : stored.width(), swapped ? stored.width() : stored.height(),
+                   QImage::Format_RGB32);
     if (upright.isNull())
         throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
     for (int y = 0; y < upright.height(); ++y) {
@@ -402,6 +401,12 @@ QImage readUprightPhoto(const QString &path)
         }
     }
     return upright;
+}
+
+QImage readUprightPhoto(const QString &path)
+{
+    JpegPhoto photo(path);
+    return uprightOf(photo.decodeStored(), photo.orientation());
 }
 
 } // namespace mirale

@@ -73,6 +73,9 @@ private:
 // regular file, no larger than any photo may be). Throws mirale::Error.
 QByteArray readPhotoFile(const QString &path);
 
+// A decoded picture turned upright by orientation `o`.
+QImage uprightOf(const QImage &stored, Orientation o);
+
 // The picture upright, with its EXIF turn applied.
 QImage readUprightPhoto(const QString &path);
 

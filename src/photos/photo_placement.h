@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace mirale {
@@ -52,6 +53,13 @@ QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH, Resam
 // The same from a file's bytes (readPhotoFile), framed by `framing`.
 QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
                 const Framing &framing);
+
+// The rectangle a placed photo fills, sides in order whichever corner is which.
+inline CellBounds rectangleOf(const image &photo)
+{
+    return {std::min(photo.hautGauche.x(), photo.basdroit.x()), std::max(photo.hautGauche.x(), photo.basdroit.x()),
+            std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
+}
 
 // The record for a photo placed into `cell` (not yet appended to `images`);
 // the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws

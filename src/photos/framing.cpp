@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "photos/framing.h"
+
+#include "jpeg/jpeg_photo.h"
+#include "photos/colour_profile.h"
+#include "photos/photo_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirale {
+
+namespace {
+
+// Where a band starting at `bandFirst` lies in an overflow of `overflow`
+// pixels, as a framing's x or y.
+double placeInOverflow(double bandFirst, std::int64_t overflow)
+{
+    if (overflow <= 0)
+        return 0.5;
+    return std::clamp(bandFirst / double(overflow), 0.0, 1.0);
+}
+
+// The band at `bandFirst` moved by `by`, as a framing's x or y; `was` when
+// it cannot move that way (nothing overflows, or it is at the end already),
+// so that a drag along one side leaves the other as it was.
+double moved(double was, std::int64_t bandFirst, double by, std::int64_t overflow)
+{
+    const double to = std::clamp(double(bandFirst) - by, 0.0, double(std::max<std::int64_t>(overflow, 0)));
+    return to == double(bandFirst) ? was : placeInOverflow(to, overflow);
+}
+
+} // namespace
+
+QSize uprightPhotoSize(const QByteArray &jpegBytes)
+{
+    const JpegPhoto photo(jpegBytes);
+    return {photo.uprightWidth(), photo.uprightHeight()};
+}
+
+Framing pannedFraming(const Framing &start, QSize photo, QSize cell, double dx, double dy)
+{
+    const CoverFit f = framedFit(photo.width(), photo.height(), cell.width(), cell.height(), start);
+    Framing out = start;
+    out.x = moved(start.x, f.bandX, dx, f.redimWidth - cell.width());
+    out.y = moved(start.y, f.bandY, dy, f.redimHeight - cell.height());
+    return out;
+}
+
+Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double factor, QPointF at)
+{
+    const CoverFit before = framedFit(photo.width(), photo.height(), cell.width(), cell.height(), start);
+    // The photo point under `at`, as a share of the photo's sides.
+    const double u = (double(before.bandX) + at.x()) / double(before.redimWidth);
+    const double v = (double(before.bandY) + at.y()) / double(before.redimHeight);
+    Framing out = start;
+    out.zoom = std::clamp(start.zoom * factor, 1.0, kMaxFramingZoom);
+    if (out.zoom == start.zoom)
+        return start;
+    const CoverFit after = framedFit(photo.width(), photo.height(), cell.width(), cell.height(), out);
+    out.x = placeInOverflow(u * double(after.redimWidth) - at.x(), after.redimWidth - cell.width());
+    out.y = placeInOverflow(v * double(after.redimHeight) - at.y(), after.redimHeight - cell.height());
+    return out;
+}
+
+QImage framingPreview(const QByteArray &jpegBytes, QSize atLeast)
+{
+    JpegPhoto photo(jpegBytes);
+    const bool turned = swapsSides(photo.orientation());
+    const int wantWidth = turned ? atLeast.height() : atLeast.width();
+    const int wantHeight = turned ? atLeast.width() : atLeast.height();
+    for (const int eighths : {1, 2, 4, 8}) {
+        photo.setScale(eighths);
+        if (photo.scaledWidth() >= wantWidth && photo.scaledHeight() >= wantHeight)
+            break;
+    }
+    QImage preview = uprightOf(photo.decodeStored(), photo.orientation());
+    convertToSrgb(preview, photo.iccProfile());
+    return preview;
+}
+
+QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framing)
+{
+    const CoverFit f = framedFit(photo.width(), photo.height(), cell.width(), cell.height(), framing);
+    const double sx = double(preview.width()) / double(f.redimWidth);
+    const double sy = double(preview.height()) / double(f.redimHeight);
+    return {double(f.bandX) * sx, double(f.bandY) * sy, double(f.bandWidth) * sx, double(f.bandHeight) * sy};
+}
+
+} // namespace mirale

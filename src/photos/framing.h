@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+
+namespace mirale {
+
+// Moving and zooming a photo inside its cell. `photo` is the upright size of
+// the photo, `cell` the size of its cell bitmap; both framings given and
+// returned are those of framedFit (photo_placement.h), so the cell stays
+// covered whatever the gesture.
+
+// The upright size of the photo in `jpegBytes`, from its header alone.
+QSize uprightPhotoSize(const QByteArray &jpegBytes);
+
+// `start` with the photo dragged by (dx, dy) template pixels: the crop moves
+// the other way, and stops where the photo's edge meets the cell's.
+Framing pannedFraming(const Framing &start, QSize photo, QSize cell, double dx, double dy);
+
+// `start` zoomed by `factor` (above 1 closer, below 1 farther, never below
+// the cover fit nor beyond kMaxFramingZoom), keeping the photo point under
+// `at` (template pixels from the cell's top-left corner) where it is.
+Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double factor, QPointF at);
+
+// A quick, smaller picture of the photo for showing a framing while it is
+// changed: upright, in sRGB, decoded at the smallest of 1/8, 1/4, 1/2 and the
+// full size that is at least `atLeast` (or the full size).
+QImage framingPreview(const QByteArray &jpegBytes, QSize atLeast);
+
+// The part of `preview` (the whole photo, smaller) that the cell shows with
+// `framing`, in preview pixels.
+QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framing);
+
+} // namespace mirale
