@@ -3,11 +3,12 @@
 # The whole road as a user, in a real X window under a small window manager:
 # create a template, draw it (a stray line undone and redone on the way),
 # refuse to close it unsaved, save it, fill it with photos (one placed again
-# over another, one taken out, one dragged to the empty cell and back),
+# over another, one taken out, two dragged in from another program, one
+# dragged to the empty cell and back, one moved inside its cell and back),
 # refuse to close, write the result, export the
 # package, reopen, import, export again. The editor is closed as a user does,
 # with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
-#   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR
+#   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
 # Screenshots of every step are kept in OUT_DIR.
 set -uo pipefail
 
@@ -28,6 +29,7 @@ photos=$(realpath "$2")
 rm -rf "$3"
 mkdir -p "$3"
 out=$(realpath "$3")
+dragger=$(realpath "$4")
 shots=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -107,6 +109,11 @@ page_pixel() { import -window root "$work/page.png"; pixel "$work/page.png" $((c
 action() { click "$action_x" $((action_y + $1 * action_step)); }
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+# A hash of what the screen shows of template rectangle W x H at (x, y).
+page_area() {
+    import -window root "$work/area.png"
+    convert "$work/area.png" -crop "$3x$4+$((canvas_x + $1))+$((canvas_y + $2))" -format '%#' info:
+}
 near() { # near R,G,B R,G,B tolerance
     local IFS=,; read -r a b c <<<"$1"; read -r d e f <<<"$2"
     [ $(( (a-d)*(a-d) < $3*$3 && (b-e)*(b-e) < $3*$3 && (c-f)*(c-f) < $3*$3 )) -eq 1 ]
@@ -192,6 +199,25 @@ near "$(page_pixel 700 550)" $tint 20 && fail "no photo in the last cell"
 xdotool mousemove $((canvas_x + 700)) $((canvas_y + 550)); settle 0.3; key Delete
 near "$(page_pixel 700 550)" $tint 20 || fail "Delete should take the photo out and show the empty cell"
 shot photos-placed
+# Two files dragged from another program onto the empty cell: the first fills
+# it, the second has no empty cell left and is named; Ctrl+Z takes the drop back.
+"$dragger" "$photos/Portrait_3.jpg" "$photos/Landscape_8.jpg" >"$out/dragger.log" 2>&1 &
+dragger_pid=$!
+source_window=$(window '^mirale-drag-files$')
+[ -n "$source_window" ] || fail "no drag source window"
+geometry "$source_window"
+xdotool mousemove $((X + 60)) $((Y + 60)) mousedown 1; settle 0.3
+for step in 1 2 3 4; do
+    xdotool mousemove $((X + 60 + (canvas_x + 700 - X - 60) * step / 4)) $((Y + 60 + (canvas_y + 550 - Y - 60) * step / 4))
+    settle 0.25
+done
+xdotool mouseup 1; settle 1.5
+answer drop-left-over
+kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null
+near "$(page_pixel 700 550)" $tint 20 && fail "the dropped photo should fill the empty cell"
+shot photos-dropped
+key ctrl+z
+near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should take the dropped photo out again"
 # A photo dragged with the mouse onto the empty cell moves there; Ctrl+Z puts it back.
 xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
 xdotool mousemove $((canvas_x + 400)) $((canvas_y + 470)); settle 0.3
@@ -202,6 +228,17 @@ near "$(page_pixel 100 560)" $tint 20 || fail "the cell the photo left should sh
 shot photo-moved
 key ctrl+z
 near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should put the dragged photo back"
+# Dragged inside its own cell, the portrait photo moves up in it; Ctrl+Z puts it back.
+before=$(page_area 420 20 360 260)
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 220)) mousedown 1; settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 190)); settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 140)); settle 0.5
+shot photo-framed-while-dragging
+xdotool mouseup 1; settle 1.5
+moved=$(page_area 420 20 360 260)
+[ "$moved" != "$before" ] || fail "dragging inside the photo should move it in its cell"
+key ctrl+z
+[ "$(page_area 420 20 360 260)" = "$before" ] || fail "Ctrl+Z should put the photo back where it was in its cell"
 
 # Alt+F4 asks about the photos; Annuler keeps them.
 key alt+F4
