@@ -33,14 +33,16 @@ const FileDialogSpec kPictureDialog{QStringLiteral("OpenPictureDialog1"),
 // Waits for `work` while the window keeps painting; after 50 ms a progress
 // box shows `label` and, when `done` is given, the share of `total` done.
 // Presses wait until the work is over: no second placement inside this one.
+// Given `stop`, the box has "Annuler", which sets it (the work then ends early).
 template<typename T>
 T waitFor(Prompts &prompts, const QString &label, std::future<T> &work, const std::atomic<int> *done = nullptr,
-          int total = 0)
+          int total = 0, std::atomic<bool> *stop = nullptr)
 {
     if (work.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        const std::unique_ptr<ProgressReport> progress = prompts.progress(label, false);
+        const std::unique_ptr<ProgressReport> progress = prompts.progress(label, stop != nullptr);
         while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            progress->update(done && total > 0 ? double(done->load()) / total : -1.0);
+            if (!progress->update(done && total > 0 ? double(done->load()) / total : -1.0) && stop)
+                *stop = true;
     }
     return work.get();
 }
@@ -145,9 +147,12 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
 
     const std::vector<CellBounds> targets = cellsFrom(model, cell);
     std::atomic<int> done = 0;
-    std::future<Filling> filling = std::async(std::launch::async, [&done, paths, targets, resampling] {
+    std::atomic<bool> stop = false;
+    std::future<Filling> filling = std::async(std::launch::async, [&done, &stop, paths, targets, resampling] {
         Filling out;
         for (const QString &path : paths) {
+            if (stop)
+                break;
             if (out.placed.size() == targets.size()) {
                 out.left << quoted(path);
                 continue;
@@ -166,7 +171,9 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     Filling out;
     bool placedAny = false;
     try {
-        out = waitFor(prompts, QStringLiteral("Placement des photos..."), filling, &done, int(paths.size()));
+        out = waitFor(prompts, QStringLiteral("Placement des photos..."), filling, &done, int(paths.size()), &stop);
+        if (stop)
+            return true; // "Annuler": none of them is placed
         placedAny = !out.placed.empty();
         if (placedAny) {
             std::vector<image> photos = withPlaced(model.images, std::move(out.placed));

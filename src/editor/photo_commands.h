@@ -27,7 +27,8 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
 // Puts the photo files `paths` (chosen in the dialog, or dropped on the page
 // at (x, y)) into the cell around (x, y), then, in the order given, into the
 // empty cells that follow it in reading order (pageCells), all as one step of
-// `history`, on a worker with a progress box. A file that cannot be read is
+// `history`, on a worker with a progress box whose "Annuler" places none of
+// them. A file that cannot be read is
 // shown with the decoder's reason and leaves its cell to the next file; the
 // files left without an empty cell are named in one message. One file alone
 // is a placement like the dialog's. Returns false when no photo was placed

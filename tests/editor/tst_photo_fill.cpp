@@ -254,6 +254,24 @@ private Q_SLOTS:
         QCOMPARE(shown(), after);
     }
 
+    // "Annuler" in the progress box of several photos places none of them.
+    void severalPhotosCancelled()
+    {
+        // Large cells, so that the work lasts long enough for the box to show.
+        TemplateModel m = PageBuilder(8000, 6000).mode(Mode::Fill).vertical(4000).horizontal(3000);
+        ScriptedPrompts prompts;
+        prompts.cancelProgress = true;
+        QUndoStack history;
+        QStringList files;
+        for (const char *name : {"Landscape_1.jpg", "Landscape_2.jpg", "Landscape_3.jpg", "Landscape_4.jpg"})
+            files << kPhotos + QString::fromLatin1(name);
+        QVERIFY(commands::placePhotosAt(m, prompts, history, files, 100, 100));
+        QCOMPARE(prompts.progressLabels, QStringList{QStringLiteral("Placement des photos...")});
+        QVERIFY(m.images.empty());
+        QCOMPARE(history.count(), 0);
+        QVERIFY(prompts.texts().isEmpty());
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_reason; // the decoder's for a text file
