@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editing/edit_action.h"
 #include "model/template_model.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace mirale {
 
@@ -37,5 +40,10 @@ AddResult addCellLine(TemplateModel &model, Axis axis, int x, int y);
 // findSubCell; any narrowed side admits the press, whatever the orientation.
 // Stored top (vertical) or left (horizontal) end first.
 AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y);
+
+// The line `action` would append for a press at (x, y), as it would store it,
+// or nothing when the action adds no line or would refuse the press. The
+// editor shows it under the mouse before the press.
+std::optional<ligne> plannedLine(const TemplateModel &model, EditAction action, int x, int y);
 
 } // namespace mirale

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace mirale {
@@ -89,6 +91,35 @@ void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler
 
 void Canvas::setZoomHandler(ZoomHandler zoom) { m_zoom = std::move(zoom); }
 
+void Canvas::setHoverHandler(HoverHandler hover)
+{
+    m_hover = std::move(hover);
+    setMouseTracking(bool(m_hover));
+}
+
+void Canvas::setTipHandler(TipHandler tip) { m_tip = std::move(tip); }
+
+void Canvas::leaveEvent(QEvent *event)
+{
+    if (m_hover)
+        m_hover(-1, -1);
+    QWidget::leaveEvent(event);
+}
+
+bool Canvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_tip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = m_tip(help->pos().x(), help->pos().y());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void Canvas::wheelEvent(QWheelEvent *event)
 {
     const QPoint pos = event->position().toPoint();
@@ -120,6 +151,10 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
         && (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         setCursor(Qt::ClosedHandCursor);
+    }
+    if (event->buttons() == Qt::NoButton && m_hover) {
+        const QPoint pos = event->position().toPoint();
+        m_hover(pos.x(), pos.y());
     }
     if (m_dragging && m_dragMoved) {
         const QPoint pos = event->position().toPoint();

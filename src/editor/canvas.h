@@ -26,6 +26,10 @@ public:
     // Ctrl+wheel at (x, y), `delta` in eighths of a degree; returns whether
     // it was taken (otherwise the scroll box scrolls as for any wheel).
     using ZoomHandler = std::function<bool(int x, int y, int delta)>;
+    // The mouse over the canvas at (x, y) with no button held; (-1, -1) once it left.
+    using HoverHandler = std::function<void(int x, int y)>;
+    // The tooltip for (x, y), or empty for none.
+    using TipHandler = std::function<QString(int x, int y)>;
 
     explicit Canvas(QWidget *parent = nullptr);
     void setHandlers(PaintHandler paint, PressHandler press);
@@ -38,6 +42,8 @@ public:
     // place, then the mouse's).
     void setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler moved = {});
     void setZoomHandler(ZoomHandler zoom);
+    void setHoverHandler(HoverHandler hover);
+    void setTipHandler(TipHandler tip);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +55,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     PaintHandler m_paint;
@@ -58,6 +66,8 @@ private:
     DragHandler m_dragged;
     DragHandler m_dragMoved;
     ZoomHandler m_zoom;
+    HoverHandler m_hover;
+    TipHandler m_tip;
     bool m_pressPending = false; // a left press that may become a drag
     bool m_dragging = false;
     QPoint m_pressedAt;

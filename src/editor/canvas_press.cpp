@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "editor/canvas_press.h"
 
+#include "editing/equal_split.h"
 #include "editing/line_adding.h"
 #include "editing/line_deletion.h"
 #include "editing/line_identification.h"
 #include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/prompts.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
 
 namespace mirale::commands {
 
@@ -40,7 +45,96 @@ AfterPress deleteLine(TemplateModel &model, Prompts &prompts, QUndoStack &histor
     return AfterPress::NoRepaint;
 }
 
+bool addsVertical(EditAction action)
+{
+    return action == EditAction::AddVerticalLine || action == EditAction::AddCellVerticalLine
+        || action == EditAction::AddSubCellVerticalLine;
+}
+
+bool addsHorizontal(EditAction action)
+{
+    return action == EditAction::AddHorizontalLine || action == EditAction::AddCellHorizontalLine
+        || action == EditAction::AddSubCellHorizontalLine;
+}
+
+// Runs an adding action as a press at `at`; the list the line went to, or the refusal.
+AddResult runAdd(TemplateModel &model, EditAction action, TPoint at, LineList &list)
+{
+    switch (action) {
+    case EditAction::AddVerticalLine:
+        list = LineList::Verticales;
+        return addFullLine(model, Axis::Vertical, at.x(), at.y());
+    case EditAction::AddHorizontalLine:
+        list = LineList::Horizontales;
+        return addFullLine(model, Axis::Horizontal, at.x(), at.y());
+    case EditAction::AddCellVerticalLine:
+        list = LineList::Lignes;
+        return addCellLine(model, Axis::Vertical, at.x(), at.y());
+    case EditAction::AddCellHorizontalLine:
+        list = LineList::Lignes;
+        return addCellLine(model, Axis::Horizontal, at.x(), at.y());
+    case EditAction::AddSubCellVerticalLine:
+        list = LineList::Souslignes;
+        return addSubCellLine(model, Axis::Vertical, at.x(), at.y());
+    case EditAction::AddSubCellHorizontalLine:
+        list = LineList::Souslignes;
+        return addSubCellLine(model, Axis::Horizontal, at.x(), at.y());
+    default:
+        return {QStringLiteral("Cette action n'ajoute pas de ligne.")};
+    }
+}
+
 } // namespace
+
+QString equalSplitStepName() { return QStringLiteral("la division en parts égales"); }
+
+AfterPress pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x,
+                                int y)
+{
+    if (model.mode == Mode::Fill || (!addsVertical(action) && !addsHorizontal(action)))
+        return pressCanvas(model, prompts, history, action, x, y);
+    const bool vertical = addsVertical(action);
+    const int limit = vertical ? model.largeur : model.hauteur;
+    const std::optional<int> chosen =
+        prompts.askNumber(QStringLiteral("Position exacte"),
+                          vertical ? QStringLiteral("Abscisse de la ligne verticale (0 à %1 pixels) :").arg(limit)
+                                   : QStringLiteral("Ordonnée de la ligne horizontale (0 à %1 pixels) :").arg(limit),
+                          std::clamp(vertical ? x : y, 0, limit), 0, limit);
+    if (!chosen)
+        return AfterPress::NoRepaint;
+    return pressCanvas(model, prompts, history, action, vertical ? *chosen : x, vertical ? y : *chosen);
+}
+
+bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y)
+{
+    if (model.mode == Mode::Fill)
+        return false;
+    const std::optional<EqualSplit> split = prompts.askEqualSplit();
+    if (!split)
+        return false;
+    const EqualSplitPlan plan = planEqualSplit(model, x, y, split->parts, split->axis);
+    if (!plan.refusal.isEmpty()) {
+        prompts.message(plan.refusal);
+        return false;
+    }
+    // Tried on a copy first: either every line goes in, or none.
+    TemplateModel trial = model;
+    for (const PlannedPress &press : plan.presses) {
+        LineList list;
+        if (const AddResult result = runAdd(trial, press.action, press.at, list); !result.added()) {
+            prompts.message(result.refusal);
+            return false;
+        }
+    }
+    history.beginMacro(equalSplitStepName());
+    for (const PlannedPress &press : plan.presses) {
+        LineList list;
+        runAdd(model, press.action, press.at, list);
+        history::lineAdded(history, model, list);
+    }
+    history.endMacro();
+    return true;
+}
 
 AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
                        Resampling resampling)

@@ -25,5 +25,22 @@ enum class AfterPress { Repaint, NoRepaint };
 AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
                        Resampling resampling = Resampling::Plain);
 
+// Shift + press with an adding action: a box asks for the line's exact
+// position (its x for a vertical line, its y for a horizontal one, proposed
+// from the press), then the line goes there through the action's own rules,
+// as a press at that position on the press's row or column would. Other
+// actions run as a plain press.
+AfterPress pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x,
+                                int y);
+
+// "Diviser en parts égales…" at (x, y): asks for the parts and the direction
+// and adds the lines of planEqualSplit through the adding actions' rules, as
+// one step of `history`, or none of them when any is refused (the reason is
+// shown). Returns whether lines were added.
+bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y);
+
+// The name of that step, after "Annuler" and "Rétablir".
+QString equalSplitStepName(); // "la division en parts égales"
+
 } // namespace commands
 } // namespace mirale

@@ -3,6 +3,7 @@
 
 #include "editing/cells.h"
 #include "editing/hit_tests.h"
+#include "editing/line_adding.h"
 #include "editor/canvas.h"
 #include "editor/canvas_press.h"
 #include "editor/close_commands.h"
@@ -17,6 +18,7 @@
 #include "io/print_settings_store.h"
 #include "io/working_place.h"
 #include "model/error.h"
+#include "model/rounding.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
@@ -99,9 +101,11 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     canvas = new Canvas;
     canvas->resize(0, 0);
     scrollBox->setWidget(canvas);
-    canvas->setHandlers(
-        [this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) { onCanvasPressed(x, y, button); });
+    canvas->setHandlers([this](QPainter &p, const QRect &r) { paintCanvas(p, r); },
+                        [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+                            onCanvasPressed(x, y, button, modifiers);
+                        });
+    canvas->setHoverHandler([this](int x, int y) { onCanvasHover(x, y); });
     canvas->setDragHandlers(
         [this](int x, int y) {
             return m_model.mode == Mode::Fill
@@ -153,6 +157,7 @@ void EditorWindow::buildPanel()
     };
 
     fileNameLabel = label("Label4", QStringLiteral("Label4"));
+    positionLabel = label("positionLabel", QString());
     fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     saveResultButton = button("Button3", QStringLiteral("Enregistrer l'image résultante"));
     exportPackageButton = button("Button4", QStringLiteral("Exporter un fichier  modifiable"));
@@ -202,6 +207,7 @@ void EditorWindow::buildPanel()
                       {"SpinEdit1", 918, 157, 121, 22},
                       {"Button1", 901, 3, 153, 25},
                       {"Button2", 901, 34, 153, 25},
+                      {"positionLabel", 800, 200, 254, 13},
                   });
 
     // Tab order as designed: colour, thickness, zoom, action, then the buttons.
@@ -440,7 +446,7 @@ void EditorWindow::showControlsForMode()
     for (QWidget *w : {static_cast<QWidget *>(actionGroup), static_cast<QWidget *>(saveTemplateButton),
                        static_cast<QWidget *>(saveTemplateAsButton), static_cast<QWidget *>(colourBox),
                        static_cast<QWidget *>(thicknessEdit), static_cast<QWidget *>(colourLabel),
-                       static_cast<QWidget *>(thicknessLabel)})
+                       static_cast<QWidget *>(thicknessLabel), static_cast<QWidget *>(positionLabel)})
         w->setVisible(editing);
     saveResultButton->setVisible(!editing);
     smoothingBox->setVisible(m_model.mode == Mode::Fill);
@@ -534,6 +540,15 @@ void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
     paintPage(painter, m_model, ratio(), exposed, m_model.mode == Mode::Fill, palette(), &m_lineIndex);
     if (framing)
         std::swap(m_model.images[m_framing->index()].bitmap, shown);
+    if (m_guide && m_model.mode != Mode::Fill) {
+        QColor colour = toQColor(m_model.couleur, palette());
+        colour.setAlpha(90);
+        QPen pen(colour, std::max(1, roundHalfEven(m_model.epaisseur * ratio())), Qt::DashLine, Qt::FlatCap);
+        painter.save();
+        painter.setPen(pen);
+        drawLine(painter, ratio(), m_guide->debut, m_guide->fin);
+        painter.restore();
+    }
     if (m_model.mode == Mode::Fill) {
         std::vector<CellBounds> empty;
         for (const CellBounds &cell : m_cells)
@@ -545,18 +560,75 @@ void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
 
 EditAction EditorWindow::selectedAction() const { return EditAction(actionButtons->checkedId()); }
 
-void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button)
+void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
     commitFraming();
+    const bool editing = m_model.mode == Mode::Create || m_model.mode == Mode::Edit;
     if (button == Qt::RightButton && m_model.mode == Mode::Fill && photoAt(m_model, X, Y)) {
         showPhotoMenu(x, y);
         return;
     }
-    if (commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling)
-        == commands::AfterPress::Repaint)
+    if (button == Qt::RightButton && editing) {
+        showCellMenu(x, y);
+        return;
+    }
+    const commands::AfterPress after = editing && (modifiers & Qt::ShiftModifier)
+        ? commands::pressAtExactPosition(m_model, m_prompts, *m_history, selectedAction(), X, Y)
+        : commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling);
+    if (after == commands::AfterPress::Repaint)
         repaintCanvas();
+}
+
+void EditorWindow::showCellMenu(int x, int y)
+{
+    QMenu menu(this);
+    QAction *split = menu.addAction(QStringLiteral("Diviser en parts égales…"));
+    menu.addSeparator();
+    menu.addAction(undoAction);
+    menu.addAction(redoAction);
+    if (menu.exec(canvas->mapToGlobal(QPoint(x, y))) == split)
+        splitCellAt(x, y);
+}
+
+void EditorWindow::splitCellAt(int x, int y)
+{
+    if (commands::splitIntoEqualParts(m_model, m_prompts, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
+        repaintCanvas();
+}
+
+QRect EditorWindow::guideRect() const
+{
+    if (!m_guide)
+        return {};
+    const double r = ratio();
+    const int margin = std::max(1, roundHalfEven(m_model.epaisseur * r)) + 2;
+    return QRect(QPoint(toSurface(m_guide->debut.x(), r), toSurface(m_guide->debut.y(), r)),
+                 QPoint(toSurface(m_guide->fin.x(), r), toSurface(m_guide->fin.y(), r)))
+        .normalized()
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void EditorWindow::onCanvasHover(int x, int y)
+{
+    const bool editing = m_model.mode == Mode::Create || m_model.mode == Mode::Edit;
+    if (!editing)
+        return;
+    const QRect before = guideRect();
+    if (x < 0) {
+        positionLabel->clear();
+        m_guide.reset();
+    } else {
+        const int X = toTemplate(x, ratio()), Y = toTemplate(y, ratio());
+        positionLabel->setText(QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y));
+        m_guide = plannedLine(m_model, selectedAction(), X, Y);
+    }
+    const QRect after = guideRect();
+    if (before != after) {
+        canvas->update(before);
+        canvas->update(after);
+    }
 }
 
 void EditorWindow::showPhotoMenu(int x, int y)

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -63,6 +64,7 @@ class WorkingPlace;
 // printSettingsButton | printSettingsButton | "Réglages d'impression…", filling mode
 // undoButton          | undoButton          | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | redoButton          | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
+// positionLabel       | positionLabel       | where the mouse is on the page, editing modes
 //
 // Each opening has its own history of changes; closing with changes not
 // saved asks first (close_commands). Escape never closes the editor.
@@ -84,7 +86,16 @@ public:
     void paintCanvas(QPainter &painter, const QRect &exposed);
     // A press at surface position (x, y) of the canvas, any button and keys;
     // in the filling mode the right button on a photo opens its menu instead.
-    void onCanvasPressed(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    // In the editing modes, Shift asks for an adding action's exact position
+    // and the right button opens the cell's menu ("Diviser en parts égales…").
+    void onCanvasPressed(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The mouse over the page at surface position (x, y), (-1, -1) when it
+    // left: in the editing modes its position is shown, and the line the
+    // selected adding action would add, as a faint guide.
+    void onCanvasHover(int x, int y);
+    // "Diviser en parts égales…" at surface position (x, y).
+    void splitCellAt(int x, int y);
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
     // Files dropped at surface position (x, y): in the filling mode they
@@ -138,7 +149,7 @@ public:
     void setPrintStore(std::unique_ptr<QSettings> store);
 
     QWidget *panel;
-    QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel;
+    QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel, *positionLabel;
     QPushButton *saveTemplateButton, *saveTemplateAsButton, *saveResultButton, *exportPackageButton,
         *importPackageButton, *printSettingsButton, *undoButton, *redoButton;
     // "Annuler ..." and "Rétablir ..." naming the change (keys, buttons and the
@@ -172,6 +183,9 @@ private:
     void undoStep();
     void redoStep();
     void showPhotoMenu(int x, int y);
+    void showCellMenu(int x, int y);
+    // The surface rectangle the guide covers (empty without one).
+    QRect guideRect() const;
     void activateOnce();
     void arrangePanel();
     void showControlsForMode();
@@ -210,6 +224,8 @@ private:
     bool m_committingFraming = false;
     QPoint m_lastDrag;
     QTimer *m_zoomRest;
+    // The line the selected adding action would add under the mouse.
+    std::optional<ligne> m_guide;
     std::unique_ptr<QSettings> m_printStore;
     PrintSettings m_print;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editing/line_adding.h"
 #include "model/print_settings.h"
 
 #include <QString>
@@ -39,6 +40,16 @@ public:
     virtual bool update(double done) = 0;
 };
 
+// "Diviser en parts égales…": into how many parts, and which way the new
+// lines run (vertical lines make parts side by side).
+struct EqualSplit
+{
+    int parts = 2;
+    Axis axis = Axis::Vertical;
+    friend bool operator==(const EqualSplit &, const EqualSplit &) = default;
+};
+inline constexpr int kMaxEqualParts = 100;
+
 // The answer to the question about unsaved changes.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -70,6 +81,12 @@ public:
     // "Réglages d'impression", opened on `current`: the settings chosen, or
     // nothing when cancelled.
     virtual std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) = 0;
+    // A whole number typed in a small box titled `title`, `value` proposed,
+    // kept within [minimum, maximum]: the number, or nothing when cancelled.
+    virtual std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
+                                         int maximum) = 0;
+    // "Diviser en parts égales…": the parts and the direction, or nothing when cancelled.
+    virtual std::optional<EqualSplit> askEqualSplit() = 0;
 };
 
 } // namespace mirale

@@ -5,11 +5,16 @@
 #include "editor/print_settings_dialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -78,6 +83,38 @@ std::optional<PrintSettings> QtPrompts::askPrintSettings(const PrintSettings &cu
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();
+}
+
+std::optional<int> QtPrompts::askNumber(const QString &title, const QString &label, int value, int minimum, int maximum)
+{
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(dialogParent(), title, label, value, minimum, maximum, 1, &ok);
+    return ok ? std::optional(chosen) : std::nullopt;
+}
+
+std::optional<EqualSplit> QtPrompts::askEqualSplit()
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(QStringLiteral("Diviser en parts égales"));
+    auto *parts = new QSpinBox(&dialog);
+    parts->setObjectName(QStringLiteral("partsEdit"));
+    parts->setRange(2, kMaxEqualParts);
+    parts->setValue(2);
+    auto *sideBySide = new QRadioButton(QStringLiteral("Côte à côte (lignes verticales)"), &dialog);
+    auto *stacked = new QRadioButton(QStringLiteral("L'une sous l'autre (lignes horizontales)"), &dialog);
+    sideBySide->setChecked(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("Nombre de parts :"), parts);
+    form->addRow(QStringLiteral("Parts :"), sideBySide);
+    form->addRow(QString(), stacked);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return EqualSplit{parts->value(), sideBySide->isChecked() ? Axis::Vertical : Axis::Horizontal};
 }
 
 QString toQtFilter(const QString &filter)

@@ -23,6 +23,9 @@ public:
     QString saveFile(const FileDialogSpec &spec) override;
     std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override;
+    std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
+                                 int maximum) override;
+    std::optional<EqualSplit> askEqualSplit() override;
 
 private:
     QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);

@@ -106,10 +106,19 @@ void TestLineActions::addLines()
 
     TemplateModel m = modeltext::parse(page);
     const Axis o = action.endsWith(QLatin1Char('v')) ? Axis::Vertical : Axis::Horizontal;
-    const AddResult r = action.startsWith(QLatin1String("cell")) ? addCellLine(m, o, x, y) : addSubCellLine(m, o, x, y);
+    const bool cell = action.startsWith(QLatin1String("cell"));
+    // The guide shown before the press is the line the press then adds.
+    const EditAction guided = cell
+        ? (o == Axis::Vertical ? EditAction::AddCellVerticalLine : EditAction::AddCellHorizontalLine)
+        : (o == Axis::Vertical ? EditAction::AddSubCellVerticalLine : EditAction::AddSubCellHorizontalLine);
+    const std::optional<ligne> planned = plannedLine(m, guided, x, y);
+    const AddResult r = cell ? addCellLine(m, o, x, y) : addSubCellLine(m, o, x, y);
     QCOMPARE(r.refusal, refusal);
     QCOMPARE(r.added(), refusal.isEmpty());
     QCOMPARE(modeltext::print(m), after.isEmpty() ? page : after);
+    QCOMPARE(planned.has_value(), r.added());
+    if (planned)
+        QVERIFY(*planned == (cell ? m.lignes.back() : m.souslignes.back()));
 }
 
 // Every template the editor saves must open again: the reader takes at most

@@ -74,6 +74,10 @@ private Q_SLOTS:
     void undoRedo_data();
     void undoRedo();
     void thicknessTypingIsOneStep();
+    void exactPosition_data();
+    void exactPosition();
+    void equalSplit_data();
+    void equalSplit();
     void closeQuestion_data();
     void closeQuestion();
 };
@@ -299,6 +303,104 @@ void TestCommands::thicknessTypingIsOneStep()
     history::setThickness(history, m, 5);
     QCOMPARE(history.count(), 0);
     QCOMPARE(m.epaisseur, 5);
+}
+
+// Shift + press: the box proposes the press's coordinate; the line goes where
+// typed, through the action's rules.
+void TestCommands::exactPosition_data()
+{
+    QTest::addColumn<EditAction>("action");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QString>("label"); // of the box
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("typed"); // -1: cancelled
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal");
+    const QString vertical = QStringLiteral("Abscisse de la ligne verticale (0 à 3508 pixels) :");
+    const QString horizontal = QStringLiteral("Ordonnée de la ligne horizontale (0 à 2480 pixels) :");
+    QTest::newRow("full vertical line at the exact middle")
+        << EditAction::AddVerticalLine << "3508x2480" << QPoint(1758, 40) << vertical << 1758 << 1754
+        << "3508x2480 v1754"
+        << "";
+    QTest::newRow("cell line: its cell comes from the typed position")
+        << EditAction::AddCellHorizontalLine << "3508x2480 v1754" << QPoint(1000, 1300) << horizontal << 1300 << 1240
+        << "3508x2480 v1754 c1754,1240,0,1240"
+        << "";
+    QTest::newRow("cancelled") << EditAction::AddHorizontalLine << "3508x2480" << QPoint(5, 6) << horizontal << 6 << -1
+                               << "3508x2480"
+                               << "";
+    QTest::newRow("refused by the adding rules")
+        << EditAction::AddCellVerticalLine << "3508x2480" << QPoint(100, 100) << vertical << 100 << 50 << "3508x2480"
+        << "Ce n'est pas une case !";
+}
+
+void TestCommands::exactPosition()
+{
+    QFETCH(EditAction, action);
+    QFETCH(QString, page);
+    QFETCH(QPoint, press);
+    QFETCH(QString, label);
+    QFETCH(int, proposed);
+    QFETCH(int, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    TemplateModel m = modeltext::parse(page);
+    m.mode = Mode::Edit;
+    ScriptedPrompts prompts;
+    prompts.numberAnswers.enqueue(typed < 0 ? std::nullopt : std::optional(typed));
+    QUndoStack history;
+    commands::pressAtExactPosition(m, prompts, history, action, press.x(), press.y());
+    QCOMPARE(prompts.numbersAsked.size(), 1);
+    QCOMPARE(prompts.numbersAsked[0].title, QStringLiteral("Position exacte"));
+    QCOMPARE(prompts.numbersAsked[0].label, label);
+    QCOMPARE(prompts.numbersAsked[0].value, proposed);
+    QCOMPARE(modeltext::print(m), after);
+    QCOMPARE(prompts.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(history.count(), after == page ? 0 : 1);
+}
+
+// "Diviser en parts égales…": all the lines as one step, or none.
+void TestCommands::equalSplit_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("parts"); // 0: cancelled
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a cell in three") << "900x600 h300" << 3 << "900x600 h300 c300,300,300,0 c600,300,600,0"
+                                     << "";
+    QTest::newRow("cancelled") << "900x600 h300" << 0 << "900x600 h300"
+                               << "";
+    QTest::newRow("too narrow") << "900x600 v10 v12" << 5 << "900x600 v10 v12"
+                                << "Cette case est trop petite pour 5 parts.";
+}
+
+void TestCommands::equalSplit()
+{
+    QFETCH(QString, page);
+    QFETCH(int, parts);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    TemplateModel m = modeltext::parse(page);
+    m.mode = Mode::Edit;
+    ScriptedPrompts prompts;
+    if (parts > 0)
+        prompts.splitAnswers.enqueue(EqualSplit{parts, Axis::Vertical});
+    QUndoStack history;
+    QCOMPARE(commands::splitIntoEqualParts(m, prompts, history, 11, 100), after != page);
+    QCOMPARE(prompts.splitsAsked, 1);
+    QCOMPARE(modeltext::print(m), after);
+    QCOMPARE(prompts.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    if (after == page) {
+        QCOMPARE(history.count(), 0);
+        return;
+    }
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(history.undoText(), commands::equalSplitStepName());
+    history.undo();
+    QCOMPARE(modeltext::print(m), page);
+    history.redo();
+    QCOMPARE(modeltext::print(m), after);
 }
 
 void TestCommands::closeQuestion_data()

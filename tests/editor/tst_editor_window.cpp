@@ -397,6 +397,29 @@ private Q_SLOTS:
         QCOMPARE(form.history().count(), expected.startsWith(QLatin1String("#ff0000")) ? 1 : 0);
     }
 
+    // In the editing modes the window shows where the mouse is, and Shift +
+    // press asks for the exact position.
+    void mousePositionAndExactPress()
+    {
+        TemplateModel m = newPage(1000, 800);
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        open(form, prompts);
+        form.zoomSlider->setValue(50);
+        form.actionButtons->button(int(EditAction::AddVerticalLine))->click();
+        const QPoint at(100, 60);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), form.canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.canvas, &move);
+        QCOMPARE(form.positionLabel->text(), QStringLiteral("Position : 200, 120 pixels"));
+
+        prompts.numberAnswers.enqueue(500);
+        QTest::mouseClick(form.canvas, Qt::LeftButton, Qt::ShiftModifier, at);
+        QCOMPARE(prompts.numbersAsked.size(), 1);
+        QCOMPARE(prompts.numbersAsked[0].value, 200);
+        QCOMPARE(m.lignesVerticales, std::vector<int>{500});
+    }
+
     void zoomResizesTheCanvas()
     {
         TemplateModel m = newPage();

@@ -57,6 +57,12 @@ public:
     {
         return script.askPrintSettings(current);
     }
+    std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
+                                 int maximum) override
+    {
+        return script.askNumber(title, label, value, minimum, maximum);
+    }
+    std::optional<EqualSplit> askEqualSplit() override { return script.askEqualSplit(); }
 };
 
 image photo(int seed, QPoint tl, QPoint br)

@@ -77,6 +77,31 @@ public:
         return printSettingsAnswers.isEmpty() ? std::nullopt : printSettingsAnswers.dequeue();
     }
 
+    // Each number box asked (its title, label and proposed value), answered
+    // from numberAnswers in turn; unscripted, it is cancelled.
+    struct NumberAsked
+    {
+        QString title, label;
+        int value, minimum, maximum;
+    };
+    QList<NumberAsked> numbersAsked;
+    QQueue<std::optional<int>> numberAnswers;
+    std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
+                                 int maximum) override
+    {
+        numbersAsked.append({title, label, value, minimum, maximum});
+        return numberAnswers.isEmpty() ? std::nullopt : numberAnswers.dequeue();
+    }
+
+    // "Diviser en parts égales…", answered from splitAnswers; unscripted, cancelled.
+    QQueue<std::optional<mirale::EqualSplit>> splitAnswers;
+    int splitsAsked = 0;
+    std::optional<mirale::EqualSplit> askEqualSplit() override
+    {
+        ++splitsAsked;
+        return splitAnswers.isEmpty() ? std::nullopt : splitAnswers.dequeue();
+    }
+
     QStringList texts() const
     {
         QStringList out;
