@@ -19,6 +19,7 @@
 #include "io/working_place.h"
 #include "model/error.h"
 #include "model/rounding.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
@@ -106,6 +107,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
                             onCanvasPressed(x, y, button, modifiers);
                         });
     canvas->setHoverHandler([this](int x, int y) { onCanvasHover(x, y); });
+    canvas->setTipHandler([this](int x, int y) { return tipAt(x, y); });
     canvas->setDragHandlers(
         [this](int x, int y) {
             return m_model.mode == Mode::Fill
@@ -555,6 +557,11 @@ void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
             if (isEmptyCell(m_model, cell))
                 empty.push_back(cell);
         drawEmptyCellMarks(painter, m_model, ratio(), empty, exposed);
+        std::vector<CellBounds> low;
+        for (const image &photo : m_model.images)
+            if (printResolution(photo, m_print.jpeg.dotsPerInch) < m_print.minimumDotsPerInch)
+                low.push_back(rectangleOf(photo));
+        drawLowResolutionMarks(painter, m_model, ratio(), low, exposed);
     }
 }
 
@@ -596,6 +603,19 @@ void EditorWindow::splitCellAt(int x, int y)
 {
     if (commands::splitIntoEqualParts(m_model, m_prompts, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
         repaintCanvas();
+}
+
+QString EditorWindow::tipAt(int x, int y) const
+{
+    if (m_model.mode != Mode::Fill)
+        return {};
+    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio()));
+    if (!index)
+        return {};
+    const int printed = printResolution(m_model.images[*index], m_print.jpeg.dotsPerInch);
+    if (printed >= m_print.minimumDotsPerInch)
+        return {};
+    return lowResolutionWarning(printed, m_print.jpeg.dotsPerInch);
 }
 
 QRect EditorWindow::guideRect() const

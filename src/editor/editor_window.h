@@ -94,6 +94,9 @@ public:
     // left: in the editing modes its position is shown, and the line the
     // selected adding action would add, as a faint guide.
     void onCanvasHover(int x, int y);
+    // The tooltip at surface position (x, y): in the filling mode, over a
+    // photo that prints below the resolution asked, the warning.
+    QString tipAt(int x, int y) const;
     // "Diviser en parts égales…" at surface position (x, y).
     void splitCellAt(int x, int y);
     // "Retirer la photo" at surface position (x, y): the topmost photo there.

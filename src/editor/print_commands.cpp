@@ -168,6 +168,7 @@ bool editPrintSettings(TemplateModel &model, Prompts &prompts, QUndoStack &histo
     }
     const PrintSettings before = settings;
     settings.jpeg = chosen->jpeg;
+    settings.minimumDotsPerInch = chosen->minimumDotsPerInch;
     // A cancelled re-fit keeps the earlier smoothing; the JPEG settings still apply.
     if (chosen->resampling != settings.resampling
         && refitPhotos(model, prompts, history, chosen->resampling) == Refit::Done)

@@ -32,6 +32,10 @@ PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *
     dotsPerInchEdit->setRange(limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
     dotsPerInchEdit->setValue(current.jpeg.dotsPerInch);
 
+    minimumDotsPerInchEdit = named(new QSpinBox(this), "minimumDpiSpinBox");
+    minimumDotsPerInchEdit->setRange(limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
+    minimumDotsPerInchEdit->setValue(current.minimumDotsPerInch);
+
     smoothingBox =
         named(new QCheckBox(QStringLiteral("Lissage des photos (qualité d'impression)"), this), "smoothingCheckBox");
     smoothingBox->setChecked(current.resampling == Resampling::Smooth);
@@ -40,6 +44,7 @@ PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *
     form->addRow(QStringLiteral("Qualité JPEG :"), qualityEdit);
     form->addRow(QStringLiteral("Sous-échantillonnage des couleurs :"), subsamplingBox);
     form->addRow(QStringLiteral("Résolution d'impression (points par pouce) :"), dotsPerInchEdit);
+    form->addRow(QStringLiteral("Résolution minimale des photos (points par pouce) :"), minimumDotsPerInchEdit);
     form->addRow(smoothingBox);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -61,6 +66,7 @@ PrintSettings PrintSettingsDialog::settings() const
     s.jpeg.quality = qualityEdit->value();
     s.jpeg.subsampling = ChromaSubsampling(subsamplingBox->currentData().toInt());
     s.jpeg.dotsPerInch = dotsPerInchEdit->value();
+    s.minimumDotsPerInch = minimumDotsPerInchEdit->value();
     return s;
 }
 

@@ -18,6 +18,7 @@ namespace mirale {
 // qualitySpinBox       | qualityEdit       | JPEG quality, 1 to 100
 // subsamplingComboBox  | subsamplingBox    | "4:2:0 (photos)" / "4:4:4 (traits fins colorés)"
 // dotsPerInchSpinBox   | dotsPerInchEdit   | print resolution, 1 to 65535 points per inch
+// minimumDpiSpinBox    | minimumDotsPerInchEdit | photos printing below it are pointed out (150)
 // smoothingCheckBox    | smoothingBox      | "Lissage des photos (qualité d'impression)"
 class PrintSettingsDialog : public QDialog
 {
@@ -30,6 +31,7 @@ public:
     QSpinBox *qualityEdit;
     QComboBox *subsamplingBox;
     QSpinBox *dotsPerInchEdit;
+    QSpinBox *minimumDotsPerInchEdit;
     QCheckBox *smoothingBox;
 };
 

@@ -11,6 +11,7 @@ const QString kSmooth = QStringLiteral("print/smooth");
 const QString kQuality = QStringLiteral("print/jpegQuality");
 const QString kSubsampling = QStringLiteral("print/chromaSubsampling");
 const QString kDotsPerInch = QStringLiteral("print/dotsPerInch");
+const QString kMinimumDotsPerInch = QStringLiteral("print/minimumDpi");
 
 // A stored whole number in plain decimal, or `fallback` when it is anything
 // else or `problem` finds fault with it.
@@ -43,6 +44,7 @@ PrintSettings loadPrintSettings(const QSettings &store)
         s.resampling = Resampling::Plain;
     s.jpeg.quality = storedNumber(store, kQuality, defaults.jpeg.quality, qualityProblem);
     s.jpeg.dotsPerInch = storedNumber(store, kDotsPerInch, defaults.jpeg.dotsPerInch, dotsPerInchProblem);
+    s.minimumDotsPerInch = storedNumber(store, kMinimumDotsPerInch, defaults.minimumDotsPerInch, dotsPerInchProblem);
     const QString subsampling = store.value(kSubsampling).toString();
     if (subsampling == QLatin1String("444"))
         s.jpeg.subsampling = ChromaSubsampling::Yuv444;
@@ -59,6 +61,7 @@ void savePrintSettings(QSettings &store, const PrintSettings &settings)
                    settings.jpeg.subsampling == ChromaSubsampling::Yuv444 ? QStringLiteral("444")
                                                                           : QStringLiteral("420"));
     store.setValue(kDotsPerInch, settings.jpeg.dotsPerInch);
+    store.setValue(kMinimumDotsPerInch, settings.minimumDotsPerInch);
 }
 
 } // namespace mirale

@@ -31,6 +31,8 @@ struct PrintSettings
 {
     Resampling resampling = Resampling::Plain;
     JpegSettings jpeg;
+    // A photo printing below this resolution in its cell is pointed out.
+    int minimumDotsPerInch = 150;
     friend bool operator==(const PrintSettings &, const PrintSettings &) = default;
 };
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -79,6 +80,8 @@ struct image
     // keeps its pixels as they are.
     QByteArray photo;
     Framing framing;
+    // The photo's own size, upright; empty for a photo from a package.
+    QSize photoSize;
     bool canBeFramed() const { return !photo.isEmpty(); }
 };
 

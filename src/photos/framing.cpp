@@ -2,6 +2,7 @@
 #include "photos/framing.h"
 
 #include "jpeg/jpeg_photo.h"
+#include "model/rounding.h"
 #include "photos/colour_profile.h"
 #include "photos/photo_placement.h"
 
@@ -85,6 +86,26 @@ QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framin
     const double sx = double(preview.width()) / double(f.redimWidth);
     const double sy = double(preview.height()) / double(f.redimHeight);
     return {double(f.bandX) * sx, double(f.bandY) * sy, double(f.bandWidth) * sx, double(f.bandHeight) * sy};
+}
+
+int printResolution(const image &photo, int dotsPerInch)
+{
+    const CellBounds cell = rectangleOf(photo);
+    const double cw = double(cell.width()), ch = double(cell.height());
+    double perCellPixel;
+    if (photo.photoSize.isEmpty()) {
+        perCellPixel = std::min(double(photo.bitmap.width()) / cw, double(photo.bitmap.height()) / ch);
+    } else {
+        const QSize p = photo.photoSize;
+        const CoverFit f = framedFit(p.width(), p.height(), cell.width(), cell.height(), photo.framing);
+        perCellPixel = std::min(double(p.width()) / double(f.redimWidth), double(p.height()) / double(f.redimHeight));
+    }
+    return roundHalfEven(double(dotsPerInch) * perCellPixel);
+}
+
+QString lowResolutionWarning(int printed, int wanted)
+{
+    return QStringLiteral("Résolution faible : %1 dpi à l'impression (%2 dpi demandés)").arg(printed).arg(wanted);
 }
 
 } // namespace mirale

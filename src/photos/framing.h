@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 
 namespace mirale {
 
@@ -36,5 +37,14 @@ QImage framingPreview(const QByteArray &jpegBytes, QSize atLeast);
 // The part of `preview` (the whole photo, smaller) that the cell shows with
 // `framing`, in preview pixels.
 QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framing);
+
+// The resolution `photo` prints at in its rectangle when the page prints at
+// `dotsPerInch`: that many times the photo pixels per cell pixel, along the
+// side the cover fit (with the photo's framing) makes limiting. A photo from
+// a package has only its bitmap, stretched onto the rectangle.
+int printResolution(const image &photo, int dotsPerInch);
+
+// "Résolution faible : 96 dpi à l'impression (300 dpi demandés)"
+QString lowResolutionWarning(int printed, int wanted);
 
 } // namespace mirale

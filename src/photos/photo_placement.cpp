@@ -453,29 +453,46 @@ QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t cellWidth, std::int64_
     return cell;
 }
 
+namespace {
+
+// The record of `photo` fitted into `cell`, framed by `framing`.
+image placed(JpegPhoto &photo, const CellBounds &cell, Resampling resampling, const Framing &framing,
+             const QString &source, QByteArray bytes)
+{
+    QImage bitmap = fitFramed(photo, int(cell.width()), int(cell.height()), resampling, framing);
+    convertToSrgb(bitmap, photo.iccProfile());
+    image out{std::move(bitmap),
+              TPoint(cell.gauche, cell.haut),
+              TPoint(cell.droite, cell.bas),
+              source,
+              std::move(bytes),
+              framing};
+    out.photoSize = QSize(photo.uprightWidth(), photo.uprightHeight());
+    return out;
+}
+
+} // namespace
+
 image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
 {
-    return image{fitPhoto(jpegPath, cell.width(), cell.height(), resampling), TPoint(cell.gauche, cell.haut),
-                 TPoint(cell.droite, cell.bas), jpegPath};
+    checkCellSize(cell.width(), cell.height());
+    JpegPhoto photo(jpegPath);
+    return placed(photo, cell, resampling, Framing{}, jpegPath, {});
 }
 
 image keptPhotoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
     QByteArray bytes = readPhotoFile(jpegPath);
-    QImage bitmap = fitPhoto(bytes, cell.width(), cell.height(), resampling, Framing{});
-    return image{std::move(bitmap), TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas), jpegPath,
-                 std::move(bytes)};
+    JpegPhoto photo(bytes);
+    return placed(photo, cell, resampling, Framing{}, jpegPath, std::move(bytes));
 }
 
-image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing)
+image refitPhoto(const image &from, const CellBounds &cell, Resampling resampling, const Framing &framing)
 {
-    return image{fitPhoto(photo.photo, cell.width(), cell.height(), resampling, framing),
-                 TPoint(cell.gauche, cell.haut),
-                 TPoint(cell.droite, cell.bas),
-                 photo.source,
-                 photo.photo,
-                 framing};
+    checkCellSize(cell.width(), cell.height());
+    JpegPhoto photo(from.photo);
+    return placed(photo, cell, resampling, framing, from.source, from.photo);
 }
 
 } // namespace mirale

@@ -246,4 +246,43 @@ void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const
     p.restore();
 }
 
+void drawLowResolutionMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
+                            const QRect &exposed)
+{
+    const QColor warning(230, 126, 0);
+    const int inset = (m.epaisseur + 1) / 2 + 1;
+    p.save();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const CellBounds &c : cells) {
+        const QRect area = QRect(QPoint(toSurface(c.gauche, ratio), toSurface(c.haut, ratio)),
+                                 QPoint(toSurface(c.droite, ratio) - 1, toSurface(c.bas, ratio) - 1))
+                               .adjusted(inset, inset, -inset, -inset);
+        if (area.width() < 6 || area.height() < 6 || !area.intersects(exposed))
+            continue;
+        // A dashed frame inside the lines and, where there is room, a
+        // triangle with "!" in the top left corner.
+        p.setPen(QPen(warning, 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(area.adjusted(1, 1, -1, -1));
+        const int side = std::min({area.width(), area.height(), 28});
+        if (side < 14)
+            continue;
+        const QPointF corner = area.topLeft() + QPointF(4, 4);
+        const QPolygonF triangle{corner + QPointF(side / 2.0, 0), corner + QPointF(side, side * 0.87),
+                                 corner + QPointF(0, side * 0.87)};
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(warning);
+        p.drawPolygon(triangle);
+        QFont font = p.font();
+        font.setPixelSize(std::max(8, side * 6 / 10));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(corner.x(), corner.y() + side * 0.15, side, side * 0.72), Qt::AlignCenter,
+                   QStringLiteral("!"));
+    }
+    p.restore();
+}
+
 } // namespace mirale

@@ -57,6 +57,12 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
 void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
                         const QRect &exposed);
 
+// The editor's mark over the photos that print below the resolution asked
+// (never part of the result): a dashed orange frame inside each rectangle's
+// lines and a warning triangle in its corner.
+void drawLowResolutionMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
+                            const QRect &exposed);
+
 // The words under the "+" of an empty cell.
 QString emptyCellHint();
 

@@ -267,6 +267,28 @@ private Q_SLOTS:
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
     }
 
+    // A photo printing below the resolution asked is marked on screen, with
+    // the warning as its tooltip; one with enough pixels is not.
+    void lowResolutionPhotosMarked()
+    {
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400);
+        ScriptedPrompts prompts;
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        form.zoomSlider->setValue(100);
+        m.images.push_back({PageBuilder::flat(100, 150, Qt::black), {0, 0}, {400, 600}}); // 75 dpi
+        m.images.push_back({PageBuilder::flat(401, 601, Qt::black), {400, 0}, {800, 600}}); // 300 dpi
+        QCOMPARE(form.tipAt(200, 300), QStringLiteral("Résolution faible : 75 dpi à l'impression (300 dpi demandés)"));
+        QCOMPARE(form.tipAt(600, 300), QString());
+        const QImage shown = form.canvas->grab().toImage();
+        const auto orange = [&shown](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            return c.red() > 200 && c.green() > 90 && c.green() < 160 && c.blue() < 60;
+        };
+        QVERIFY(orange(12, 30)); // the triangle in the corner
+        QVERIFY(!orange(412, 30));
+    }
+
     // Empty cells are tinted on the canvas of the filling mode at every zoom,
     // and never in the result image.
     void emptyCellsMarkedOnScreenOnly_data()
@@ -284,7 +306,8 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
         form.zoomSlider->setValue(zoom);
-        m.images.push_back({PageBuilder::flat(8, 6, Qt::black), {0, 0}, {400, 300}});
+        // As many pixels as the cell: it prints at the full resolution, unmarked.
+        m.images.push_back({PageBuilder::flat(401, 301, Qt::black), {0, 0}, {400, 300}});
         const double r = zoom / 100.0;
         const auto at = [r](int x, int y) { return QPoint(toSurface(x, r), toSurface(y, r)); };
         const QImage shown = form.canvas->grab().toImage();

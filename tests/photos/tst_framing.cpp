@@ -154,6 +154,37 @@ private Q_SLOTS:
         }
     }
 
+    // The resolution a photo prints at in its cell: the print resolution
+    // times the photo pixels per cell pixel on the limiting side.
+    void printResolution_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<Framing>("framing");
+        QTest::addColumn<int>("expected"); // at 300 dpi
+        QTest::newRow("a 24 MP photo in a 2000 x 2000 cell")
+            << QSize(6000, 4000) << QSize(2000, 2000) << Framing{} << 600;
+        // 150 x 103 covering 879 x 1238: scaled to 1803 x 1238, 103 / 1238 of a pixel each.
+        QTest::newRow("a small photo in a large cell") << QSize(150, 103) << QSize(879, 1238) << Framing{} << 25;
+        // A 6000 x 1000 panorama covering a tall 500 x 1500 cell: its height limits.
+        QTest::newRow("a panorama in a tall cell") << QSize(6000, 1000) << QSize(500, 1500) << Framing{} << 200;
+        QTest::newRow("zoomed in twice, half as many pixels")
+            << QSize(6000, 4000) << QSize(2000, 2000) << Framing{2, 0.3, 0.5} << 300;
+    }
+    void printResolution()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, cell);
+        QFETCH(Framing, framing);
+        QFETCH(int, expected);
+        image placed(QImage(4, 4, QImage::Format_RGB32), TPoint(10, 20),
+                     TPoint(10 + cell.width() - 1, 20 + cell.height() - 1), QStringLiteral("photo.jpg"), {}, framing);
+        placed.photoSize = photo;
+        QCOMPARE(mirale::printResolution(placed, 300), expected);
+        QCOMPARE(lowResolutionWarning(96, 300),
+                 QStringLiteral("Résolution faible : 96 dpi à l'impression (300 dpi demandés)"));
+    }
+
     // The preview's band is the fit's band, in preview pixels.
     void previewShowsTheFittedPart()
     {
