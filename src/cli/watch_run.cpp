@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <deque>
 #include <map>
 
 #include <signal.h>
@@ -62,6 +62,14 @@ bool moveInto(const QString &path, const QString &folder)
     return QFile::rename(path, target);
 }
 
+// A photo that is completely written, and when it was (its last change as
+// seen here; for one found at start, that moment).
+struct Arrival
+{
+    QString path;
+    qint64 completeAt = 0;
+};
+
 // The photos of the folder as they arrive: each is followed from the moment
 // it is seen until its size has stayed the same for kStableMs (at once for
 // one moved in, whose time of change is older than that) and it ends with
@@ -86,16 +94,19 @@ public:
             f.size = info.size();
             const qint64 changed = info.lastModified().toMSecsSinceEpoch();
             f.stableSince = now - changed >= kStableMs ? changed : now;
+            // Those left by an earlier run come first, by name.
+            f.seen = m_started ? now : 0;
             m_followed.emplace(path, f);
         }
+        m_started = true;
     }
 
-    // The files that are now complete, in the order they got there (by name
-    // for those found together), no longer followed.
-    QStringList complete()
+    // The files that are now complete, in the order they were first seen
+    // (by name for those seen together), no longer followed.
+    std::vector<Arrival> complete()
     {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        std::vector<std::pair<qint64, QString>> ready;
+        std::vector<std::pair<qint64, Arrival>> ready;
         for (auto it = m_followed.begin(); it != m_followed.end();) {
             const QFileInfo info(it->first);
             if (!info.exists()) {
@@ -109,7 +120,7 @@ public:
             }
             const qint64 stable = now - f.stableSince;
             if (stable >= kStableMs && (looksWhole(it->first) || stable >= kGiveUpMs)) {
-                ready.emplace_back(f.stableSince, it->first);
+                ready.emplace_back(f.seen, Arrival{it->first, f.seen ? f.stableSince : now});
                 m_taken << it->first;
                 it = m_followed.erase(it);
             } else {
@@ -117,9 +128,9 @@ public:
             }
         }
         std::stable_sort(ready.begin(), ready.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        QStringList out;
-        for (const auto &r : ready)
-            out << r.second;
+        std::vector<Arrival> out;
+        for (auto &r : ready)
+            out.push_back(std::move(r.second));
         return out;
     }
 
@@ -131,10 +142,12 @@ private:
     {
         qint64 size = 0;
         qint64 stableSince = 0;
+        qint64 seen = 0;
     };
     QString m_folder;
     std::map<QString, Followed> m_followed;
     QSet<QString> m_taken;
+    bool m_started = false;
 };
 
 class Watch
@@ -162,8 +175,6 @@ public:
         step();
     }
 
-    int failures() const { return m_failures; }
-
 private:
     void step()
     {
@@ -172,8 +183,9 @@ private:
             QCoreApplication::quit();
             return;
         }
-        m_waiting << m_arrivals.complete();
-        while (!m_waiting.isEmpty() && m_pagePhotos.size() < m_base.cells.size())
+        for (Arrival &a : m_arrivals.complete())
+            m_waiting.push_back(std::move(a));
+        while (!m_waiting.empty() && m_pagePhotos.size() < m_base.cells.size())
             placeWaiting();
         if (m_pagePhotos.size() == m_base.cells.size())
             writeNextPage();
@@ -183,22 +195,26 @@ private:
     void placeWaiting()
     {
         std::vector<Placement> placements;
-        while (!m_waiting.isEmpty() && m_pagePhotos.size() + placements.size() < m_base.cells.size())
-            placements.push_back({m_waiting.takeFirst(), m_base.cells[m_pagePhotos.size() + placements.size()]});
+        std::vector<Arrival> taken;
+        while (!m_waiting.empty() && m_pagePhotos.size() + placements.size() < m_base.cells.size()) {
+            taken.push_back(m_waiting.front());
+            m_waiting.pop_front();
+            placements.push_back({taken.back().path, m_base.cells[m_pagePhotos.size() + placements.size()]});
+        }
         std::vector<Placed> placed = placeEach(placements, m_base.print.resampling);
-        QStringList again; // decoded for a cell that a refused photo before them left free
+        std::vector<Arrival> again; // decoded for a cell that a refused photo before them left free
         for (std::size_t i = 0; i < placed.size(); ++i) {
-            const QString &path = placements[i].path;
             if (!placed[i].error.isEmpty()) {
-                refuse(path, placed[i].error);
+                refuse(taken[i].path, placed[i].error);
             } else if (placements[i].cell == m_base.cells[m_pagePhotos.size()]) {
                 m_pagePhotos.push_back(std::move(placed[i].photo));
-                m_pagePaths << path;
+                m_pagePaths << taken[i].path;
+                m_lastComplete = std::max(m_lastComplete, taken[i].completeAt);
             } else {
-                again << path;
+                again.push_back(taken[i]);
             }
         }
-        m_waiting = again + m_waiting;
+        m_waiting.insert(m_waiting.begin(), again.begin(), again.end());
     }
 
     void refuse(const QString &path, const QString &error)
@@ -209,22 +225,19 @@ private:
                      .arg(moved ? QStringLiteral(" (déplacée dans refused)") : QString(), error));
         if (moved)
             m_arrivals.left(path);
-        ++m_failures;
     }
 
     void writeNextPage()
     {
-        QElapsedTimer clock;
-        clock.start();
         const QString name = pageName(m_next);
         try {
             writePage(m_base, std::move(m_pagePhotos), QDir(m_o.outDir).filePath(name));
         } catch (...) {
             // The photos stay in the folder, taken again at the next start.
             m_report(QStringLiteral("%1 : %2\n").arg(name, reasonOf(std::current_exception())));
-            ++m_failures;
             m_pagePhotos.clear();
             m_pagePaths.clear();
+            m_lastComplete = 0;
             return;
         }
         m_pagePhotos.clear();
@@ -240,8 +253,10 @@ private:
                 m_report(QStringLiteral("Impossible de déplacer « %1 » dans done.\n").arg(path));
         }
         m_pagePaths.clear();
-        m_report(QStringLiteral("%1 écrite en %2 s : %3\n")
-                     .arg(name, QLocale(QLocale::French).toString(double(clock.elapsed()) / 1000.0, 'f', 2),
+        const qint64 after = QDateTime::currentMSecsSinceEpoch() - m_lastComplete;
+        m_lastComplete = 0;
+        m_report(QStringLiteral("%1 écrite %2 s après sa dernière photo : %3\n")
+                     .arg(name, QLocale(QLocale::French).toString(double(after) / 1000.0, 'f', 2),
                           names.join(QStringLiteral(", "))));
     }
 
@@ -250,10 +265,10 @@ private:
     Report m_report;
     PhotoArrivals m_arrivals;
     int m_next;
-    QStringList m_waiting;
+    std::deque<Arrival> m_waiting;
+    qint64 m_lastComplete = 0;
     std::vector<image> m_pagePhotos;
     QStringList m_pagePaths;
-    int m_failures = 0;
     QFileSystemWatcher m_watcher;
     QTimer m_tick;
 };

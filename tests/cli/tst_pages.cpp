@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+#include <signal.h>
+
 namespace {
 
 struct Run
@@ -177,6 +179,95 @@ private Q_SLOTS:
                               QStringLiteral("page-0009.jpg")}));
         checkPage(QStringLiteral("cycle/page-0008.jpg"), {kRed, kGreen, kYellow});
         checkPage(QStringLiteral("cycle/page-0009.jpg"), {kMagenta, kRed, kWhite});
+    }
+
+    // The watched folder through two runs: photos left from before are
+    // taken first, by name; a broken photo is moved aside and its cell goes
+    // to the next one; a half-written photo is waited for; the page numbers
+    // go on from those in the output folder, also after a restart, which
+    // takes up the photo of the page left unfinished. Every wait is bounded.
+    void watchedFolder()
+    {
+        const QString in = QStringLiteral("watch/in");
+        writeFile(QStringLiteral("watch/out/page-0004.jpg"), "an earlier page");
+        writeFile(in + QStringLiteral("/b.jpg"), jpeg(kGreen));
+        writeFile(in + QStringLiteral("/a.jpg"), jpeg(kRed));
+
+        QProcess first;
+        startWatch(first);
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/broken.jpg"), "no photo at all");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(in + QStringLiteral("/refused/broken.jpg"))), 10000);
+        const QByteArray yellow = jpeg(kYellow);
+        writeFile(in + QStringLiteral("/c.jpg"), yellow.left(yellow.size() / 2));
+        QTest::qWait(1200); // well past the time a file's size must stay the same
+        QCOMPARE(filesIn(QStringLiteral("watch/out")), QStringList{QStringLiteral("page-0004.jpg")});
+        QVERIFY(QFileInfo::exists(path(in + QStringLiteral("/c.jpg"))));
+        {
+            QFile c(path(in + QStringLiteral("/c.jpg")));
+            QVERIFY(c.open(QIODevice::Append));
+            c.write(yellow.mid(yellow.size() / 2));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("watch/out/page-0005.jpg"))), 10000);
+        checkPage(QStringLiteral("watch/out/page-0005.jpg"), {kRed, kGreen, kYellow});
+        QCOMPARE(filesIn(in + QStringLiteral("/done")),
+                 (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+        QVERIFY(filesIn(in).isEmpty());
+
+        writeFile(in + QStringLiteral("/d.jpg"), jpeg(kMagenta));
+        QTest::qWait(800);
+        QString err = stopWatch(first);
+        QVERIFY2(
+            err.contains(
+                QStringLiteral("Photo refusée (déplacée dans refused) : %1/%2/broken.jpg : ").arg(m_dir.path(), in)),
+            qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("page-0005.jpg écrite ")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral(" s après sa dernière photo : a.jpg, b.jpg, c.jpg\n")), qPrintable(err));
+        QVERIFY(QFileInfo::exists(path(in + QStringLiteral("/d.jpg")))); // its page was not full
+
+        QProcess second;
+        startWatch(second);
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/e.jpg"), jpeg(kRed));
+        writeFile(in + QStringLiteral("/f.jpg"), jpeg(kGreen));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("watch/out/page-0006.jpg"))), 10000);
+        checkPage(QStringLiteral("watch/out/page-0006.jpg"), {kMagenta, kRed, kGreen});
+        err = stopWatch(second);
+        QVERIFY2(err.contains(QStringLiteral("prochaine page page-0006.jpg")), qPrintable(err));
+        QCOMPARE(filesIn(QStringLiteral("watch/out")),
+                 (QStringList{QStringLiteral("page-0004.jpg"), QStringLiteral("page-0005.jpg"),
+                              QStringLiteral("page-0006.jpg")}));
+        QCOMPARE(filesIn(in + QStringLiteral("/done")).size(), 6);
+    }
+
+private:
+    void startWatch(QProcess &p)
+    {
+        p.start(program(),
+                {path(QStringLiteral("page.tm")), QStringLiteral("--watch"), path(QStringLiteral("watch/in")),
+                 QStringLiteral("--out-dir"), path(QStringLiteral("watch/out"))});
+        p.setReadChannel(QProcess::StandardError);
+        QVERIFY(p.waitForStarted(10000));
+        // Watching once it says so.
+        QTRY_VERIFY_WITH_TIMEOUT(p.bytesAvailable() > 0 || p.state() != QProcess::Running, 10000);
+        QCOMPARE(p.state(), QProcess::Running);
+    }
+
+    // Ctrl+C: the run ends by itself, with status 0. Returns what it said.
+    QString stopWatch(QProcess &p)
+    {
+        ::kill(pid_t(p.processId()), SIGINT);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return QStringLiteral("did not stop");
+        }
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("ended with %1: %2").arg(p.exitCode()).arg(err);
+        return err;
     }
 };
 
