@@ -29,7 +29,7 @@ volatile std::sig_atomic_t stopAsked = 0;
 extern "C" void askStop(int) { stopAsked = 1; }
 
 // How long a file's size must stay the same before it is taken as written.
-constexpr qint64 kStableMs = 300;
+constexpr qint64 kStableMs = 200;
 // A JPEG without its end marker may still be being written slowly; after
 // this long without growing it is taken as it is (and refused if broken).
 constexpr qint64 kGiveUpMs = 10000;
@@ -63,7 +63,7 @@ bool moveInto(const QString &path, const QString &folder)
 }
 
 // A photo that is completely written, and when it was (its last change as
-// seen here; for one found at start, that moment).
+// seen here, or when it showed up, if it came complete).
 struct Arrival
 {
     QString path;
@@ -94,8 +94,9 @@ public:
             f.size = info.size();
             const qint64 changed = info.lastModified().toMSecsSinceEpoch();
             f.stableSince = now - changed >= kStableMs ? changed : now;
+            f.seen = now;
             // Those left by an earlier run come first, by name.
-            f.seen = m_started ? now : 0;
+            f.order = m_started ? now : 0;
             m_followed.emplace(path, f);
         }
         m_started = true;
@@ -120,7 +121,8 @@ public:
             }
             const qint64 stable = now - f.stableSince;
             if (stable >= kStableMs && (looksWhole(it->first) || stable >= kGiveUpMs)) {
-                ready.emplace_back(f.seen, Arrival{it->first, f.seen ? f.stableSince : now});
+                // One moved in was complete when it showed up here.
+                ready.emplace_back(f.order, Arrival{it->first, std::max(f.stableSince, f.seen)});
                 m_taken << it->first;
                 it = m_followed.erase(it);
             } else {
@@ -143,6 +145,7 @@ private:
         qint64 size = 0;
         qint64 stableSince = 0;
         qint64 seen = 0;
+        qint64 order = 0;
     };
     QString m_folder;
     std::map<QString, Followed> m_followed;
