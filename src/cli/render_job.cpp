@@ -398,12 +398,12 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     }
     if (!problem) {
         try {
+            if (o.sheet.wanted())
+                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
             const std::vector<Placement> requests = requestPlacements(model, o.photos);
             base.cells = freeCells(model, requests);
             std::vector<image> placed = placePhotos(requests, o.print.resampling);
             std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
-            if (o.sheet.wanted())
-                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
         } catch (...) {
             problem = RenderOutcome{1, reasonOf(std::current_exception())};
         }

@@ -323,6 +323,13 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
         cl.error = QStringLiteral("l'option %1 demande l'option %2").arg(quoted(a), quoted(b));
         return false;
     };
+    // The pages written into the watched folder would come back as photos.
+    if (!o.watchDir.isEmpty() && !o.outDir.isEmpty()
+        && QFileInfo(o.watchDir).canonicalFilePath() == QFileInfo(o.outDir).canonicalFilePath()
+        && QFileInfo(o.watchDir).exists()) {
+        cl.error = QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier");
+        return false;
+    }
     const QString pages = firstGiven(o, {"--batch", "--watch", "--cycle"});
     if (const QString other = firstGiven(o, {"--watch", "--cycle"});
         pages == QLatin1String("--batch") && !other.isEmpty())

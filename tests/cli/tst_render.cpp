@@ -666,6 +666,10 @@ private Q_SLOTS:
         QTest::newRow("--watch without a folder for the pages")
             << QStringList{tm, QStringLiteral("--watch"), QStringLiteral("{dir}")} << 2
             << QStringLiteral("l'option « --watch » demande l'option « --out-dir »") << allOutputs;
+        QTest::newRow("pages into the watched folder")
+            << QStringList{tm, QStringLiteral("--watch"), QStringLiteral("{dir}"), QStringLiteral("--out-dir"),
+                           QStringLiteral("{dir}/shoot/..")}
+            << 2 << QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier") << allOutputs;
         QTest::newRow("--copies without a sheet")
             << QStringList{tm, QStringLiteral("--copies"), QStringLiteral("2")} << 2
             << QStringLiteral("l'option « --copies » demande l'option « --sheet »") << allOutputs;
