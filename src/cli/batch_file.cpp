@@ -25,29 +25,13 @@ public:
         CsvRecord record;
         record.line = m_line;
         QByteArray field;
-        bool quoted = false; // the field started with a quote
-        bool closed = false; // and its closing quote was seen
+        bool quoted = false; // the field was in quotes, now closed
         while (m_at < m_text.size()) {
             const char c = m_text[m_at++];
-            if (quoted && !closed) {
-                if (c == '"') {
-                    if (m_at < m_text.size() && m_text[m_at] == '"') {
-                        field += '"';
-                        ++m_at;
-                    } else {
-                        closed = true;
-                    }
-                } else {
-                    if (c == '\n')
-                        ++m_line;
-                    field += c;
-                }
-                continue;
-            }
             if (c == ',') {
                 addField(record, field);
                 field.clear();
-                quoted = closed = false;
+                quoted = false;
             } else if (c == '\n' || (c == '\r' && m_at < m_text.size() && m_text[m_at] == '\n')) {
                 if (c == '\r')
                     ++m_at;
@@ -56,25 +40,44 @@ public:
                 return record;
             } else if (c == '"' && field.isEmpty() && !quoted) {
                 quoted = true;
-            } else if (quoted) {
-                fail(record, QStringLiteral("texte après les guillemets fermants d'un champ"));
-                return record;
-            } else if (c == '"') {
-                fail(record, QStringLiteral("guillemet au milieu d'un champ sans guillemets"));
+                if (!readQuoted(field)) {
+                    record.error = QStringLiteral("guillemets non fermés");
+                    return record;
+                }
+            } else if (quoted || c == '"') {
+                fail(record,
+                     quoted ? QStringLiteral("texte après les guillemets fermants d'un champ")
+                            : QStringLiteral("guillemet au milieu d'un champ sans guillemets"));
                 return record;
             } else {
                 field += c;
             }
-        }
-        if (quoted && !closed) {
-            record.error = QStringLiteral("guillemets non fermés");
-            return record;
         }
         addField(record, field);
         return record;
     }
 
 private:
+    // The rest of a field in quotes, up to its closing quote; false at the
+    // end of the text without one.
+    bool readQuoted(QByteArray &field)
+    {
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at++];
+            if (c != '"') {
+                if (c == '\n')
+                    ++m_line;
+                field += c;
+            } else if (m_at < m_text.size() && m_text[m_at] == '"') {
+                field += '"';
+                ++m_at;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void addField(CsvRecord &record, const QByteArray &bytes)
     {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
@@ -245,6 +246,23 @@ bool applySheetOption(const OptionValue &option, CommandLine &cl)
     return true;
 }
 
+// Where an option naming one file or folder keeps it.
+QString &fileSlot(RenderOptions &o, const QString &name)
+{
+    const std::pair<const char *, QString RenderOptions::*> slots[] = {
+        {"--package", &RenderOptions::packageIn},
+        {"--save-template", &RenderOptions::saveTemplate},
+        {"--export-package", &RenderOptions::exportPackage},
+        {"--fill-from", &RenderOptions::fillFrom},
+        {"--batch", &RenderOptions::batchFile},
+        {"--watch", &RenderOptions::watchDir},
+        {"--out-dir", &RenderOptions::outDir}};
+    for (const auto &[option, slot] : slots)
+        if (name == QLatin1String(option))
+            return o.*slot;
+    return o.resultJpeg;
+}
+
 // Puts one option's value into the options. False, with cl.error, for a
 // malformed photo or print value, or an option other than --photo given twice.
 bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &given)
@@ -277,37 +295,47 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
         o.photos.push_back(photo);
         return true;
     }
-    QString &slot = name == QLatin1String("--package") ? o.packageIn
-        : name == QLatin1String("--save-template")     ? o.saveTemplate
-        : name == QLatin1String("--export-package")    ? o.exportPackage
-        : name == QLatin1String("--fill-from")         ? o.fillFrom
-        : name == QLatin1String("--batch")             ? o.batchFile
-        : name == QLatin1String("--watch")             ? o.watchDir
-        : name == QLatin1String("--out-dir")           ? o.outDir
-                                                       : o.resultJpeg;
-    return setOnce(slot, name, value, cl);
+    return setOnce(fileSlot(o, name), name, value, cl);
 }
 
 // The first option of `names` that was given, or empty.
 QString firstGiven(const RenderOptions &o, std::initializer_list<const char *> names)
 {
-    for (const char *name : names) {
-        const QLatin1String n(name);
-        const bool given = n == QLatin1String("--fill") ? !o.fill.isEmpty()
-            : n == QLatin1String("--fill-from")         ? !o.fillFrom.isEmpty()
-            : n == QLatin1String("--cycle")             ? o.cycle
-            : n == QLatin1String("--batch")             ? !o.batchFile.isEmpty()
-            : n == QLatin1String("--watch")             ? !o.watchDir.isEmpty()
-            : n == QLatin1String("--out-dir")           ? !o.outDir.isEmpty()
-            : n == QLatin1String("-o")                  ? !o.resultJpeg.isEmpty()
-            : n == QLatin1String("--save-template")     ? !o.saveTemplate.isEmpty()
-            : n == QLatin1String("--export-package")    ? !o.exportPackage.isEmpty()
-            : n == QLatin1String("--sheet")             ? o.sheet.wanted()
-                                                        : false;
-        if (given)
-            return n;
-    }
+    const std::pair<const char *, bool> given[] = {{"--fill", !o.fill.isEmpty()},
+                                                   {"--fill-from", !o.fillFrom.isEmpty()},
+                                                   {"--cycle", o.cycle},
+                                                   {"--batch", !o.batchFile.isEmpty()},
+                                                   {"--watch", !o.watchDir.isEmpty()},
+                                                   {"--out-dir", !o.outDir.isEmpty()},
+                                                   {"-o", !o.resultJpeg.isEmpty()},
+                                                   {"--save-template", !o.saveTemplate.isEmpty()},
+                                                   {"--export-package", !o.exportPackage.isEmpty()}};
+    for (const char *name : names)
+        for (const auto &[option, isGiven] : given)
+            if (isGiven && std::strcmp(option, name) == 0)
+                return QLatin1String(name);
     return {};
+}
+
+// The pages written into the watched folder would come back as photos.
+bool foldersDistinct(const RenderOptions &o, CommandLine &cl)
+{
+    const QFileInfo watched(o.watchDir);
+    if (o.watchDir.isEmpty() || o.outDir.isEmpty() || !watched.exists()
+        || watched.canonicalFilePath() != QFileInfo(o.outDir).canonicalFilePath())
+        return true;
+    cl.error = QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier");
+    return false;
+}
+
+// --copies and --cut-marks are about a sheet.
+bool sheetGiven(const RenderOptions &o, CommandLine &cl)
+{
+    if (o.sheet.wanted() || (o.sheet.copies == 1 && !o.sheet.cutMarks))
+        return true;
+    cl.error = QStringLiteral("l'option %1 demande l'option « --sheet »")
+                   .arg(quoted(o.sheet.cutMarks ? QStringLiteral("--cut-marks") : QStringLiteral("--copies")));
+    return false;
 }
 
 // The options of several pages in one run go together only in these ways:
@@ -323,13 +351,6 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
         cl.error = QStringLiteral("l'option %1 demande l'option %2").arg(quoted(a), quoted(b));
         return false;
     };
-    // The pages written into the watched folder would come back as photos.
-    if (!o.watchDir.isEmpty() && !o.outDir.isEmpty()
-        && QFileInfo(o.watchDir).canonicalFilePath() == QFileInfo(o.outDir).canonicalFilePath()
-        && QFileInfo(o.watchDir).exists()) {
-        cl.error = QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier");
-        return false;
-    }
     const QString pages = firstGiven(o, {"--batch", "--watch", "--cycle"});
     if (const QString other = firstGiven(o, {"--watch", "--cycle"});
         pages == QLatin1String("--batch") && !other.isEmpty())
@@ -353,9 +374,6 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
         cl.error = QStringLiteral("l'option « --out-dir » demande l'option « --watch » ou « --cycle »");
         return false;
     }
-    if (!o.sheet.wanted() && (o.sheet.copies != 1 || o.sheet.cutMarks))
-        return need(o.sheet.cutMarks ? QStringLiteral("--cut-marks") : QStringLiteral("--copies"),
-                    QStringLiteral("--sheet"));
     return true;
 }
 
@@ -372,7 +390,8 @@ void takeTemplate(const QStringList &positional, CommandLine &cl)
         return;
     }
     cl.options.templatePath = positional.first();
-    if (!outputsDistinct(cl.options, cl) || !modesAgree(cl.options, cl))
+    if (!outputsDistinct(cl.options, cl) || !foldersDistinct(cl.options, cl) || !modesAgree(cl.options, cl)
+        || !sheetGiven(cl.options, cl))
         return;
     cl.request = CommandLine::Request::Render;
 }

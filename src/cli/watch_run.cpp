@@ -131,6 +131,7 @@ public:
         }
         std::stable_sort(ready.begin(), ready.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         std::vector<Arrival> out;
+        out.reserve(ready.size());
         for (auto &r : ready)
             out.push_back(std::move(r.second));
         return out;
