@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // mirale-render: fills a template with photos and writes the results, with
 // the editor's own code paths and no window.
+#include "cli/page_runs.h"
 #include "cli/render_job.h"
 #include "cli/render_options.h"
+#include "cli/watch_run.h"
 
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,7 +67,13 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
     QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
 
-    const mirale::RenderOutcome outcome = mirale::runRender(cl.options);
+    const mirale::RenderOptions &o = cl.options;
+    const mirale::Report report = [](const QString &text) { print(stderr, text); };
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const mirale::RenderOutcome outcome = !o.batchFile.isEmpty() ? mirale::runBatch(o, report, terminal)
+        : !o.watchDir.isEmpty()                                  ? mirale::runWatch(o, report)
+        : o.cycle                                                ? mirale::runCycle(o, report, terminal)
+                                                                 : mirale::runRender(o);
     if (outcome.exitCode != 0)
         print(stderr, outcome.message + QLatin1Char('\n'));
     return outcome.exitCode;

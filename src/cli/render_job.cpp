@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_job.h"
 
+#include "cli/sheet_writer.h"
+
 #include "editing/cells.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
@@ -59,22 +61,11 @@ void putInPlace(const QString &built, const QString &output)
         copyPackage(built, dest);
 }
 
-// The cells of the requests. They come from the lines only, never from
-// earlier photos, so they are all known up front.
-std::vector<CellBounds> requestCells(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
-{
-    std::vector<CellBounds> cells;
-    cells.reserve(photos.size());
-    for (const PhotoRequest &p : photos)
-        cells.push_back(findPhotoCell(m, p.x, p.y));
-    return cells;
-}
-
 // One placement; its failure names the photo.
-image placeRequest(const PhotoRequest &request, const CellBounds &cell, Resampling resampling)
+image placeRequest(const Placement &request, Resampling resampling)
 {
     try {
-        return photoIntoCell(request.path, cell, resampling);
+        return photoIntoCell(request.path, request.cell, resampling);
     } catch (...) {
         throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
     }
@@ -85,14 +76,14 @@ using Placements = OrderedJobs<image>;
 // The photos drawn in the band of rows [y0, y1]: the page's own, then the
 // placed ones meeting those rows (the others draw nothing there), waited for
 // in request order. False when a placement failed.
-bool bandPhotos(const std::vector<image> &own, const std::vector<CellBounds> &cells, Placements &placements, int y0,
+bool bandPhotos(const std::vector<image> &own, const std::vector<Placement> &cells, Placements &placements, int y0,
                 int y1, std::vector<const image *> &out)
 {
     out.clear();
     for (const image &photo : own)
         out.push_back(&photo);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].haut > y1 || cells[i].bas < y0)
+        if (cells[i].cell.haut > y1 || cells[i].cell.bas < y0)
             continue;
         if (!placements.wait(i))
             return false;
@@ -103,17 +94,17 @@ bool bandPhotos(const std::vector<image> &own, const std::vector<CellBounds> &ce
 
 // Lets go of the bitmaps of the photos placed above row `encoded`, so that
 // later photos can reuse their memory.
-void dropEncodedBitmaps(const std::vector<CellBounds> &cells, Placements &placements, int encoded)
+void dropEncodedBitmaps(const std::vector<Placement> &cells, Placements &placements, int encoded)
 {
     for (std::size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].bas < encoded && placements.done(i))
+        if (cells[i].cell.bas < encoded && placements.done(i))
             placements.result(i).bitmap = QImage();
 }
 
 // Encodes the page from the top while the photos are placed: a band is
 // drawn as soon as every photo meeting its rows is placed. Stops at a failed
 // placement, whose error the caller reports.
-void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std::vector<CellBounds> &cells,
+void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std::vector<Placement> &cells,
                         Placements &placements, bool dropEncoded)
 {
     std::vector<const image *> photos;
@@ -134,12 +125,11 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
 // request in command-line order is thrown. With `dropEncoded`, a photo's
 // bitmap is let go as soon as the encoder is past its cell (the caller needs
 // the records no more), so that later photos can reuse its memory.
-std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                                  Resampling resampling, std::unique_ptr<ResultWriter> *writer, QString *writerError,
-                                  bool dropEncoded = false)
+std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Placement> &photos, Resampling resampling,
+                                  std::unique_ptr<ResultWriter> *writer, QString *writerError, bool dropEncoded = false)
 {
-    const std::vector<CellBounds> cells = requestCells(m, photos);
-    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], cells[i], resampling); });
+    const std::vector<Placement> &cells = photos;
+    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], resampling); });
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -194,11 +184,11 @@ struct ResultOutput
 
 // The result file is opened before the photos are placed, so that its top
 // bands are encoded meanwhile; it replaces its target only after every
-// earlier output is written.
+// earlier output is written. A sheet is written whole at the end instead.
 ResultOutput openResult(const RenderOptions &o, const TemplateModel &model)
 {
     ResultOutput result;
-    if (o.resultJpeg.isEmpty())
+    if (o.resultJpeg.isEmpty() || o.sheet.wanted())
         return result;
     try {
         result.writer = std::make_unique<ResultWriter>(o.resultJpeg, model, currentPalette(), o.print.jpeg);
@@ -208,7 +198,32 @@ ResultOutput openResult(const RenderOptions &o, const TemplateModel &model)
     return result;
 }
 
-std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, TemplateModel &model, ResultOutput &result)
+// The --photo requests, then the --fill photos in the cells left free.
+std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const TemplateModel &model,
+                                            std::vector<Placement> &out)
+{
+    try {
+        out = requestPlacements(model, o.photos);
+        const QStringList fill = o.fillFrom.isEmpty() ? o.fill : photosIn(o.fillFrom);
+        if (!fill.isEmpty()) {
+            std::vector<Placement> filled;
+            try {
+                filled = fillPlacements(freeCells(model, out), fill);
+            } catch (const Error &e) {
+                throw Error(e.message() + QStringLiteral(" Rien n'est écrit (--cycle commence une nouvelle page)."));
+            }
+            std::move(filled.begin(), filled.end(), std::back_inserter(out));
+        }
+        if (o.sheet.wanted() && !o.resultJpeg.isEmpty())
+            sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, const std::vector<Placement> &placements,
+                                             TemplateModel &model, ResultOutput &result)
 {
     try {
         // Without a package to write, the placed bitmaps are needed only for
@@ -218,7 +233,7 @@ std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, TemplateMod
         if (dropEncoded)
             reuse.emplace();
         std::vector<image> placed =
-            placeAndEncode(model, o.photos, o.print.resampling, &result.writer, &result.error, dropEncoded);
+            placeAndEncode(model, placements, o.print.resampling, &result.writer, &result.error, dropEncoded);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
@@ -253,13 +268,17 @@ std::optional<RenderOutcome> exportPackageStep(const RenderOptions &o, const Tem
     return std::nullopt;
 }
 
-RenderOutcome commitResult(const RenderOptions &o, ResultOutput &result)
+RenderOutcome commitResult(const RenderOptions &o, const TemplateModel &model, ResultOutput &result)
 {
     if (o.resultJpeg.isEmpty())
         return {};
-    if (!result.writer)
-        return {1, result.error};
     try {
+        if (o.sheet.wanted()) {
+            writeSheet(model, o.resultJpeg, o.sheet, o.print.jpeg, currentPalette());
+            return {};
+        }
+        if (!result.writer)
+            return {1, result.error};
         result.writer->commit();
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
@@ -269,9 +288,80 @@ RenderOutcome commitResult(const RenderOptions &o, ResultOutput &result)
 
 } // namespace
 
-std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos, Resampling resampling)
+std::vector<Placement> requestPlacements(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
 {
-    return placeAndEncode(m, photos, resampling, nullptr, nullptr);
+    std::vector<Placement> out;
+    out.reserve(photos.size());
+    for (const PhotoRequest &p : photos)
+        out.push_back({p.path, findPhotoCell(m, p.x, p.y)});
+    return out;
+}
+
+std::vector<CellBounds> freeCells(const TemplateModel &m, const std::vector<Placement> &taken)
+{
+    // The cells that `taken` will fill count as covered, as they will be.
+    TemplateModel covered;
+    covered.images = m.images;
+    for (const Placement &p : taken)
+        covered.images.push_back(image({}, {p.cell.gauche, p.cell.haut}, {p.cell.droite, p.cell.bas}));
+    std::vector<CellBounds> out;
+    for (const CellBounds &cell : pageCells(m))
+        if (isEmptyCell(covered, cell))
+            out.push_back(cell);
+    return out;
+}
+
+std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, const QStringList &photos)
+{
+    std::vector<Placement> out;
+    qsizetype given = 0;
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        if (photos[i].isEmpty())
+            continue;
+        ++given;
+        if (std::size_t(i) < cells.size())
+            out.push_back({photos[i], cells[std::size_t(i)]});
+    }
+    if (qsizetype(out.size()) < given)
+        throw Error(QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(given).arg(cells.size()));
+    return out;
+}
+
+std::vector<image> placePhotos(const std::vector<Placement> &photos, Resampling resampling)
+{
+    return placeAndEncode(TemplateModel(), photos, resampling, nullptr, nullptr);
+}
+
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, Resampling resampling)
+{
+    OrderedJobs<Placed> jobs(photos.size(), [&](std::size_t i) {
+        Placed out;
+        try {
+            out.photo = placeRequest(photos[i], resampling);
+        } catch (...) {
+            out.error = reasonOf(std::current_exception());
+        }
+        return out;
+    });
+    jobs.finish();
+    std::vector<Placed> out;
+    out.reserve(photos.size());
+    for (std::size_t i = 0; i < photos.size(); ++i)
+        out.push_back(jobs.take(i));
+    return out;
+}
+
+QStringList photosIn(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir() || !dir.isReadable())
+        throw Error(QStringLiteral("Impossible de lire le dossier « %1 ».").arg(folder));
+    QStringList out;
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &name : names)
+        out << dir.filePath(name);
+    return out;
 }
 
 RenderOutcome runRender(const RenderOptions &o)
@@ -284,14 +374,75 @@ RenderOutcome runRender(const RenderOptions &o)
     std::unique_ptr<WorkingPlace> place;
     if (const std::optional<RenderOutcome> failure = importPackageStep(o, model, place))
         return *failure;
+    std::vector<Placement> placements;
+    if (const std::optional<RenderOutcome> failure = planPlacements(o, model, placements))
+        return *failure;
     ResultOutput result = openResult(o, model);
-    if (const std::optional<RenderOutcome> failure = placePhotosStep(o, model, result))
+    if (const std::optional<RenderOutcome> failure = placePhotosStep(o, placements, model, result))
         return *failure;
     if (const std::optional<RenderOutcome> failure = saveTemplateStep(o, model))
         return *failure;
     if (const std::optional<RenderOutcome> failure = exportPackageStep(o, model, place))
         return *failure;
-    return commitResult(o, result);
+    return commitResult(o, model, result);
+}
+
+bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure)
+{
+    TemplateModel &model = base.model;
+    std::optional<RenderOutcome> problem = openTemplate(o.templatePath, model);
+    std::unique_ptr<WorkingPlace> place;
+    if (!problem) {
+        WorkingPlace::removeStale(QDir::tempPath(), kPlacePrefix);
+        problem = importPackageStep(o, model, place);
+    }
+    if (!problem) {
+        try {
+            if (o.sheet.wanted())
+                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
+            const std::vector<Placement> requests = requestPlacements(model, o.photos);
+            base.cells = freeCells(model, requests);
+            std::vector<image> placed = placePhotos(requests, o.print.resampling);
+            std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
+        } catch (...) {
+            problem = RenderOutcome{1, reasonOf(std::current_exception())};
+        }
+    }
+    if (problem) {
+        failure = *problem;
+        return false;
+    }
+    base.print = o.print;
+    base.sheet = o.sheet;
+    base.palette = currentPalette();
+    return true;
+}
+
+void writePage(const PageBase &base, std::vector<image> photos, const QString &output)
+{
+    TemplateModel page = base.model;
+    std::move(photos.begin(), photos.end(), std::back_inserter(page.images));
+    if (base.sheet.wanted())
+        writeSheet(page, output, base.sheet, base.print.jpeg, base.palette);
+    else
+        exportResult(page, output, {}, base.palette, base.print.jpeg);
+}
+
+void renderPage(const PageBase &base, const QStringList &photos, const QString &output)
+{
+    const std::vector<Placement> placements = fillPlacements(base.cells, photos);
+    if (base.sheet.wanted()) {
+        writePage(base, placePhotos(placements, base.print.resampling), output);
+        return;
+    }
+    std::unique_ptr<ResultWriter> writer =
+        std::make_unique<ResultWriter>(output, base.model, base.palette, base.print.jpeg);
+    QString writerError;
+    const BitmapReuse reuse;
+    placeAndEncode(base.model, placements, base.print.resampling, &writer, &writerError, true);
+    if (!writer)
+        throw Error(writerError);
+    writer->commit();
 }
 
 } // namespace mirale

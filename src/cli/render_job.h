@@ -2,20 +2,45 @@
 #pragma once
 
 #include "cli/render_options.h"
+#include "model/cell_bounds.h"
 #include "model/template_model.h"
 
+#include <QPalette>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace mirale {
 
-// The photo records for these requests, in request order, not yet appended,
-// their pixels computed the `resampling` way. The decodes are independent, so
+// A photo file and the cell it goes into.
+struct Placement
+{
+    QString path;
+    CellBounds cell;
+};
+
+// The cells of --photo requests: where a press at each position would put
+// the photo. They come from the lines only, never from earlier photos.
+std::vector<Placement> requestPlacements(const TemplateModel &m, const std::vector<PhotoRequest> &photos);
+
+// The cells that --fill fills, in reading order: the page's cells that no
+// photo of `m` and none of `taken` covers.
+std::vector<CellBounds> freeCells(const TemplateModel &m, const std::vector<Placement> &taken = {});
+
+// `photos` given to the free cells in order; an empty path leaves its cell as
+// it is. Throws Error ("Trop de photos...") when a photo is left without a cell.
+std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, const QStringList &photos);
+
+// The photo records for these placements, in order, not yet appended, their
+// pixels computed the `resampling` way. The decodes are independent, so
 // they run on all cores. Throws Error with the photo's path and the decoder's
-// reason for the first failing request in command-line order.
-std::vector<image> placePhotos(const TemplateModel &m, const std::vector<PhotoRequest> &photos,
-                               Resampling resampling = Resampling::Plain);
+// reason for the first failing placement in order.
+std::vector<image> placePhotos(const std::vector<Placement> &photos, Resampling resampling = Resampling::Plain);
+
+// The JPEG files of a folder, sorted by name (--fill-from, --watch). Throws
+// Error when the folder cannot be read.
+QStringList photosIn(const QString &folder);
 
 struct RenderOutcome
 {
@@ -26,5 +51,39 @@ struct RenderOutcome
 // Runs the steps in their fixed order: template, package, photos, then the
 // three outputs. Stops at the first error, before any later file is written.
 RenderOutcome runRender(const RenderOptions &options);
+
+// What every page of a run of many pages shares: the template with the
+// package and the --photo requests already in place (decoded once), the
+// cells left to fill, and how pages are written.
+struct PageBase
+{
+    TemplateModel model;
+    std::vector<CellBounds> cells;
+    PrintSettings print;
+    SheetOptions sheet;
+    QPalette palette; // taken on the main thread: pages are drawn on others
+};
+
+// Opens the template, imports the package and places the --photo requests.
+// The outcome is set (exit code 1 and the message) when that fails.
+bool preparePages(const RenderOptions &options, PageBase &base, RenderOutcome &failure);
+
+// One photo placed on its own, or why it could not be ("PATH : reason").
+struct Placed
+{
+    image photo;
+    QString error;
+};
+// Each placement on all cores, a failure touching no other one.
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, Resampling resampling);
+
+// Writes the page of `base` with these photos added, as a whole file or not
+// at all. Throws Error.
+void writePage(const PageBase &base, std::vector<image> photos, const QString &output);
+
+// Writes one page of `base` with `photos` in its free cells (an empty path
+// leaves the cell as it is) into `output`, as a whole file or not at all.
+// Safe to call from several threads at once. Throws Error.
+void renderPage(const PageBase &base, const QStringList &photos, const QString &output);
 
 } // namespace mirale

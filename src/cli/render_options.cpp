@@ -2,11 +2,13 @@
 #include "cli/render_options.h"
 
 #include "io/file_write.h"
+#include "model/limits.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
@@ -14,6 +16,8 @@
 namespace mirale {
 
 namespace {
+
+constexpr int kMaxCopies = 1000;
 
 QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
 
@@ -85,10 +89,26 @@ struct OptionValue
     QString value;
 };
 
+// Options that take no value.
+bool isFlag(const QString &name)
+{
+    return name == QLatin1String("--smooth") || name == QLatin1String("--cycle")
+        || name == QLatin1String("--cut-marks");
+}
+
+// Whether args[i] can be an option's value: an option in its place means the
+// value was forgotten; a file name starting with "-" can still be given as
+// --opt=VALUE or as ./-name.
+bool isValue(const QStringList &args, qsizetype i)
+{
+    return i < args.size() && (!args[i].startsWith(QLatin1Char('-')) || args[i] == QLatin1String("-"));
+}
+
 // The option at args[i] and its value, after "=" or as the next argument
 // (then `i` moves past it). False, with cl.error, for an unknown option or
-// a missing value.
-bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, CommandLine &cl)
+// a missing value. --fill takes every following argument up to the next
+// option, each one a value of its own in `extra`.
+bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QStringList &extra, CommandLine &cl)
 {
     const QString &arg = args[i];
     QString name = arg;
@@ -103,8 +123,10 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, Command
     static const QStringList withValue = {
         QStringLiteral("--package"),        QStringLiteral("--photo"), QStringLiteral("--save-template"),
         QStringLiteral("--export-package"), QStringLiteral("-o"),      QStringLiteral("--quality"),
-        QStringLiteral("--subsampling"),    QStringLiteral("--dpi")};
-    if (name == QLatin1String("--smooth")) {
+        QStringLiteral("--subsampling"),    QStringLiteral("--dpi"),   QStringLiteral("--fill"),
+        QStringLiteral("--fill-from"),      QStringLiteral("--batch"), QStringLiteral("--watch"),
+        QStringLiteral("--out-dir"),        QStringLiteral("--sheet"), QStringLiteral("--copies")};
+    if (isFlag(name)) {
         if (hasValue) {
             cl.error = QStringLiteral("l'option %1 ne prend pas de valeur").arg(quoted(name));
             return false;
@@ -117,14 +139,16 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, Command
         return false;
     }
     if (!hasValue) {
-        // An option in place of the value means the value was forgotten;
-        // a file name starting with "-" can still be given as --opt=VALUE
-        // or as ./-name.
-        if (i + 1 >= args.size() || (args[i + 1].startsWith(QLatin1Char('-')) && args[i + 1] != QLatin1String("-"))) {
-            cl.error = QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
+        if (!isValue(args, i + 1)) {
+            cl.error = name == QLatin1String("--fill")
+                ? QStringLiteral("l'option %1 attend au moins une photo").arg(quoted(name))
+                : QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
             return false;
         }
         value = args[++i];
+        if (name == QLatin1String("--fill"))
+            while (isValue(args, i + 1))
+                extra << args[++i];
     }
     out = {name, value};
     return true;
@@ -182,6 +206,63 @@ bool applyPrintOption(const OptionValue &option, CommandLine &cl)
     return false;
 }
 
+QString copiesProblem(int copies)
+{
+    if (copies < 1 || copies > kMaxCopies)
+        return QStringLiteral("Le nombre de copies doit être compris entre 1 et %1.").arg(kMaxCopies);
+    return {};
+}
+
+// --sheet, --copies, --cut-marks and --cycle; false, with cl.error, for a
+// malformed value.
+bool applySheetOption(const OptionValue &option, CommandLine &cl)
+{
+    RenderOptions &o = cl.options;
+    if (option.name == QLatin1String("--cycle")) {
+        o.cycle = true;
+        return true;
+    }
+    if (option.name == QLatin1String("--cut-marks")) {
+        o.sheet.cutMarks = true;
+        return true;
+    }
+    if (option.name == QLatin1String("--copies"))
+        return setNumber(o.sheet.copies, option, copiesProblem, cl);
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
+    const QRegularExpressionMatch m = form.match(option.value);
+    bool okW = false;
+    bool okH = false;
+    const int w = m.captured(1).toInt(&okW, 10);
+    const int h = m.captured(2).toInt(&okH, 10);
+    if (!okW || !okH || w < 1 || h < 1 || w > limits::kMaxSide || h > limits::kMaxSide) {
+        cl.error = QStringLiteral("l'option %1 attend une taille LARGEURxHAUTEUR en pixels, de 1 à %2 de côté, "
+                                  "reçu %3")
+                       .arg(quoted(option.name))
+                       .arg(limits::kMaxSide)
+                       .arg(quoted(option.value));
+        return false;
+    }
+    o.sheet.size = QSize(w, h);
+    return true;
+}
+
+// Where an option naming one file or folder keeps it.
+QString &fileSlot(RenderOptions &o, const QString &name)
+{
+    const std::pair<const char *, QString RenderOptions::*> slots[] = {
+        {"--package", &RenderOptions::packageIn},
+        {"--save-template", &RenderOptions::saveTemplate},
+        {"--export-package", &RenderOptions::exportPackage},
+        {"--fill-from", &RenderOptions::fillFrom},
+        {"--batch", &RenderOptions::batchFile},
+        {"--watch", &RenderOptions::watchDir},
+        {"--out-dir", &RenderOptions::outDir}};
+    for (const auto &[option, slot] : slots)
+        if (name == QLatin1String(option))
+            return o.*slot;
+    return o.resultJpeg;
+}
+
 // Puts one option's value into the options. False, with cl.error, for a
 // malformed photo or print value, or an option other than --photo given twice.
 bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &given)
@@ -191,12 +272,18 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
     RenderOptions &o = cl.options;
     static const QStringList printOptions = {QStringLiteral("--smooth"), QStringLiteral("--quality"),
                                              QStringLiteral("--subsampling"), QStringLiteral("--dpi")};
-    if (printOptions.contains(name)) {
+    static const QStringList sheetOptions = {QStringLiteral("--sheet"), QStringLiteral("--copies"),
+                                             QStringLiteral("--cut-marks"), QStringLiteral("--cycle")};
+    if (printOptions.contains(name) || sheetOptions.contains(name)) {
         if (!given.insert(name).second) {
             cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name));
             return false;
         }
-        return applyPrintOption(option, cl);
+        return printOptions.contains(name) ? applyPrintOption(option, cl) : applySheetOption(option, cl);
+    }
+    if (name == QLatin1String("--fill")) {
+        o.fill << value;
+        return true;
     }
     if (name == QLatin1String("--photo")) {
         PhotoRequest photo;
@@ -208,11 +295,86 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
         o.photos.push_back(photo);
         return true;
     }
-    QString &slot = name == QLatin1String("--package") ? o.packageIn
-        : name == QLatin1String("--save-template")     ? o.saveTemplate
-        : name == QLatin1String("--export-package")    ? o.exportPackage
-                                                       : o.resultJpeg;
-    return setOnce(slot, name, value, cl);
+    return setOnce(fileSlot(o, name), name, value, cl);
+}
+
+// The first option of `names` that was given, or empty.
+QString firstGiven(const RenderOptions &o, std::initializer_list<const char *> names)
+{
+    const std::pair<const char *, bool> given[] = {{"--fill", !o.fill.isEmpty()},
+                                                   {"--fill-from", !o.fillFrom.isEmpty()},
+                                                   {"--cycle", o.cycle},
+                                                   {"--batch", !o.batchFile.isEmpty()},
+                                                   {"--watch", !o.watchDir.isEmpty()},
+                                                   {"--out-dir", !o.outDir.isEmpty()},
+                                                   {"-o", !o.resultJpeg.isEmpty()},
+                                                   {"--save-template", !o.saveTemplate.isEmpty()},
+                                                   {"--export-package", !o.exportPackage.isEmpty()}};
+    for (const char *name : names)
+        for (const auto &[option, isGiven] : given)
+            if (isGiven && std::strcmp(option, name) == 0)
+                return QLatin1String(name);
+    return {};
+}
+
+// The pages written into the watched folder would come back as photos.
+bool foldersDistinct(const RenderOptions &o, CommandLine &cl)
+{
+    const QFileInfo watched(o.watchDir);
+    if (o.watchDir.isEmpty() || o.outDir.isEmpty() || !watched.exists()
+        || watched.canonicalFilePath() != QFileInfo(o.outDir).canonicalFilePath())
+        return true;
+    cl.error = QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier");
+    return false;
+}
+
+// --copies and --cut-marks are about a sheet.
+bool sheetGiven(const RenderOptions &o, CommandLine &cl)
+{
+    if (o.sheet.wanted() || (o.sheet.copies == 1 && !o.sheet.cutMarks))
+        return true;
+    cl.error = QStringLiteral("l'option %1 demande l'option « --sheet »")
+                   .arg(quoted(o.sheet.cutMarks ? QStringLiteral("--cut-marks") : QStringLiteral("--copies")));
+    return false;
+}
+
+// The options of several pages in one run go together only in these ways:
+// --batch, --watch or --cycle write their pages into files of their own, so
+// the one-page outputs make no sense with them.
+bool modesAgree(const RenderOptions &o, CommandLine &cl)
+{
+    const auto refuse = [&cl](const QString &a, const QString &b) {
+        cl.error = QStringLiteral("les options %1 et %2 ne vont pas ensemble").arg(quoted(a), quoted(b));
+        return false;
+    };
+    const auto need = [&cl](const QString &a, const QString &b) {
+        cl.error = QStringLiteral("l'option %1 demande l'option %2").arg(quoted(a), quoted(b));
+        return false;
+    };
+    const QString pages = firstGiven(o, {"--batch", "--watch", "--cycle"});
+    if (const QString other = firstGiven(o, {"--watch", "--cycle"});
+        pages == QLatin1String("--batch") && !other.isEmpty())
+        return refuse(pages, other);
+    if (pages == QLatin1String("--watch") && o.cycle)
+        return refuse(pages, QStringLiteral("--cycle"));
+    if (!o.fill.isEmpty() && !o.fillFrom.isEmpty())
+        return refuse(QStringLiteral("--fill"), QStringLiteral("--fill-from"));
+    const QString fill = firstGiven(o, {"--fill", "--fill-from"});
+    if (!fill.isEmpty() && (pages == QLatin1String("--batch") || pages == QLatin1String("--watch")))
+        return refuse(pages, fill);
+    if (o.cycle && fill.isEmpty())
+        return need(QStringLiteral("--cycle"), QStringLiteral("--fill"));
+    if (!pages.isEmpty()) {
+        if (pages != QLatin1String("--batch") && o.outDir.isEmpty())
+            return need(pages, QStringLiteral("--out-dir"));
+        if (const QString single = firstGiven(o, {"-o", "--save-template", "--export-package"}); !single.isEmpty())
+            return refuse(pages, single);
+    }
+    if (!o.outDir.isEmpty() && (pages.isEmpty() || pages == QLatin1String("--batch"))) {
+        cl.error = QStringLiteral("l'option « --out-dir » demande l'option « --watch » ou « --cycle »");
+        return false;
+    }
+    return true;
 }
 
 // Once every option is read: exactly one template, distinct outputs; the
@@ -228,7 +390,8 @@ void takeTemplate(const QStringList &positional, CommandLine &cl)
         return;
     }
     cl.options.templatePath = positional.first();
-    if (!outputsDistinct(cl.options, cl))
+    if (!outputsDistinct(cl.options, cl) || !foldersDistinct(cl.options, cl) || !modesAgree(cl.options, cl)
+        || !sheetGiven(cl.options, cl))
         return;
     cl.request = CommandLine::Request::Render;
 }
@@ -274,8 +437,10 @@ CommandLine parseCommandLine(const QStringList &args)
             return cl;
         }
         OptionValue option;
-        if (!readOption(args, i, option, cl) || !applyOption(option, cl, printOptionsGiven))
+        QStringList morePhotos;
+        if (!readOption(args, i, option, morePhotos, cl) || !applyOption(option, cl, printOptionsGiven))
             return cl;
+        cl.options.fill << morePhotos;
     }
     takeTemplate(positional, cl);
     return cl;
@@ -284,8 +449,13 @@ CommandLine parseCommandLine(const QStringList &args)
 QString usageText()
 {
     return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+                          "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                           "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
                           "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
+                          "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
+                          "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
+                          "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
+                          "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n"
                           "\n"
                           "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
                           "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
@@ -294,9 +464,38 @@ QString usageText()
                           "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
                           "                             (X, Y) du template, en pixels du template ;\n"
                           "                             option répétable, photos placées dans l'ordre donné ;\n"
+                          "  --fill PHOTO.jpg...        place les photos, dans l'ordre donné, dans les cases\n"
+                          "                             encore vides, dans l'ordre de lecture (de haut en bas,\n"
+                          "                             puis de gauche à droite), après celles de --photo ;\n"
+                          "                             prend tous les arguments jusqu'à l'option suivante ;\n"
+                          "                             les cases en trop restent telles quelles ;\n"
+                          "  --fill-from DOSSIER        de même avec les photos JPEG du dossier, triées par nom ;\n"
                           "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
                           "  --export-package OUT.me    exporte un fichier modifiable ;\n"
                           "  -o OUT.jpg                 enregistre l'image résultante (JPEG).\n"
+                          "Plus de photos que de cases vides est une erreur, sauf avec :\n"
+                          "  --cycle                    commence une nouvelle page à chaque fois que les cases\n"
+                          "                             sont pleines ; les pages vont dans --out-dir.\n"
+                          "Plusieurs pages en une fois (le template, --package et --photo valent pour chacune) :\n"
+                          "  --batch TRAVAUX.csv        une page par ligne du fichier CSV (UTF-8, une ligne\n"
+                          "                             d'en-tête) : l'image à écrire, puis les photos dans\n"
+                          "                             l'ordre de lecture des cases ; un champ vide laisse sa\n"
+                          "                             case telle quelle ; chemins relatifs au dossier du\n"
+                          "                             fichier ; une ligne en erreur n'arrête pas les autres ;\n"
+                          "  --watch DOSSIER            attend les nouvelles photos du dossier (chacune une fois\n"
+                          "                             entièrement écrite) et écrit une page dès que ses cases\n"
+                          "                             sont toutes remplies ; les photos utilisées vont dans\n"
+                          "                             DOSSIER/done, les illisibles dans DOSSIER/refused ; au\n"
+                          "                             redémarrage, les photos restées dans le dossier passent\n"
+                          "                             en premier ; Ctrl+C arrête après la page en cours ;\n"
+                          "  --out-dir DOSSIER          dossier des pages de --watch et --cycle, numérotées\n"
+                          "                             page-0001.jpg, page-0002.jpg... à la suite des pages\n"
+                          "                             déjà présentes.\n"
+                          "Planche (pour chaque image écrite) :\n"
+                          "  --sheet LxH                écrit la page sur une planche de L x H pixels ;\n"
+                          "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
+                          "                             côte, centrées ;\n"
+                          "  --cut-marks                trace de fines marques de coupe aux bords des copies.\n"
                           "Réglages d'impression (ceux par défaut sont entre crochets) :\n"
                           "  --smooth                   lissage des photos (qualité d'impression) plutôt que\n"
                           "                             le pixel le plus proche ;\n"
@@ -311,7 +510,8 @@ QString usageText()
                           "Les trois fichiers de sortie doivent être distincts.\n"
                           "\n"
                           "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
-                          "(rien n'est écrit après la première erreur), 2 si la ligne de commande est incorrecte.\n");
+                          "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"
+                          "quand même rendues), 2 si la ligne de commande est incorrecte.\n");
 }
 
 } // namespace mirale

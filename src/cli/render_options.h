@@ -3,6 +3,7 @@
 
 #include "model/print_settings.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,18 +20,40 @@ struct PhotoRequest
     QString path;
 };
 
+// --sheet WxH --copies N [--cut-marks]: each page written as N copies on a
+// sheet of that size. An empty size is the page alone.
+struct SheetOptions
+{
+    QSize size;
+    int copies = 1;
+    bool cutMarks = false;
+    bool wanted() const { return !size.isEmpty(); }
+};
+
 // What one run of mirale-render does. Empty paths are steps left out.
 struct RenderOptions
 {
     QString templatePath;
     QString packageIn;
     std::vector<PhotoRequest> photos;
+    // --fill PHOTO... and --fill-from DIR: photos for the free cells in
+    // reading order, after the explicit ones. An empty path leaves its cell
+    // as it is.
+    QStringList fill;
+    QString fillFrom;
+    // --cycle: more photos than free cells start a new page in outDir.
+    bool cycle = false;
+    // --batch JOBS.csv and --watch DIR: many pages in one run.
+    QString batchFile;
+    QString watchDir;
+    QString outDir;
     QString saveTemplate;
     QString exportPackage;
     QString resultJpeg;
     // --smooth, --quality, --subsampling, --dpi: how the photos are scaled
     // and how the result JPEG is written.
     PrintSettings print;
+    SheetOptions sheet;
 };
 
 struct CommandLine

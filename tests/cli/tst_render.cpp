@@ -42,6 +42,7 @@ const QRgb kGreenPhoto = qRgb(20, 200, 20);
 const QRgb kYellowPhoto = qRgb(240, 230, 10);
 const QRgb kMagentaPhoto = qRgb(230, 0, 230);
 const QRgb kBlueLine = qRgb(0, 0, 255);
+const QRgb kWhite = qRgb(255, 255, 255);
 
 bool near(QRgb a, QRgb b, int tolerance = 40)
 {
@@ -136,6 +137,11 @@ private Q_SLOTS:
         writeFile(QStringLiteral("notjpeg.jpg"), "this is not a photo");
         writeFile(QStringLiteral("notzip.me"), "this is not an archive");
         QVERIFY(QFile::link(path(QStringLiteral("out.tm")), path(QStringLiteral("alias-of-out.tm"))));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("shoot")));
+        makePhoto(QStringLiteral("shoot/10-red.jpg"), 64, 48, kRedPhoto);
+        makePhoto(QStringLiteral("shoot/1-green.jpg"), 64, 48, kGreenPhoto);
+        makePhoto(QStringLiteral("shoot/2-yellow.JPEG"), 64, 48, kYellowPhoto);
+        writeFile(QStringLiteral("shoot/notes.txt"), "not a photo");
         QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
 
         // Options before the template on purpose: the steps keep their order.
@@ -367,6 +373,127 @@ private Q_SLOTS:
         QVERIFY(written != "earlier bytes");
     }
 
+    // --fill puts the photos into the free cells in reading order (top side
+    // first, then left side), after the --photo requests; cells beyond the
+    // photos stay as they are (white here).
+    void fillInReadingOrder_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<QPoint>>("probes");
+        QTest::addColumn<QList<QRgb>>("expected");
+        const QStringList four = {QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"),
+                                  QStringLiteral("{dir}/green.jpg"), QStringLiteral("{dir}/yellow.jpg"),
+                                  QStringLiteral("{dir}/magenta.jpg")};
+        QTest::newRow("booth strip, top to bottom")
+            << QByteArray("600\r\n1800\r\nclBlack\r\n12\r\n\r\n450,900,1350\r\nSL\r\n") << four
+            << QList<QPoint>{{300, 225}, {300, 675}, {300, 1125}, {300, 1575}}
+            << QList<QRgb>{kRedPhoto, kGreenPhoto, kYellowPhoto, kMagentaPhoto};
+        // The editor's own example: a full line at y = 300, a cell line from
+        // (400, 300) up to (400, 0) and a sub-cell line across its left cell.
+        QTest::newRow("cell line and sub-cell line: by top side, then left side")
+            << QByteArray("800\r\n600\r\nclBlue\r\n10\r\n\r\n300\r\n400,300,400,0\r\nSL\r\n0,100,400,100\r\n") << four
+            << QList<QPoint>{{200, 50}, {600, 150}, {200, 200}, {400, 450}}
+            << QList<QRgb>{kRedPhoto, kGreenPhoto, kYellowPhoto, kMagentaPhoto};
+        QTest::newRow("grid of three: the right half comes before the cell below")
+            << kTemplate << four.mid(0, 4) << QList<QPoint>{{150, 100}, {450, 200}, {150, 300}}
+            << QList<QRgb>{kRedPhoto, kGreenPhoto, kYellowPhoto};
+        QTest::newRow("fewer photos than cells: the others stay as they are")
+            << kTemplate << four.mid(0, 3) << QList<QPoint>{{150, 100}, {450, 200}, {150, 300}}
+            << QList<QRgb>{kRedPhoto, kGreenPhoto, kWhite};
+        QTest::newRow("explicit photos first, then the free cells")
+            << kTemplate
+            << QStringList{QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"), QStringLiteral("{dir}/green.jpg"),
+                           QStringLiteral("--photo"), QStringLiteral("450,200={dir}/magenta.jpg")}
+            << QList<QPoint>{{150, 100}, {450, 200}, {150, 300}} << QList<QRgb>{kRedPhoto, kMagentaPhoto, kGreenPhoto};
+        QTest::newRow("--fill given twice and after =")
+            << kTemplate
+            << QStringList{QStringLiteral("--fill={dir}/yellow.jpg"), QStringLiteral("--fill"),
+                           QStringLiteral("{dir}/red.jpg")}
+            << QList<QPoint>{{150, 100}, {450, 200}} << QList<QRgb>{kYellowPhoto, kRedPhoto};
+        // 1-green, 10-red, 2-yellow: by name, not by number; other files left out.
+        QTest::newRow("folder sorted by name")
+            << kTemplate << QStringList{QStringLiteral("--fill-from"), QStringLiteral("{dir}/shoot")}
+            << QList<QPoint>{{150, 100}, {450, 200}, {150, 300}} << QList<QRgb>{kGreenPhoto, kRedPhoto, kYellowPhoto};
+    }
+
+    void fillInReadingOrder()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, args);
+        QFETCH(QList<QPoint>, probes);
+        QFETCH(QList<QRgb>, expected);
+        writeFile(QStringLiteral("fill.tm"), page);
+        QFile::remove(path(QStringLiteral("fill.jpg")));
+        const Run r =
+            render(QStringList{QStringLiteral("{dir}/fill.tm"), QStringLiteral("-o"), QStringLiteral("{dir}/fill.jpg")}
+                   + args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QImage out(path(QStringLiteral("fill.jpg")));
+        QVERIFY(!out.isNull());
+        for (qsizetype i = 0; i < probes.size(); ++i) {
+            const QRgb got = out.pixel(probes[i]);
+            QVERIFY2(near(got, expected[i]),
+                     qPrintable(QStringLiteral("at (%1, %2): %3 instead of %4")
+                                    .arg(probes[i].x())
+                                    .arg(probes[i].y())
+                                    .arg(describe(got), describe(expected[i]))));
+        }
+    }
+
+    // Two strips on a sheet with margins of 50: each copy whole, and 1-pixel
+    // black marks running in from the sheet's edges along the copy edges,
+    // just outside the copies, and 4 mm (47 pixels at 300 dpi) long.
+    void copiesOnASheet()
+    {
+        const QStringList args = {QStringLiteral("{dir}/page.tm"),    QStringLiteral("--fill"),
+                                  QStringLiteral("{dir}/red.jpg"),    QStringLiteral("{dir}/green.jpg"),
+                                  QStringLiteral("{dir}/yellow.jpg"), QStringLiteral("--sheet"),
+                                  QStringLiteral("1300x500"),         QStringLiteral("--copies=2"),
+                                  QStringLiteral("--quality=100"),    QStringLiteral("--subsampling=444")};
+        Run r = render(
+            args + QStringList{QStringLiteral("--cut-marks"), QStringLiteral("-o"), QStringLiteral("{dir}/sheet.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        r = render(args + QStringList{QStringLiteral("-o"), QStringLiteral("{dir}/unmarked.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QImage sheet(path(QStringLiteral("sheet.jpg")));
+        const QImage unmarked(path(QStringLiteral("unmarked.jpg")));
+        QCOMPARE(sheet.size(), QSize(1300, 500));
+        const QRgb black = qRgb(0, 0, 0);
+        const struct
+        {
+            QPoint at;
+            QRgb marked;
+            QRgb plain;
+        } probes[] = {
+            {{49, 5}, black, kWhite}, // left edge of the first copy, top margin
+            {{49, 46}, black, kWhite}, // the mark's last pixel
+            {{49, 47}, kWhite, kWhite}, // and no further
+            {{650, 20}, black, kWhite}, // between the copies
+            {{1250, 480}, black, kWhite}, // right edge, bottom margin
+            {{10, 49}, black, kWhite}, // top edge, left margin
+            {{1290, 450}, black, kWhite}, // bottom edge, right margin
+            {{25, 25}, kWhite, kWhite}, // margin away from the marks
+            {{50 + 150, 50 + 100}, kRedPhoto, kRedPhoto}, // first copy
+            {{50 + 450, 50 + 200}, kGreenPhoto, kGreenPhoto},
+            {{650 + 150, 50 + 100}, kRedPhoto, kRedPhoto}, // second copy
+            {{650 + 150, 50 + 300}, kYellowPhoto, kYellowPhoto},
+            {{650 + 2, 50 + 200}, kBlueLine, kBlueLine}, // its frame
+        };
+        for (const auto &p : probes) {
+            QVERIFY2(near(sheet.pixel(p.at), p.marked, 60),
+                     qPrintable(QStringLiteral("marked sheet at (%1, %2): %3")
+                                    .arg(p.at.x())
+                                    .arg(p.at.y())
+                                    .arg(describe(sheet.pixel(p.at)))));
+            QVERIFY2(near(unmarked.pixel(p.at), p.plain, 60),
+                     qPrintable(QStringLiteral("sheet without marks at (%1, %2): %3")
+                                    .arg(p.at.x())
+                                    .arg(p.at.y())
+                                    .arg(describe(unmarked.pixel(p.at)))));
+        }
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QString>("option");
@@ -376,8 +503,13 @@ private Q_SLOTS:
         QTest::newRow("help lists the print options")
             << QStringLiteral("-h")
             << QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+                              "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                               "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
-                              "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n");
+                              "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
+                              "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
+                              "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
+                              "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
+                              "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n");
         QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("mirale-render " MIRALE_VERSION "\n");
     }
 
@@ -513,6 +645,40 @@ private Q_SLOTS:
         QTest::newRow("smooth given a value")
             << QStringList{tm, QStringLiteral("--smooth=yes")} << 2
             << QStringLiteral("l'option « --smooth » ne prend pas de valeur") << allOutputs;
+        QTest::newRow("--fill without a photo")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("-o"), QStringLiteral("{dir}/out.jpg")} << 2
+            << QStringLiteral("l'option « --fill » attend au moins une photo") << allOutputs;
+        QTest::newRow("--fill and --fill-from")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"), QStringLiteral("--fill-from"),
+                           QStringLiteral("{dir}")}
+            << 2 << QStringLiteral("les options « --fill » et « --fill-from » ne vont pas ensemble") << allOutputs;
+        QTest::newRow("--cycle without a folder for the pages")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"), QStringLiteral("--cycle")}
+            << 2 << QStringLiteral("l'option « --cycle » demande l'option « --out-dir »") << allOutputs;
+        QTest::newRow("--batch with a single result")
+            << QStringList{tm, QStringLiteral("--batch"), QStringLiteral("{dir}/jobs.csv"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.jpg")}
+            << 2 << QStringLiteral("les options « --batch » et « -o » ne vont pas ensemble") << allOutputs;
+        QTest::newRow("--batch with --fill")
+            << QStringList{tm, QStringLiteral("--batch"), QStringLiteral("{dir}/jobs.csv"), QStringLiteral("--fill"),
+                           QStringLiteral("{dir}/red.jpg")}
+            << 2 << QStringLiteral("les options « --batch » et « --fill » ne vont pas ensemble") << allOutputs;
+        QTest::newRow("--watch without a folder for the pages")
+            << QStringList{tm, QStringLiteral("--watch"), QStringLiteral("{dir}")} << 2
+            << QStringLiteral("l'option « --watch » demande l'option « --out-dir »") << allOutputs;
+        QTest::newRow("pages into the watched folder")
+            << QStringList{tm, QStringLiteral("--watch"), QStringLiteral("{dir}"), QStringLiteral("--out-dir"),
+                           QStringLiteral("{dir}/shoot/..")}
+            << 2 << QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier") << allOutputs;
+        QTest::newRow("--copies without a sheet")
+            << QStringList{tm, QStringLiteral("--copies"), QStringLiteral("2")} << 2
+            << QStringLiteral("l'option « --copies » demande l'option « --sheet »") << allOutputs;
+        QTest::newRow("sheet size malformed")
+            << QStringList{tm, QStringLiteral("--sheet"), QStringLiteral("1200*1800")} << 2
+            << QStringLiteral("l'option « --sheet » attend une taille LARGEURxHAUTEUR en pixels") << allOutputs;
+        QTest::newRow("no copies") << QStringList{tm, QStringLiteral("--sheet=10x10"), QStringLiteral("--copies=0")}
+                                   << 2 << QStringLiteral("Le nombre de copies doit être compris entre 1 et 1000.")
+                                   << allOutputs;
         QTest::newRow("missing template argument")
             << QStringList{} << 2 << QStringLiteral("mirale-render : fichier template manquant\n") << allOutputs;
         QTest::newRow("two templates") << QStringList{tm, tm} << 2 << QStringLiteral("un seul fichier template")
@@ -535,6 +701,33 @@ private Q_SLOTS:
             << 2 << QStringLiteral("les options « --save-template » et « --export-package » désignent le même fichier")
             << QStringList{QStringLiteral("out.tm")};
 
+        QTest::newRow("more photos than free cells")
+            << QStringList{tm,
+                           QStringLiteral("--fill"),
+                           QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red.jpg")}
+            << 1 << QStringLiteral("Trop de photos : 4 photos pour 3 cases libres. Rien n'est écrit") << allOutputs;
+        QTest::newRow("explicit photo takes a cell from the filling")
+            << QStringList{tm,
+                           QStringLiteral("--photo"),
+                           QStringLiteral("10,10={dir}/red.jpg"),
+                           QStringLiteral("--fill"),
+                           QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red.jpg")}
+            << 1 << QStringLiteral("Trop de photos : 3 photos pour 2 cases libres.") << allOutputs;
+        QTest::newRow("folder to fill from missing")
+            << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/nofolder")} << 1
+            << QStringLiteral("Impossible de lire le dossier « {dir}/nofolder ».") << allOutputs;
+        QTest::newRow("sheet too small for the copies")
+            << QStringList{tm, QStringLiteral("--sheet"), QStringLiteral("1199x400"), QStringLiteral("--copies"),
+                           QStringLiteral("2")}
+            << 1
+            << QStringLiteral("La planche de 1199 x 400 pixels ne peut contenir que 1 copie(s) de la page de "
+                              "600 x 400 pixels, 2 demandées.")
+            << allOutputs;
         QTest::newRow("template file missing") << QStringList{QStringLiteral("{dir}/none.tm")} << 1
                                                << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;
         QTest::newRow("template file incorrect") << QStringList{QStringLiteral("{dir}/notjpeg.jpg")} << 1
