@@ -207,31 +207,30 @@ __attribute__((target("avx2"))) void verticalAvx2(const std::uint8_t *const *row
     }
 }
 
-// Two output pixels at a time, one in each 128-bit lane.
+// Four taps at a time: two pixels' channel pairs in each 128-bit lane.
 __attribute__((target("avx2"))) void horizontalAvx2(const std::int16_t *mid, const int *first,
                                                     const std::int32_t *coefficients, int pairs, int width, QRgb *out)
 {
-    const __m256i round = _mm256_set1_epi32(1 << (kHorizontalShift - 1));
-    int i = 0;
-    for (; i + 1 < width; i += 2) {
-        const std::int16_t *p0 = mid + 4 * std::ptrdiff_t(first[i]), *p1 = mid + 4 * std::ptrdiff_t(first[i + 1]);
-        const std::int32_t *c0 = coefficients + std::ptrdiff_t(i) * pairs, *c1 = c0 + pairs;
+    const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (int i = 0; i < width; ++i) {
+        const std::int16_t *p = mid + 4 * std::ptrdiff_t(first[i]);
+        const std::int32_t *c = coefficients + std::ptrdiff_t(i) * pairs;
         __m256i sum = _mm256_setzero_si256();
-        for (int t = 0; t < pairs; ++t) {
-            const __m256i two = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(p1 + 8 * t),
-                                                    reinterpret_cast<const __m128i *>(p0 + 8 * t));
-            const __m256i pairsOfChannels = _mm256_unpacklo_epi16(two, _mm256_srli_si256(two, 8));
-            const __m256i c = _mm256_setr_m128i(_mm_set1_epi32(c0[t]), _mm_set1_epi32(c1[t]));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairsOfChannels, c));
+        int t = 0;
+        for (; t + 1 < pairs; t += 2) {
+            const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 8 * t));
+            const __m256i twoPairs = _mm256_permutevar8x32_epi32(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(c + t))), spread);
+            sum = _mm256_add_epi32(
+                sum, _mm256_madd_epi16(_mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8)), twoPairs));
         }
-        sum = _mm256_srai_epi32(_mm256_add_epi32(sum, round), kHorizontalShift);
-        const __m256i words = _mm256_packs_epi32(sum, sum);
-        const __m256i bytes = _mm256_packus_epi16(words, words);
-        out[i] = QRgb(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))) | 0xFF000000u;
-        out[i + 1] = QRgb(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1))) | 0xFF000000u;
+        __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        if (t < pairs) {
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8 * t));
+            total = _mm_add_epi32(total, _mm_madd_epi16(channelPairs(two), _mm_set1_epi32(c[t])));
+        }
+        out[i] = packPixel(total);
     }
-    if (i < width)
-        horizontalSse2(mid, first + i, coefficients + std::ptrdiff_t(i) * pairs, pairs, width - i, out + i);
 }
 
 #endif
