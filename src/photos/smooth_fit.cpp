@@ -11,17 +11,21 @@
 #include <vector>
 
 // The smooth fit decodes at a reduced size with libjpeg-turbo's scaled IDCT
-// and resamples with libswscale (Lanczos when shrinking, bicubic when
-// enlarging). libswscale was chosen by measurement, with a 6000 x 4000 zone
-// plate shrunk to 1200 x 800 and 24-megapixel photos:
+// and resamples the decoded rows as they come with resampler.h (Lanczos-3
+// when shrinking, bicubic when enlarging). The filter was measured with a
+// 6000 x 4000 zone plate shrunk to 1200 x 800 and 24-megapixel photos:
 // - Qt's smooth scaling averages areas: the fine rings alias (standard
 //   deviation 8.1 grey levels over a flat-looking area, 4 at most wanted)
 //   and it stays 26.6 dB away from a Lanczos resize;
-// - libvips' Lanczos-3 reduce is as good but slower (431 ms against 394 ms
-//   for 24 MP into 3375 x 2250 on one core);
-// - libswscale's Lanczos from a half-size decode leaves 0.05 grey levels of
-//   aliasing, keeps all the coarse contrast and is 49 dB from libvips'
-//   Lanczos-3 resize.
+// - libswscale's Lanczos leaves no aliasing but took 195 to 280 ms for the
+//   3555 x 4000 band of a 2000 x 2250 cell (93 to 118 ms in planar RGB), as
+//   long as decoding it: a 12-photo page took twice as long smooth as plain,
+//   2.2 times faster than libvips where 3 times was wanted; libvips' own
+//   Lanczos-3 reduce is slower still;
+// - our Lanczos-3 in fixed point does that band in 35 ms (AVX2, 60 ms SSE2),
+//   the page 1.1 times the plain one, 4 times faster than libvips; from a
+//   half-size decode it leaves 0.03 grey levels of aliasing, keeps all the
+//   coarse contrast and is 49 dB from libvips' Lanczos-3 resize.
 
 namespace mirale {
 
@@ -32,8 +36,9 @@ namespace {
 // smallest one that leaves at least twice the scaled size (redim) in both
 // directions is taken, since the reduced IDCT is a poor low-pass filter:
 // measured on a zone plate 6000 x 4000 into 1200 x 800, a 1/4 decode then
-// Lanczos left fine rings of 15 grey levels standard deviation (aliasing),
-// a 1/2 decode then Lanczos 0.05.
+// Lanczos-3 left fine rings of 15.5 grey levels standard deviation
+// (aliasing), a 1/2 decode then Lanczos-3 0.03; on real photos the 1/4
+// decode fell to 31.6 dB from a Lanczos-3 resize, where 35 is wanted.
 void chooseScale(JpegPhoto &photo, std::int64_t storedRedimWidth, std::int64_t storedRedimHeight)
 {
     for (const int eighths : {1, 2, 4}) {
