@@ -3,9 +3,12 @@
 // a 24-megapixel 4:2:0 photo, generated here, into cells from 1/50 of its
 // area up to its own size, plus a tall and a wide cell where the cover crop
 // discards columns or rows; and the smooth fit into cells of 1/25 of its
-// area, of 0.9 times its sides and of its own size.
+// area, of 0.9 times its sides and of its own size. Then the smooth fit's
+// resampling alone, on each of its code paths: the band a half-size decode
+// of such a photo gives for a 2000 x 2250 cell (3555 x 4000), from memory.
 #include "big_photo.h"
 #include "photos/photo_placement.h"
+#include "photos/resampler.h"
 
 #include <QFile>
 #include <QImage>
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -93,5 +97,34 @@ void BM_PlaceSmooth(benchmark::State &state)
 }
 // 1/25 of the area, 0.9 times the sides, the full size.
 BENCHMARK(BM_PlaceSmooth)->Arg(200)->Arg(900)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ResampleBand(benchmark::State &state)
+{
+    const auto codes = mirale::resampleCodes();
+    if (std::size_t(state.range(0)) >= codes.size()) {
+        state.SkipWithError("this processor lacks the instructions");
+        return;
+    }
+    constexpr int inWidth = 3555, inHeight = 4000;
+    QImage band(inWidth, inHeight, QImage::Format_RGB32);
+    for (int y = 0; y < inHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(band.scanLine(y));
+        for (int x = 0; x < inWidth; ++x)
+            line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (x * y) & 255);
+    }
+    QImage out(2000, 2250, QImage::Format_RGB32);
+    for (auto _ : state) {
+        int y = 0;
+        mirale::resample(
+            inWidth, inHeight, inWidth, 0,
+            [&](QRgb *row) { std::memcpy(row, band.constScanLine(y++), std::size_t(inWidth) * 4); }, out,
+            codes[std::size_t(state.range(0))]);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    static const char *const names[] = {"portable", "SSE2", "AVX2"};
+    state.SetLabel(names[state.range(0)]);
+}
+// The portable path, SSE2, AVX2.
+BENCHMARK(BM_ResampleBand)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

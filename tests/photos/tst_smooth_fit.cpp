@@ -4,7 +4,6 @@
 #include "image_compare.h"
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_photo.h"
-#include "model/error.h"
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -113,7 +112,7 @@ private Q_SLOTS:
     void photosStandUpright();
     void fineDetailDoesNotAlias();
     void enlargingShowsNoBlocks();
-    void enlargementBeyondTheResamplerIsRefused();
+    void aThinPhotoFillsAVeryWideCell();
 
 private:
     QTemporaryDir m_dir;
@@ -271,18 +270,22 @@ void TestSmoothFit::enlargingShowsNoBlocks()
     QVERIFY2(step <= 3, qPrintable(QString::number(step)));
 }
 
-// libswscale cannot enlarge one pixel some thousands of times: a photo one
-// pixel wide in a very wide cell is refused with a message, never crashes.
-void TestSmoothFit::enlargementBeyondTheResamplerIsRefused()
+// A photo one pixel wide in a very wide cell: its one column enlarged some
+// thousands of times: each row of the cell one colour, that of the photo's
+// middle rows.
+void TestSmoothFit::aThinPhotoFillsAVeryWideCell()
 {
     const QString path =
         writeJpeg(m_dir.filePath(QStringLiteral("thin.jpg")), 1, 300, 90, [](int, int y) { return grey(y); });
-    QCOMPARE(fitPhoto(path, 3000, 4, Resampling::Smooth).size(), QSize(3000, 4));
-    try {
-        fitPhoto(path, 65500, 4, Resampling::Smooth);
-        QFAIL("placed");
-    } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Lissage impossible pour cette photo."));
+    for (const QSize cell : {QSize(3000, 4), QSize(65500, 4)}) {
+        const QImage smooth = fitPhoto(path, cell.width(), cell.height(), Resampling::Smooth);
+        QCOMPARE(smooth.size(), cell);
+        for (int y = 0; y < cell.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(smooth.constScanLine(y));
+            QVERIFY(std::all_of(line, line + cell.width(), [&](QRgb p) { return p == line[0]; }));
+        }
+        QVERIFY2(std::abs(qGreen(smooth.pixel(0, 0)) - 150) <= 4,
+                 qPrintable(QString::number(qGreen(smooth.pixel(0, 0)))));
     }
 }
 
