@@ -155,7 +155,8 @@ void PageSizeDialog::takeSettings()
     m_updating = true;
     unitBox->setCurrentIndex(static_cast<int>(std::ranges::find(kPageUnits, stored) - std::begin(kPageUnits)));
     if (dpi != dotsPerInch() || m_paperWidth <= 0) {
-        // Another resolution: the pixels stay, their size on paper changes.
+        // The first time, or another resolution: the pixels stay, their size
+        // on paper follows.
         dpiEdit->setSpinValue(dpi);
         presetBox->setCurrentIndex(0);
         m_presetShown = 0;

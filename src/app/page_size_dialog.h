@@ -29,27 +29,27 @@ class EditorWindow;
 // The resolution starts at the print settings' one at each opening; the
 // unit chosen last is remembered with them.
 //
-// designer name | member          | what it does
-// Form3         | (the dialog)    |
-// Label1        | titleLabel      | "Définition de la taille du template :"
-// Label2        | widthLabel      | "Largeur :"
-// Label3        | heightLabel     | "Hauteur :"
-// SpinEdit1     | widthEdit       | page width in template pixels, 100 to 10000
-// SpinEdit2     | heightEdit      | page height in template pixels, 100 to 10000
-// Button1       | okButton        | "OK": a new page of that size in the editor
-// Button2       | cancelButton    | "Annuler"
-// PresetLabel   | presetLabel     | "Format :"
-// PresetBox     | presetBox       | "Personnalisé", then the usual print formats
-// WidthPixels   | widthPixels     | "pixels" after the width
-// HeightPixels  | heightPixels    | "pixels" after the height
-// WidthInUnit   | widthInUnitEdit | the width in the unit (hidden in pixels)
-// HeightInUnit  | heightInUnitEdit| the height in the unit (hidden in pixels)
-// UnitLabel     | unitLabel       | "Unité :"
-// UnitBox       | unitBox         | pixels, mm, cm, pouces
-// DpiLabel      | dpiLabel        | "Résolution :"
-// DpiEdit       | dpiEdit         | pixels to the inch on paper, 1 to 65535
-// DpiUnit       | dpiUnit         | "dpi"
-// MessageLabel  | messageLabel    | why a size was refused, in red
+// designer name | member           | what it does
+// Form3         | (the dialog)     |
+// Label1        | titleLabel       | "Définition de la taille du template :"
+// Label2        | widthLabel       | "Largeur :"
+// Label3        | heightLabel      | "Hauteur :"
+// SpinEdit1     | widthEdit        | page width in template pixels, 100 to 10000
+// SpinEdit2     | heightEdit       | page height in template pixels, 100 to 10000
+// Button1       | okButton         | "OK": a new page of that size in the editor
+// Button2       | cancelButton     | "Annuler"
+// PresetLabel   | presetLabel      | "Format :"
+// PresetBox     | presetBox        | "Personnalisé", then the usual print formats
+// WidthPixels   | widthPixels      | "pixels" after the width
+// HeightPixels  | heightPixels     | "pixels" after the height
+// WidthInUnit   | widthInUnitEdit  | the width in the unit (hidden in pixels)
+// HeightInUnit  | heightInUnitEdit | the height in the unit (hidden in pixels)
+// UnitLabel     | unitLabel        | "Unité :"
+// UnitBox       | unitBox          | pixels, mm, cm, pouces
+// DpiLabel      | dpiLabel         | "Résolution :"
+// DpiEdit       | dpiEdit          | pixels to the inch on paper, 1 to 65535
+// DpiUnit       | dpiUnit          | "dpi"
+// MessageLabel  | messageLabel     | why a size was refused, in red
 class PageSizeDialog : public QDialog
 {
     Q_OBJECT
