@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_units.h"
 #include "model/template_model.h"
 
 #include <QDialog>
 
+#include <memory>
+
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+class QSettings;
 
 namespace mirale {
 
@@ -16,33 +22,79 @@ class EditorWindow;
 // "Définition de la taille du template": the page size of a new template.
 // "OK" stays open, disabled, under the editor it opens until that closes.
 //
-// designer name | member        | what it does
-// Form3         | (the dialog)  |
-// Label1        | titleLabel    | "Définition de la taille du template :"
-// Label2        | widthLabel    | "Largeur :"
-// Label3        | heightLabel   | "Hauteur :"
-// SpinEdit1     | widthEdit     | page width in template pixels, 100 to 10000
-// SpinEdit2     | heightEdit    | page height in template pixels, 100 to 10000
-// Button1       | okButton      | "OK": a new page of that size in the editor
-// Button2       | cancelButton  | "Annuler"
+// The pixel fields are what the page gets. The size on paper (in the chosen
+// unit, at the resolution) follows them, and drives them when it is typed, a
+// format is chosen or the resolution changes. A size that would go beyond
+// 100 to 10000 pixels leaves the pixel fields as they were and says why.
+// The resolution starts at the print settings' one at each opening; the
+// unit chosen last is remembered with them.
+//
+// designer name | member           | what it does
+// Form3         | (the dialog)     |
+// Label1        | titleLabel       | "Définition de la taille du template :"
+// Label2        | widthLabel       | "Largeur :"
+// Label3        | heightLabel      | "Hauteur :"
+// SpinEdit1     | widthEdit        | page width in template pixels, 100 to 10000
+// SpinEdit2     | heightEdit       | page height in template pixels, 100 to 10000
+// Button1       | okButton         | "OK": a new page of that size in the editor
+// Button2       | cancelButton     | "Annuler"
+// PresetLabel   | presetLabel      | "Format :"
+// PresetBox     | presetBox        | "Personnalisé", then the usual print formats
+// WidthPixels   | widthPixels      | "pixels" after the width
+// HeightPixels  | heightPixels     | "pixels" after the height
+// WidthInUnit   | widthInUnitEdit  | the width in the unit (hidden in pixels)
+// HeightInUnit  | heightInUnitEdit | the height in the unit (hidden in pixels)
+// UnitLabel     | unitLabel        | "Unité :"
+// UnitBox       | unitBox          | pixels, mm, cm, pouces
+// DpiLabel      | dpiLabel         | "Résolution :"
+// DpiEdit       | dpiEdit          | pixels to the inch on paper, 1 to 65535
+// DpiUnit       | dpiUnit          | "dpi"
+// MessageLabel  | messageLabel     | why a size was refused, in red
 class PageSizeDialog : public QDialog
 {
     Q_OBJECT
 public:
     PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidget *parent = nullptr);
+    ~PageSizeDialog() override;
+
+    // Where the print resolution is read and the unit remembered (tests give
+    // a file of their own).
+    void setSettingsStore(std::unique_ptr<QSettings> store);
 
     void createPage();
+    PageUnit unit() const;
+    int dotsPerInch() const;
 
     QLabel *titleLabel, *widthLabel, *heightLabel;
     SpinEdit *widthEdit, *heightEdit;
     QPushButton *okButton, *cancelButton;
+    QLabel *presetLabel, *widthPixels, *heightPixels, *unitLabel, *dpiLabel, *dpiUnit, *messageLabel;
+    QComboBox *presetBox, *unitBox;
+    QDoubleSpinBox *widthInUnitEdit, *heightInUnitEdit;
+    SpinEdit *dpiEdit;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void onPixelsTyped();
+    void onSizeInUnitTyped();
+    void onPresetChosen(int index);
+    void onUnitChosen(int index);
+    void onDpiChanged();
+    // Sets the pixel fields to the paper size at the resolution, when they
+    // stay within their range; says why not otherwise. False when refused.
+    bool pixelsFromPaper(double widthInches, double heightInches);
+    void showSizeInUnit();
+    void takeSettings();
+
     TemplateModel &m_model;
     EditorWindow &m_editor;
+    std::unique_ptr<QSettings> m_store;
+    // The size on paper in inches, as last chosen or typed (not rounded).
+    double m_paperWidth = 0, m_paperHeight = 0;
+    int m_presetShown = 0;
+    bool m_updating = false;
 };
 
 } // namespace mirale

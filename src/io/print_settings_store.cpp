@@ -12,6 +12,23 @@ const QString kQuality = QStringLiteral("print/jpegQuality");
 const QString kSubsampling = QStringLiteral("print/chromaSubsampling");
 const QString kDotsPerInch = QStringLiteral("print/dotsPerInch");
 const QString kMinimumDotsPerInch = QStringLiteral("print/minimumDpi");
+const QString kPageUnit = QStringLiteral("page/unit");
+
+// How each unit is written in the file.
+QString unitKey(PageUnit unit)
+{
+    switch (unit) {
+    case PageUnit::Pixels:
+        return QStringLiteral("px");
+    case PageUnit::Millimetres:
+        return QStringLiteral("mm");
+    case PageUnit::Centimetres:
+        return QStringLiteral("cm");
+    case PageUnit::Inches:
+        return QStringLiteral("in");
+    }
+    return {};
+}
 
 // A stored whole number in plain decimal, or `fallback` when it is anything
 // else or `problem` finds fault with it.
@@ -63,5 +80,16 @@ void savePrintSettings(QSettings &store, const PrintSettings &settings)
     store.setValue(kDotsPerInch, settings.jpeg.dotsPerInch);
     store.setValue(kMinimumDotsPerInch, settings.minimumDotsPerInch);
 }
+
+PageUnit loadPageUnit(const QSettings &store)
+{
+    const QString stored = store.value(kPageUnit).toString().trimmed();
+    for (PageUnit unit : kPageUnits)
+        if (stored == unitKey(unit))
+            return unit;
+    return PageUnit::Pixels;
+}
+
+void savePageUnit(QSettings &store, PageUnit unit) { store.setValue(kPageUnit, unitKey(unit)); }
 
 } // namespace mirale

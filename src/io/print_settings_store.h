@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/print_settings.h"
+#include "model/print_units.h"
 
 #include <QSettings>
 
@@ -20,5 +21,11 @@ std::unique_ptr<QSettings> userSettings();
 PrintSettings loadPrintSettings(const QSettings &store);
 // Stores them for the next run (written to disk when `store` syncs or goes).
 void savePrintSettings(QSettings &store, const PrintSettings &settings);
+
+// The unit page sizes were last shown in, chosen in the size dialog, for the
+// editor to show positions in too; pixels when none was chosen yet or the
+// stored value is unknown.
+PageUnit loadPageUnit(const QSettings &store);
+void savePageUnit(QSettings &store, PageUnit unit);
 
 } // namespace mirale

@@ -6,7 +6,8 @@
 # over another, one taken out, two dragged in from another program, one
 # dragged to the empty cell and back, one moved inside its cell and back),
 # refuse to close, write the result, export the
-# package, reopen, import, export again. The editor is closed as a user does,
+# package, reopen, import, export again; last, a page made from the
+# "A4 paysage" format. The editor is closed as a user does,
 # with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
 # Screenshots of every step are kept in OUT_DIR.
@@ -290,6 +291,25 @@ for n in 0 1 2; do
 done
 close_editor
 editor_open && fail "the exported editor should close at once"
+settle 0.5
+
+# 9. Créer un template from the "A4 paysage" format: 3508 x 2480 at 300 dpi.
+click $((lx + 300)) $((ly + 60))
+dialog=$(window 'Définition de la taille du template')
+[ -n "$dialog" ] || fail "no size dialog"
+geometry "$dialog"
+click $((X + 240)) $((Y + 73)) # the list of formats opens
+xdotool type --delay 20 "A4 pa"; settle 0.5; key Return
+shot size-dialog-a4
+click $((X + 370)) $((Y + 236))
+settle 1.5
+find_editor
+at 1000 46
+choose "Enregistrer le template" "$out/a4.tm"
+answer a4-saved
+[ "$(head -2 "$out/a4.tm" | tr -d '\r' | tr '\n' ' ')" = "3508 2480 " ] || fail "A4 paysage size: $(head -2 "$out/a4.tm")"
+close_editor
+editor_open && fail "the saved editor should close at once"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 rm -rf "$work"
