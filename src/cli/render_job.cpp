@@ -12,6 +12,7 @@
 #include "io/working_place.h"
 #include "model/error.h"
 #include "photos/bitmap_reuse.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -61,14 +63,25 @@ void putInPlace(const QString &built, const QString &output)
         copyPackage(built, dest);
 }
 
-// One placement; its failure names the photo.
-image placeRequest(const Placement &request, Resampling resampling)
+// One placement; its failure names the photo. A photo that prints below
+// the minimum resolution is named on stderr, and placed all the same.
+image placeRequest(const Placement &request, const PrintSettings &print)
 {
+    image placed;
     try {
-        return photoIntoCell(request.path, request.cell, resampling);
+        placed = photoIntoCell(request.path, request.cell, print.resampling);
     } catch (...) {
         throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
     }
+    const int printed = printResolution(placed, print.jpeg.dotsPerInch);
+    if (printed < print.minimumDotsPerInch) {
+        // One write per line: the photos are placed on several threads.
+        const QByteArray line = QStringLiteral("%1 : %2\n")
+                                    .arg(request.path, lowResolutionWarning(printed, print.jpeg.dotsPerInch))
+                                    .toLocal8Bit();
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    }
+    return placed;
 }
 
 using Placements = OrderedJobs<image>;
@@ -125,11 +138,12 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
 // request in command-line order is thrown. With `dropEncoded`, a photo's
 // bitmap is let go as soon as the encoder is past its cell (the caller needs
 // the records no more), so that later photos can reuse its memory.
-std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Placement> &photos, Resampling resampling,
-                                  std::unique_ptr<ResultWriter> *writer, QString *writerError, bool dropEncoded = false)
+std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Placement> &photos,
+                                  const PrintSettings &print, std::unique_ptr<ResultWriter> *writer,
+                                  QString *writerError, bool dropEncoded = false)
 {
     const std::vector<Placement> &cells = photos;
-    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], resampling); });
+    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], print); });
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -233,7 +247,7 @@ std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, const std::
         if (dropEncoded)
             reuse.emplace();
         std::vector<image> placed =
-            placeAndEncode(model, placements, o.print.resampling, &result.writer, &result.error, dropEncoded);
+            placeAndEncode(model, placements, o.print, &result.writer, &result.error, dropEncoded);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
@@ -327,17 +341,17 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
     return out;
 }
 
-std::vector<image> placePhotos(const std::vector<Placement> &photos, Resampling resampling)
+std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print)
 {
-    return placeAndEncode(TemplateModel(), photos, resampling, nullptr, nullptr);
+    return placeAndEncode(TemplateModel(), photos, print, nullptr, nullptr);
 }
 
-std::vector<Placed> placeEach(const std::vector<Placement> &photos, Resampling resampling)
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print)
 {
     OrderedJobs<Placed> jobs(photos.size(), [&](std::size_t i) {
         Placed out;
         try {
-            out.photo = placeRequest(photos[i], resampling);
+            out.photo = placeRequest(photos[i], print);
         } catch (...) {
             out.error = reasonOf(std::current_exception());
         }
@@ -402,7 +416,7 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
                 sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
             const std::vector<Placement> requests = requestPlacements(model, o.photos);
             base.cells = freeCells(model, requests);
-            std::vector<image> placed = placePhotos(requests, o.print.resampling);
+            std::vector<image> placed = placePhotos(requests, o.print);
             std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
         } catch (...) {
             problem = RenderOutcome{1, reasonOf(std::current_exception())};
@@ -432,14 +446,14 @@ void renderPage(const PageBase &base, const QStringList &photos, const QString &
 {
     const std::vector<Placement> placements = fillPlacements(base.cells, photos);
     if (base.sheet.wanted()) {
-        writePage(base, placePhotos(placements, base.print.resampling), output);
+        writePage(base, placePhotos(placements, base.print), output);
         return;
     }
     std::unique_ptr<ResultWriter> writer =
         std::make_unique<ResultWriter>(output, base.model, base.palette, base.print.jpeg);
     QString writerError;
     const BitmapReuse reuse;
-    placeAndEncode(base.model, placements, base.print.resampling, &writer, &writerError, true);
+    placeAndEncode(base.model, placements, base.print, &writer, &writerError, true);
     if (!writer)
         throw Error(writerError);
     writer->commit();

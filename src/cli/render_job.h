@@ -36,7 +36,7 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 // pixels computed the `resampling` way. The decodes are independent, so
 // they run on all cores. Throws Error with the photo's path and the decoder's
 // reason for the first failing placement in order.
-std::vector<image> placePhotos(const std::vector<Placement> &photos, Resampling resampling = Resampling::Plain);
+std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {});
 
 // The JPEG files of a folder, sorted by name (--fill-from, --watch). Throws
 // Error when the folder cannot be read.
@@ -75,7 +75,7 @@ struct Placed
     QString error;
 };
 // Each placement on all cores, a failure touching no other one.
-std::vector<Placed> placeEach(const std::vector<Placement> &photos, Resampling resampling);
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print);
 
 // Writes the page of `base` with these photos added, as a whole file or not
 // at all. Throws Error.

@@ -121,11 +121,12 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
         hasValue = true;
     }
     static const QStringList withValue = {
-        QStringLiteral("--package"),        QStringLiteral("--photo"), QStringLiteral("--save-template"),
-        QStringLiteral("--export-package"), QStringLiteral("-o"),      QStringLiteral("--quality"),
-        QStringLiteral("--subsampling"),    QStringLiteral("--dpi"),   QStringLiteral("--fill"),
-        QStringLiteral("--fill-from"),      QStringLiteral("--batch"), QStringLiteral("--watch"),
-        QStringLiteral("--out-dir"),        QStringLiteral("--sheet"), QStringLiteral("--copies")};
+        QStringLiteral("--package"),        QStringLiteral("--photo"),     QStringLiteral("--save-template"),
+        QStringLiteral("--export-package"), QStringLiteral("-o"),          QStringLiteral("--quality"),
+        QStringLiteral("--subsampling"),    QStringLiteral("--dpi"),       QStringLiteral("--min-dpi"),
+        QStringLiteral("--fill"),           QStringLiteral("--fill-from"), QStringLiteral("--batch"),
+        QStringLiteral("--watch"),          QStringLiteral("--out-dir"),   QStringLiteral("--sheet"),
+        QStringLiteral("--copies")};
     if (isFlag(name)) {
         if (hasValue) {
             cl.error = QStringLiteral("l'option %1 ne prend pas de valeur").arg(quoted(name));
@@ -197,6 +198,8 @@ bool applyPrintOption(const OptionValue &option, CommandLine &cl)
         return setNumber(print.jpeg.quality, option, qualityProblem, cl);
     if (option.name == QLatin1String("--dpi"))
         return setNumber(print.jpeg.dotsPerInch, option, dotsPerInchProblem, cl);
+    if (option.name == QLatin1String("--min-dpi"))
+        return setNumber(print.minimumDotsPerInch, option, dotsPerInchProblem, cl);
     if (option.value == QLatin1String("420") || option.value == QLatin1String("444")) {
         print.jpeg.subsampling =
             option.value == QLatin1String("444") ? ChromaSubsampling::Yuv444 : ChromaSubsampling::Yuv420;
@@ -271,7 +274,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
     const QString &value = option.value;
     RenderOptions &o = cl.options;
     static const QStringList printOptions = {QStringLiteral("--smooth"), QStringLiteral("--quality"),
-                                             QStringLiteral("--subsampling"), QStringLiteral("--dpi")};
+                                             QStringLiteral("--subsampling"), QStringLiteral("--dpi"),
+                                             QStringLiteral("--min-dpi")};
     static const QStringList sheetOptions = {QStringLiteral("--sheet"), QStringLiteral("--copies"),
                                              QStringLiteral("--cut-marks"), QStringLiteral("--cycle")};
     if (printOptions.contains(name) || sheetOptions.contains(name)) {
@@ -452,6 +456,7 @@ QString usageText()
                           "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                           "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
                           "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
+                          "                      [--min-dpi N]\n"
                           "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
                           "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
                           "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
@@ -503,7 +508,10 @@ QString usageText()
                           "  --subsampling 420|444      sous-échantillonnage des couleurs : 420 pour les photos,\n"
                           "                             444 pour les traits fins colorés [420] ;\n"
                           "  --dpi N                    résolution d'impression inscrite dans le fichier, de 1\n"
-                          "                             à 65535 points par pouce [300].\n"
+                          "                             à 65535 points par pouce [300] ;\n"
+                          "  --min-dpi N                résolution en dessous de laquelle une photo est signalée\n"
+                          "                             sur la sortie d'erreur (« Résolution faible »), sans\n"
+                          "                             changer le code de retour [150].\n"
                           "Autres options :\n"
                           "  -h, --help                 affiche cette aide ;\n"
                           "  --version                  affiche la version.\n"

@@ -136,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(QStringLiteral("jobs/out"))));
         const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
                               QStringLiteral("450,200={dir}/magenta.jpg"), QStringLiteral("--batch"),
-                              QStringLiteral("{dir}/jobs/jobs.csv")});
+                              QStringLiteral("{dir}/jobs/jobs.csv"), QStringLiteral("--min-dpi"),
+                              QStringLiteral("1")}); // colour patches: no resolution warnings
         QCOMPARE(r.exitCode, 1);
         const QString dir = m_dir.path();
         for (const QString &expected :

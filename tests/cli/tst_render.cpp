@@ -149,7 +149,9 @@ private Q_SLOTS:
                               QStringLiteral("--photo"), QStringLiteral("100,100={dir}/red.jpg"),
                               QStringLiteral("--photo=100,300={dir}/green.jpg"), QStringLiteral("--photo"),
                               QStringLiteral("450,200={dir}/yellow.jpg"), QStringLiteral("--photo"),
-                              QStringLiteral("500,50={dir}/magenta.jpg")});
+                              QStringLiteral("500,50={dir}/magenta.jpg"),
+                              // Colour patches, not photos: their print resolution is not the point here.
+                              QStringLiteral("--min-dpi"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(r.err.isEmpty());
         QVERIFY(m_filled.load(path(QStringLiteral("filled.jpg")), "JPG"));
@@ -506,6 +508,7 @@ private Q_SLOTS:
                               "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                               "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
                               "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
+                              "                      [--min-dpi N]\n"
                               "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
                               "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
                               "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
@@ -521,6 +524,40 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
+    }
+
+    // A photo printing below the minimum resolution is named on stderr with
+    // the editor's warning; the page is written all the same.
+    void lowResolutionWarning_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("warning"); // empty: none
+        // 64 x 48 covering the cell around (100, 100): 300 x 48 / cell height.
+        QTest::newRow("at 300 dpi") << QStringList()
+                                    << QStringLiteral("Résolution faible : %1 dpi à l'impression (300 dpi demandés)");
+        QTest::newRow("at 150 dpi") << QStringList{QStringLiteral("--dpi"), QStringLiteral("150")}
+                                    << QStringLiteral("Résolution faible : %1 dpi à l'impression (150 dpi demandés)");
+        QTest::newRow("threshold lowered") << QStringList{QStringLiteral("--min-dpi=5")} << QString();
+    }
+    void lowResolutionWarning()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, warning);
+        const Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
+                                         QStringLiteral("100,100={dir}/red.jpg"), QStringLiteral("-o"),
+                                         QStringLiteral("{dir}/low.jpg")}
+                             + options);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("low.jpg"))));
+        if (warning.isEmpty()) {
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+            return;
+        }
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(path(QStringLiteral("red.jpg")) + QStringLiteral(" : Résolution faible : ")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(warning.section(QStringLiteral("%1"), 1)), qPrintable(lines[0]));
     }
 
     // The print options in their range, both ways of giving a value.
