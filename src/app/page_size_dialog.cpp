@@ -272,6 +272,13 @@ void PageSizeDialog::createPage()
     widthEdit->setSpinValue(widthEdit->spinValue());
     heightEdit->setSpinValue(heightEdit->spinValue());
 
+    // The resolution chosen for the page is the one its result declares.
+    PrintSettings print = loadPrintSettings(*m_store);
+    if (print.jpeg.dotsPerInch != dpiEdit->spinValue()) {
+        print.jpeg.dotsPerInch = dpiEdit->spinValue();
+        savePrintSettings(*m_store, print);
+    }
+
     m_model.mode = Mode::Create;
     m_model.largeur = widthEdit->spinValue();
     m_model.hauteur = heightEdit->spinValue();

@@ -18,6 +18,7 @@
 #include "io/print_settings_store.h"
 #include "io/working_place.h"
 #include "model/error.h"
+#include "model/print_units.h"
 #include "model/rounding.h"
 #include "photos/framing.h"
 #include "photos/photo_placement.h"
@@ -34,6 +35,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -56,6 +58,20 @@ namespace mirale {
 namespace {
 
 constexpr int kZoomStep = 10;
+
+// "Position : 1754, 620 pixels", then the same in the page's unit at the
+// print resolution: "(148,5 × 52,5 mm)".
+QString positionText(int X, int Y, PageUnit unit, int dpi)
+{
+    QString text = QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y);
+    if (unit == PageUnit::Pixels)
+        return text;
+    const QLocale french(QLocale::French);
+    const auto shown = [&](int v) {
+        return french.toString(shownSize(fromPixels(v, unit, dpi), unit), 'f', unitDecimals(unit));
+    };
+    return text + QStringLiteral(" (%1 × %2 %3)").arg(shown(X), shown(Y), unitName(unit));
+}
 
 // The "Action" list, in EditAction order.
 const char *const kActions[] = {
@@ -209,7 +225,7 @@ void EditorWindow::buildPanel()
                       {"SpinEdit1", 918, 157, 121, 22},
                       {"Button1", 901, 3, 153, 25},
                       {"Button2", 901, 34, 153, 25},
-                      {"positionLabel", 800, 200, 254, 13},
+                      {"positionLabel", 521, 186, 520, 13},
                   });
 
     // Tab order as designed: colour, thickness, zoom, action, then the buttons.
@@ -408,6 +424,10 @@ void EditorWindow::setUpForMode()
 {
     exportPackageButton->hide();
     importPackageButton->hide();
+    // The size dialog may have changed the print resolution and the unit.
+    m_print = loadPrintSettings(*m_printStore);
+    m_pageUnit = loadPageUnit(*m_printStore);
+    showPrintSettings();
 
     bool closeAfter = false;
     if (m_model.mode == Mode::Create) {
@@ -641,7 +661,7 @@ void EditorWindow::onCanvasHover(int x, int y)
         m_guide.reset();
     } else {
         const int X = toTemplate(x, ratio()), Y = toTemplate(y, ratio());
-        positionLabel->setText(QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y));
+        positionLabel->setText(positionText(X, Y, m_pageUnit, m_print.jpeg.dotsPerInch));
         m_guide = plannedLine(m_model, selectedAction(), X, Y);
     }
     const QRect after = guideRect();

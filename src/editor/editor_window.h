@@ -5,6 +5,7 @@
 #include "editor/package_commands.h"
 #include "model/cell_bounds.h"
 #include "model/print_settings.h"
+#include "model/print_units.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
@@ -229,6 +230,7 @@ private:
     QTimer *m_zoomRest;
     // The line the selected adding action would add under the mouse.
     std::optional<ligne> m_guide;
+    PageUnit m_pageUnit = PageUnit::Pixels; // the size dialog's, for the mouse position
     std::unique_ptr<QSettings> m_printStore;
     PrintSettings m_print;
 };

@@ -7,7 +7,7 @@
 # dragged to the empty cell and back, one moved inside its cell and back),
 # refuse to close, write the result, export the
 # package, reopen, import, export again; last, a page made from the
-# "A4 paysage" format. The editor is closed as a user does,
+# "A4 paysage" format, split in three. The editor is closed as a user does,
 # with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
 # Screenshots of every step are kept in OUT_DIR.
@@ -105,13 +105,17 @@ find_canvas() {
 }
 press() { click $((canvas_x + $1)) $((canvas_y + $2)); } # template pixels at zoom 100
 # The colour on screen at template pixel (x, y).
-page_pixel() { import -window root "$work/page.png"; pixel "$work/page.png" $((canvas_x + $1)) $((canvas_y + $2)); }
+# The mouse goes off the page first: over the page it shows the guide of
+# the line it would add.
+away() { xdotool mousemove 1590 995; settle 0.3; }
+page_pixel() { away; import -window root "$work/page.png"; pixel "$work/page.png" $((canvas_x + $1)) $((canvas_y + $2)); }
 # Radio items of the "Action" list, found from the list's own first item.
 action() { click "$action_x" $((action_y + $1 * action_step)); }
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # A hash of what the screen shows of template rectangle W x H at (x, y).
 page_area() {
+    away
     import -window root "$work/area.png"
     convert "$work/area.png" -crop "$3x$4+$((canvas_x + $1))+$((canvas_y + $2))" -format '%#' info:
 }
@@ -303,11 +307,18 @@ xdotool type --delay 20 "A4 pa"; settle 0.5; key Return
 shot size-dialog-a4
 click $((X + 370)) $((Y + 236))
 settle 1.5
-find_editor
+find_canvas
+# Split into three with the page's menu: full lines at Round(k x 3508 / 3).
+xdotool mousemove $((canvas_x + 300)) $((canvas_y + 300)) click 3; settle 0.8
+shot cell-menu
+key Down; key Return; settle 0.8
+shot equal-split-dialog
+key ctrl+a; xdotool type 3; settle 0.3; key Return
 at 1000 46
 choose "Enregistrer le template" "$out/a4.tm"
 answer a4-saved
 [ "$(head -2 "$out/a4.tm" | tr -d '\r' | tr '\n' ' ')" = "3508 2480 " ] || fail "A4 paysage size: $(head -2 "$out/a4.tm")"
+[ "$(sed -n 5p "$out/a4.tm" | tr -d '\r')" = "1169,2339" ] || fail "split in three: $(sed -n 5p "$out/a4.tm")"
 close_editor
 editor_open && fail "the saved editor should close at once"
 kill "$pid" 2>/dev/null
