@@ -79,6 +79,31 @@ AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y)
     return {};
 }
 
+bool isAddingAction(EditAction action)
+{
+    return action >= EditAction::AddVerticalLine && action <= EditAction::AddSubCellHorizontalLine;
+}
+
+AddResult runAddingAction(TemplateModel &model, EditAction action, int x, int y)
+{
+    switch (action) {
+    case EditAction::AddVerticalLine:
+        return addFullLine(model, Axis::Vertical, x, y);
+    case EditAction::AddHorizontalLine:
+        return addFullLine(model, Axis::Horizontal, x, y);
+    case EditAction::AddCellVerticalLine:
+        return addCellLine(model, Axis::Vertical, x, y);
+    case EditAction::AddCellHorizontalLine:
+        return addCellLine(model, Axis::Horizontal, x, y);
+    case EditAction::AddSubCellVerticalLine:
+        return addSubCellLine(model, Axis::Vertical, x, y);
+    case EditAction::AddSubCellHorizontalLine:
+        return addSubCellLine(model, Axis::Horizontal, x, y);
+    default:
+        return {QStringLiteral("Cette action n'ajoute pas de ligne.")};
+    }
+}
+
 std::optional<ligne> plannedLine(const TemplateModel &model, EditAction action, int x, int y)
 {
     if (full(model))

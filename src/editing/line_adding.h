@@ -41,6 +41,11 @@ AddResult addCellLine(TemplateModel &model, Axis axis, int x, int y);
 // Stored top (vertical) or left (horizontal) end first.
 AddResult addSubCellLine(TemplateModel &model, Axis axis, int x, int y);
 
+// Whether `action` adds a line, and runs it as a press at (x, y) (the
+// refusal "Cette action n'ajoute pas de ligne." for any other action).
+bool isAddingAction(EditAction action);
+AddResult runAddingAction(TemplateModel &model, EditAction action, int x, int y);
+
 // The line `action` would append for a press at (x, y), as it would store it,
 // or nothing when the action adds no line or would refuse the press. The
 // editor shows it under the mouse before the press.

@@ -51,36 +51,19 @@ bool addsVertical(EditAction action)
         || action == EditAction::AddSubCellVerticalLine;
 }
 
-bool addsHorizontal(EditAction action)
-{
-    return action == EditAction::AddHorizontalLine || action == EditAction::AddCellHorizontalLine
-        || action == EditAction::AddSubCellHorizontalLine;
-}
-
-// Runs an adding action as a press at `at`; the list the line went to, or the refusal.
-AddResult runAdd(TemplateModel &model, EditAction action, TPoint at, LineList &list)
+// The list an adding action appends its line to.
+LineList listOf(EditAction action)
 {
     switch (action) {
     case EditAction::AddVerticalLine:
-        list = LineList::Verticales;
-        return addFullLine(model, Axis::Vertical, at.x(), at.y());
+        return LineList::Verticales;
     case EditAction::AddHorizontalLine:
-        list = LineList::Horizontales;
-        return addFullLine(model, Axis::Horizontal, at.x(), at.y());
+        return LineList::Horizontales;
     case EditAction::AddCellVerticalLine:
-        list = LineList::Lignes;
-        return addCellLine(model, Axis::Vertical, at.x(), at.y());
     case EditAction::AddCellHorizontalLine:
-        list = LineList::Lignes;
-        return addCellLine(model, Axis::Horizontal, at.x(), at.y());
-    case EditAction::AddSubCellVerticalLine:
-        list = LineList::Souslignes;
-        return addSubCellLine(model, Axis::Vertical, at.x(), at.y());
-    case EditAction::AddSubCellHorizontalLine:
-        list = LineList::Souslignes;
-        return addSubCellLine(model, Axis::Horizontal, at.x(), at.y());
+        return LineList::Lignes;
     default:
-        return {QStringLiteral("Cette action n'ajoute pas de ligne.")};
+        return LineList::Souslignes;
     }
 }
 
@@ -91,7 +74,7 @@ QString equalSplitStepName() { return QStringLiteral("la division en parts égal
 AfterPress pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x,
                                 int y)
 {
-    if (model.mode == Mode::Fill || (!addsVertical(action) && !addsHorizontal(action)))
+    if (model.mode == Mode::Fill || !isAddingAction(action))
         return pressCanvas(model, prompts, history, action, x, y);
     const bool vertical = addsVertical(action);
     const int limit = vertical ? model.largeur : model.hauteur;
@@ -120,17 +103,16 @@ bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &his
     // Tried on a copy first: either every line goes in, or none.
     TemplateModel trial = model;
     for (const PlannedPress &press : plan.presses) {
-        LineList list;
-        if (const AddResult result = runAdd(trial, press.action, press.at, list); !result.added()) {
+        if (const AddResult result = runAddingAction(trial, press.action, press.at.x(), press.at.y());
+            !result.added()) {
             prompts.message(result.refusal);
             return false;
         }
     }
     history.beginMacro(equalSplitStepName());
     for (const PlannedPress &press : plan.presses) {
-        LineList list;
-        runAdd(model, press.action, press.at, list);
-        history::lineAdded(history, model, list);
+        runAddingAction(model, press.action, press.at.x(), press.at.y());
+        history::lineAdded(history, model, listOf(press.action));
     }
     history.endMacro();
     return true;
@@ -141,33 +123,18 @@ AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &histo
 {
     if (model.mode == Mode::Fill)
         return placePhotoAt(model, prompts, history, x, y, resampling) ? AfterPress::Repaint : AfterPress::NoRepaint;
-    const auto add = [&](LineList list, const AddResult &result) {
-        return added(model, prompts, history, list, result);
-    };
-
+    if (isAddingAction(action))
+        return added(model, prompts, history, listOf(action), runAddingAction(model, action, x, y));
     switch (action) {
-    case EditAction::None:
-        return AfterPress::Repaint;
-    case EditAction::AddVerticalLine:
-        return add(LineList::Verticales, addFullLine(model, Axis::Vertical, x, y));
-    case EditAction::AddHorizontalLine:
-        return add(LineList::Horizontales, addFullLine(model, Axis::Horizontal, x, y));
-    case EditAction::AddCellVerticalLine:
-        return add(LineList::Lignes, addCellLine(model, Axis::Vertical, x, y));
-    case EditAction::AddCellHorizontalLine:
-        return add(LineList::Lignes, addCellLine(model, Axis::Horizontal, x, y));
-    case EditAction::AddSubCellVerticalLine:
-        return add(LineList::Souslignes, addSubCellLine(model, Axis::Vertical, x, y));
-    case EditAction::AddSubCellHorizontalLine:
-        return add(LineList::Souslignes, addSubCellLine(model, Axis::Horizontal, x, y));
     case EditAction::DeleteLine:
         return deleteLine(model, prompts, history, x, y);
     case EditAction::IdentifyLine:
         for (const QString &text : identifyLines(model, x, y))
             prompts.message(text);
         return AfterPress::Repaint;
+    default: // nothing selected
+        return AfterPress::Repaint;
     }
-    return AfterPress::Repaint;
 }
 
 } // namespace mirale::commands

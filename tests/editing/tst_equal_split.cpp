@@ -12,31 +12,8 @@ namespace {
 // The presses run through the adding actions, as the editor does.
 void apply(TemplateModel &m, const std::vector<PlannedPress> &presses)
 {
-    for (const PlannedPress &p : presses) {
-        const int x = p.at.x(), y = p.at.y();
-        switch (p.action) {
-        case EditAction::AddVerticalLine:
-            QVERIFY(addFullLine(m, Axis::Vertical, x, y).added());
-            break;
-        case EditAction::AddHorizontalLine:
-            QVERIFY(addFullLine(m, Axis::Horizontal, x, y).added());
-            break;
-        case EditAction::AddCellVerticalLine:
-            QVERIFY(addCellLine(m, Axis::Vertical, x, y).added());
-            break;
-        case EditAction::AddCellHorizontalLine:
-            QVERIFY(addCellLine(m, Axis::Horizontal, x, y).added());
-            break;
-        case EditAction::AddSubCellVerticalLine:
-            QVERIFY(addSubCellLine(m, Axis::Vertical, x, y).added());
-            break;
-        case EditAction::AddSubCellHorizontalLine:
-            QVERIFY(addSubCellLine(m, Axis::Horizontal, x, y).added());
-            break;
-        default:
-            QFAIL("not an adding action");
-        }
-    }
+    for (const PlannedPress &p : presses)
+        QVERIFY(runAddingAction(m, p.action, p.at.x(), p.at.y()).added());
 }
 
 } // namespace
