@@ -359,16 +359,14 @@ QByteArray readPhotoFile(const QString &path)
     if (file.size() > limits::kMaxPhotoFileBytes)
         throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
     // Read to its end, even if it grows meanwhile, but never past the limit.
+    // The size known at the open is read straight into place; what comes
+    // after it (seldom anything) is appended, so that a file that did not
+    // grow is never copied again.
     QByteArray bytes;
     try {
-        bytes.resize(file.size());
+        bytes = QByteArray(file.size(), Qt::Uninitialized); // exactly that much room
         qint64 used = 0;
-        for (;;) {
-            if (used == bytes.size()) {
-                if (used > limits::kMaxPhotoFileBytes)
-                    throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-                bytes.resize(std::min<qint64>(limits::kMaxPhotoFileBytes + 1, used + 64 * 1024));
-            }
+        while (used < bytes.size()) {
             const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
             if (got < 0)
                 throw Error(file.errorString());
@@ -376,11 +374,21 @@ QByteArray readPhotoFile(const QString &path)
                 break;
             used += got;
         }
-        bytes.resize(used);
+        bytes.truncate(used);
+        char more[64 * 1024];
+        for (;;) {
+            const qint64 got = file.read(more, sizeof more);
+            if (got < 0)
+                throw Error(file.errorString());
+            if (got == 0)
+                break;
+            if (bytes.size() + got > limits::kMaxPhotoFileBytes)
+                throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+            bytes.append(more, got);
+        }
     } catch (const std::bad_alloc &) {
         throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
     }
-    bytes.squeeze();
     return bytes;
 }
 
