@@ -3,20 +3,21 @@
 # Fails when an include in src/ points against the allowed arrows between
 # folders (the README's layout section draws them). Arrows point down only:
 #   app -> editor -> (io, photos, editing, view) -> model
-#   io -> (view, photos, jpeg);  photos -> jpeg -> model;  cli -> the core
+#   io -> (view, photos, jpeg);  photos -> jpeg -> formats -> model;  cli -> the core
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
 declare -A allowed=(
   [model]="model"
-  [jpeg]="jpeg model"
+  [formats]="formats model"
+  [jpeg]="jpeg formats model"
   [editing]="editing model"
   [view]="view model"
-  [photos]="photos jpeg model"
-  [io]="io view photos jpeg editing model"
-  [editor]="editor io photos jpeg editing view model"
-  [app]="app editor io photos jpeg editing view model"
-  [cli]="cli io photos jpeg editing view model"
+  [photos]="photos jpeg formats model"
+  [io]="io view photos jpeg formats editing model"
+  [editor]="editor io photos jpeg formats editing view model"
+  [app]="app editor io photos jpeg formats editing view model"
+  [cli]="cli io photos jpeg formats editing view model"
 )
 
 status=0

@@ -4,6 +4,7 @@
 #include "cli/sheet_writer.h"
 
 #include "editing/cells.h"
+#include "formats/photo_format.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
 #include "io/package.h"
@@ -371,8 +372,7 @@ QStringList photosIn(const QString &folder)
     if (!QFileInfo(folder).isDir() || !dir.isReadable())
         throw Error(QStringLiteral("Impossible de lire le dossier « %1 ».").arg(folder));
     QStringList out;
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList names = dir.entryList(photoNamePatterns(), QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : names)
         out << dir.filePath(name);
     return out;

@@ -23,12 +23,15 @@ namespace mirale::commands {
 
 namespace {
 
-const FileDialogSpec kPictureDialog{QStringLiteral("OpenPictureDialog1"),
-                                    QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                                    QStringLiteral(".jpg"),
-                                    {},
-                                    false,
-                                    true};
+// Every photo format first; the two JPEG filters stay for those who want them.
+const FileDialogSpec kPictureDialog{
+    QStringLiteral("OpenPictureDialog1"),
+    QStringLiteral("Toutes les photos|*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp;*.tif;*.tiff"
+                   "|Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+    QStringLiteral(".jpg"),
+    {},
+    false,
+    true};
 
 // Waits for `work` while the window keeps painting; after 50 ms a progress
 // box shows `label` and, when `done` is given, the share of `total` done.
@@ -56,7 +59,11 @@ bool placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, const
     try {
         history::placePhoto(history, model, waitFor(prompts, QStringLiteral("Placement de la photo..."), placing));
     } catch (...) {
-        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+        // The file named, as when several are placed at once.
+        prompts.error(
+            QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
+                .arg(QFileInfo(path).fileName(),
+                     reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo."))));
         return false;
     }
     return true;

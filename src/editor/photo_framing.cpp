@@ -15,7 +15,7 @@ FramingGesture::FramingGesture(const image &photo, std::size_t index, double rat
     : m_index(index),
       m_bitmapKey(photo.bitmap.cacheKey()),
       m_bytes(photo.photo),
-      m_photo(uprightPhotoSize(photo.photo)),
+      m_photo(photo.photoSize.isEmpty() ? uprightPhotoSize(photo.photo) : photo.photoSize),
       m_cell(photo.bitmap.size()),
       m_ratio(ratio),
       m_start(photo.framing),

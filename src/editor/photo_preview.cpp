@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/photo_preview.h"
 
+#include "photos/photo_source.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
+#include <QPixmap>
 
 namespace mirale {
 
@@ -31,19 +33,19 @@ PhotoPreview *PhotoPreview::attach(QFileDialog &dialog)
     return preview;
 }
 
+// Shown by the program's own decoders, so that every photo it places
+// (HEIC included, which Qt does not read) previews upright and in sRGB.
 void PhotoPreview::showFile(const QString &path)
 {
     clear();
     if (!QFileInfo(path).isFile())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0 && size.height() > 0)
-        reader.setScaledSize(size.scaled(kSide, kSide, Qt::KeepAspectRatio));
-    const QImage thumb = reader.read();
-    if (!thumb.isNull())
-        setPixmap(QPixmap::fromImage(thumb));
+    try {
+        const QImage thumb = PhotoSource(path).preview(QSize(kSide, kSide));
+        setPixmap(QPixmap::fromImage(thumb.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } catch (...) {
+        // Not a photo this program reads: no preview, as for any other file.
+    }
 }
 
 } // namespace mirale

@@ -16,6 +16,7 @@ struct JpegErrorManager
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool hitEnd = false; // the data ended before the decoder had all it needed
 };
 
 inline void jpegErrorExit(j_common_ptr cinfo)

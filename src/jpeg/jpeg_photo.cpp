@@ -3,8 +3,11 @@
 
 #include "jpeg/jpeg_error.h"
 
+#include "formats/exif_orientation.h"
+
 #include "model/error.h"
 #include "model/limits.h"
+#include "model/photo_errors.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +21,6 @@
 #include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <libexif/exif-data.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,49 +31,45 @@ namespace {
 // Warnings are counted, never printed.
 void emitMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0)
+    if (level < 0) {
         ++cinfo->err->num_warnings;
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+            reinterpret_cast<JpegErrorManager *>(cinfo->err)->hitEnd = true;
+    }
 }
 
-struct ExifDataDeleter
+// The message for a fatal error of libjpeg, in the words of photo_errors.h.
+QString fatalMessage(const jpeg_decompress_struct &cinfo, const JpegErrorManager &err)
 {
-    void operator()(ExifData *d) const { exif_data_unref(d); }
-};
+    switch (err.pub.msg_code) {
+    case JERR_INPUT_EMPTY:
+        return emptyPhotoMessage();
+    case JERR_BAD_PRECISION:
+        return unsupportedPhotoMessage(QStringLiteral("JPEG %1 bits").arg(cinfo.data_precision));
+    case JERR_SOF_UNSUPPORTED:
+        // SOF3, 7, 11 and 15 are lossless; the others left here are hierarchical.
+        return unsupportedPhotoMessage((err.pub.msg_parm.i[0] & 3) == 3 ? QStringLiteral("JPEG sans perte")
+                                                                        : QStringLiteral("JPEG hiérarchique"));
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_NO_BACKING_STORE: // beyond the decoder's memory cap
+        return photoTooLargeMessage(cinfo.image_width, cinfo.image_height);
+    case JERR_OUT_OF_MEMORY:
+        return QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo.");
+    default:
+        break;
+    }
+    if (err.hitEnd)
+        return truncatedPhotoMessage();
+    return damagedPhotoMessage(QString::fromLocal8Bit(err.message));
+}
 
-// The low byte of tag 0x0112 in the main image's IFD, 0 when absent. Only
-// that byte counts, whatever type the tag was stored with: the low-order byte
-// of its first value (signed or not), or the first byte of a 1-byte type.
+// The orientation tag of the first EXIF block (APP1 "Exif"), 0 when absent.
 unsigned orientationTag(const jpeg_saved_marker_ptr markers)
 {
     static const unsigned char exifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
-    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, exifHeader, 6) != 0)
-            continue;
-        std::unique_ptr<ExifData, ExifDataDeleter> exif(exif_data_new());
-        if (!exif)
-            return 0;
-        // Read the tags as they are: no "fixing" that would add defaults.
-        exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-        exif_data_load_data(exif.get(), m->data, m->data_length);
-        ExifEntry *e = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        if (!e || !e->data || e->components < 1)
-            return 0;
-        const ExifByteOrder order = exif_data_get_byte_order(exif.get());
-        switch (e->format) {
-        case EXIF_FORMAT_SHORT:
-        case EXIF_FORMAT_SSHORT:
-            return e->size >= 2 ? exif_get_short(e->data, order) & 0xFFu : 0;
-        case EXIF_FORMAT_LONG:
-        case EXIF_FORMAT_SLONG:
-            return e->size >= 4 ? exif_get_long(e->data, order) & 0xFFu : 0;
-        case EXIF_FORMAT_BYTE:
-        case EXIF_FORMAT_SBYTE:
-        case EXIF_FORMAT_UNDEFINED:
-            return e->data[0];
-        default:
-            return 0;
-        }
-    }
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, exifHeader, 6) == 0)
+            return exifOrientationTag(m->data, m->data_length);
     return 0;
 }
 
@@ -189,12 +187,9 @@ struct JpegPhoto::Impl
     void guarded(Call &&call)
     {
         if (setjmp(err.jump)) {
-            // Beyond the decoder's memory cap libjpeg asks for a backing store it has not got.
-            if (err.pub.msg_code == JERR_NO_BACKING_STORE)
-                throw Error(QCoreApplication::translate("mirale", "Photo trop grande : %1 x %2 pixels.")
-                                .arg(cinfo.image_width)
-                                .arg(cinfo.image_height));
-            throw Error(QString::fromLocal8Bit(err.message));
+            if (err.pub.msg_code == JERR_NO_SOI)
+                throw NotJpeg(notAPhotoMessage());
+            throw Error(fatalMessage(cinfo, err));
         }
         call();
     }
@@ -245,9 +240,7 @@ void JpegPhoto::readHeader()
     });
 
     if (!limits::fits(cinfo->image_width, cinfo->image_height, limits::kMaxPhotoPixels))
-        throw Error(QCoreApplication::translate("mirale", "Photo trop grande : %1 x %2 pixels.")
-                        .arg(cinfo->image_width)
-                        .arg(cinfo->image_height));
+        throw Error(photoTooLargeMessage(cinfo->image_width, cinfo->image_height));
 
     d->orientation = orientationFromTag(orientationTag(cinfo->marker_list));
     d->cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;

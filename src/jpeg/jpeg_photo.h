@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/error.h"
 #include "model/orientation.h"
 
 #include <QByteArray>
@@ -10,6 +11,14 @@
 #include <memory>
 
 namespace mirale {
+
+// Thrown by JpegPhoto for bytes that do not start as a JPEG does: they may
+// still be a photo of another format (formats/photo_format.h).
+class NotJpeg : public Error
+{
+public:
+    using Error::Error;
+};
 
 // One JPEG photo read from a file: the header and the EXIF orientation are
 // known on construction; the pixels are then decoded once, either all of them

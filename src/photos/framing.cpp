@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "photos/framing.h"
 
-#include "jpeg/jpeg_photo.h"
 #include "model/rounding.h"
-#include "photos/colour_profile.h"
 #include "photos/photo_placement.h"
+#include "photos/photo_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +32,7 @@ double moved(double was, std::int64_t bandFirst, double by, std::int64_t overflo
 
 } // namespace
 
-QSize uprightPhotoSize(const QByteArray &jpegBytes)
-{
-    const JpegPhoto photo(jpegBytes);
-    return {photo.uprightWidth(), photo.uprightHeight()};
-}
+QSize uprightPhotoSize(const QByteArray &photoBytes) { return PhotoSource(photoBytes).uprightSize(); }
 
 Framing pannedFraming(const Framing &start, QSize photo, QSize cell, double dx, double dy)
 {
@@ -64,21 +59,7 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
     return out;
 }
 
-QImage framingPreview(const QByteArray &jpegBytes, QSize atLeast)
-{
-    JpegPhoto photo(jpegBytes);
-    const bool turned = swapsSides(photo.orientation());
-    const int wantWidth = turned ? atLeast.height() : atLeast.width();
-    const int wantHeight = turned ? atLeast.width() : atLeast.height();
-    for (const int eighths : {1, 2, 4, 8}) {
-        photo.setScale(eighths);
-        if (photo.scaledWidth() >= wantWidth && photo.scaledHeight() >= wantHeight)
-            break;
-    }
-    QImage preview = uprightOf(photo.decodeStored(), photo.orientation());
-    convertToSrgb(preview, photo.iccProfile());
-    return preview;
-}
+QImage framingPreview(const QByteArray &photoBytes, QSize atLeast) { return PhotoSource(photoBytes).preview(atLeast); }
 
 QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framing)
 {

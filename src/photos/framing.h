@@ -17,8 +17,8 @@ namespace mirale {
 // returned are those of framedFit (photo_placement.h), so the cell stays
 // covered whatever the gesture.
 
-// The upright size of the photo in `jpegBytes`, from its header alone.
-QSize uprightPhotoSize(const QByteArray &jpegBytes);
+// The upright size of the photo in `photoBytes` (a JPEG's from its header alone).
+QSize uprightPhotoSize(const QByteArray &photoBytes);
 
 // `start` with the photo dragged by (dx, dy) template pixels: the crop moves
 // the other way, and stops where the photo's edge meets the cell's.
@@ -30,9 +30,9 @@ Framing pannedFraming(const Framing &start, QSize photo, QSize cell, double dx, 
 Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double factor, QPointF at);
 
 // A quick, smaller picture of the photo for showing a framing while it is
-// changed: upright, in sRGB, decoded at the smallest of 1/8, 1/4, 1/2 and the
-// full size that is at least `atLeast` (or the full size).
-QImage framingPreview(const QByteArray &jpegBytes, QSize atLeast);
+// changed: upright, in sRGB, at least `atLeast` (or the full size). A JPEG is
+// decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it.
+QImage framingPreview(const QByteArray &photoBytes, QSize atLeast);
 
 // The part of `preview` (the whole photo, smaller) that the cell shows with
 // `framing`, in preview pixels.

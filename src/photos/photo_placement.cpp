@@ -3,6 +3,7 @@
 #include "photos/bitmap_reuse.h"
 #include "photos/cell_bitmap.h"
 #include "photos/colour_profile.h"
+#include "photos/photo_source.h"
 #include "photos/smooth_fit.h"
 
 #include "jpeg/jpeg_photo.h"
@@ -47,11 +48,10 @@ struct GatherPlan
     bool direct = false; // rows decode straight into the cell (set once decoding starts)
 };
 
-GatherPlan planGather(const JpegPhoto &photo, const CoverFit &f, int CW, int CH)
+// The plan for a picture stored sw x sh, to be turned by `o`.
+GatherPlan planGather(int sw, int sh, Orientation o, const CoverFit &f, int CW, int CH)
 {
-    const int W = photo.uprightWidth(), H = photo.uprightHeight();
-    const int sw = photo.storedWidth(), sh = photo.storedHeight();
-    const Orientation o = photo.orientation();
+    const int W = swapsSides(o) ? sh : sw, H = swapsSides(o) ? sw : sh;
 
     // Upright source column of each cell column, upright source row of each
     // cell row: the band copy and the stretch folded into one lookup.
@@ -284,17 +284,38 @@ QImage mappedBitmap(int w, int h)
     return out;
 }
 
+} // namespace
+
 // The plain fit: one pass gathers the nearest decoded pixels into the cell.
 QImage fitPlain(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
 {
-    GatherPlan plan = planGather(photo, f, CW, CH);
+    GatherPlan plan = planGather(photo.storedWidth(), photo.storedHeight(), photo.orientation(), f, CW, CH);
     QImage cell = newBitmap(CW, CH);
     startCroppedDecode(photo, plan);
     gatherIntoCell(photo, plan, cell);
     return cell;
 }
 
-} // namespace
+QImage fitPlain(const DecodedPhoto &photo, const CoverFit &f, int CW, int CH)
+{
+    const QImage &stored = photo.stored;
+    const GatherPlan plan = planGather(stored.width(), stored.height(), photo.orientation, f, CW, CH);
+    QImage cell = newBitmap(CW, CH);
+    auto *bits = reinterpret_cast<QRgb *>(cell.bits());
+    const qsizetype stride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::optional<ColumnTile> tile;
+    if (plan.transposed)
+        tile.emplace(bits, stride, plan.lineLength);
+    for (std::size_t k = 0; k < plan.lineRow.size(); ++k) {
+        const auto *src = reinterpret_cast<const QRgb *>(stored.constScanLine(plan.lineRow[k]));
+        pickInto(tile ? tile->column(int(k)) : bits + stride * qsizetype(k), src, plan.pick.data(), plan.lineLength);
+        if (tile)
+            tile->gathered();
+    }
+    if (tile)
+        tile->flush();
+    return cell;
+}
 
 // Moves the decoder to stored row `r`. Only whole block rows (iMCU rows)
 // well above `r` are skipped; the block row just above and the rows of `r`'s
@@ -420,10 +441,10 @@ QImage fitReference(const QImage &upright, std::int64_t cellWidth, std::int64_t 
 namespace {
 
 // The cell bitmap of `photo` framed by `framing`, before any colour change.
-QImage fitFramed(JpegPhoto &photo, int CW, int CH, Resampling resampling, const Framing &framing)
+QImage fitFramed(PhotoSource &photo, int CW, int CH, Resampling resampling, const Framing &framing)
 {
-    const CoverFit f = framedFit(photo.uprightWidth(), photo.uprightHeight(), CW, CH, framing);
-    return resampling == Resampling::Smooth ? fitSmooth(photo, f, CW, CH) : fitPlain(photo, f, CW, CH);
+    const QSize upright = photo.uprightSize();
+    return photo.fit(framedFit(upright.width(), upright.height(), CW, CH, framing), CW, CH, resampling);
 }
 
 void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight)
@@ -434,20 +455,20 @@ void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight)
 
 } // namespace
 
-QImage fitPhoto(const QString &jpegPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
+QImage fitPhoto(const QString &photoPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
 {
     checkCellSize(cellWidth, cellHeight);
-    JpegPhoto photo(jpegPath);
+    PhotoSource photo(photoPath);
     QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, Framing{});
     convertToSrgb(cell, photo.iccProfile()); // on the cell: fewer pixels than the photo
     return cell;
 }
 
-QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling,
+QImage fitPhoto(const QByteArray &photoBytes, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling,
                 const Framing &framing)
 {
     checkCellSize(cellWidth, cellHeight);
-    JpegPhoto photo(jpegBytes);
+    PhotoSource photo(photoBytes);
     QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, framing);
     convertToSrgb(cell, photo.iccProfile());
     return cell;
@@ -456,7 +477,7 @@ QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t cellWidth, std::int64_
 namespace {
 
 // The record of `photo` fitted into `cell`, framed by `framing`.
-image placed(JpegPhoto &photo, const CellBounds &cell, Resampling resampling, const Framing &framing,
+image placed(PhotoSource &photo, const CellBounds &cell, Resampling resampling, const Framing &framing,
              const QString &source, QByteArray bytes)
 {
     QImage bitmap = fitFramed(photo, int(cell.width()), int(cell.height()), resampling, framing);
@@ -467,31 +488,31 @@ image placed(JpegPhoto &photo, const CellBounds &cell, Resampling resampling, co
               source,
               std::move(bytes),
               framing};
-    out.photoSize = QSize(photo.uprightWidth(), photo.uprightHeight());
+    out.photoSize = photo.uprightSize();
     return out;
 }
 
 } // namespace
 
-image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
+image photoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    JpegPhoto photo(jpegPath);
-    return placed(photo, cell, resampling, Framing{}, jpegPath, {});
+    PhotoSource photo(photoPath);
+    return placed(photo, cell, resampling, Framing{}, photoPath, {});
 }
 
-image keptPhotoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling)
+image keptPhotoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    QByteArray bytes = readPhotoFile(jpegPath);
-    JpegPhoto photo(bytes);
-    return placed(photo, cell, resampling, Framing{}, jpegPath, std::move(bytes));
+    QByteArray bytes = readPhotoFile(photoPath);
+    PhotoSource photo(bytes);
+    return placed(photo, cell, resampling, Framing{}, photoPath, std::move(bytes));
 }
 
 image refitPhoto(const image &from, const CellBounds &cell, Resampling resampling, const Framing &framing)
 {
     checkCellSize(cell.width(), cell.height());
-    JpegPhoto photo(from.photo);
+    PhotoSource photo(from.photo);
     return placed(photo, cell, resampling, framing, from.source, from.photo);
 }
 

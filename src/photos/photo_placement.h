@@ -46,12 +46,14 @@ QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 // The cell bitmap straight from the file, pixel-identical to fitReference on
 // the upright photo: one pass gathers the decoded rows into the cell, with the
 // EXIF turn, the scale and the crop folded into two index maps, and only the
-// rows and columns that are sampled are decoded. A photo with an ICC profile
-// is then turned into sRGB (colour_profile.h).
+// rows and columns that are sampled are decoded. A photo of another format
+// (HEIF, PNG, WebP, TIFF: photo_source.h) is decoded whole, then sampled the
+// same way. A photo with an ICC profile is then turned into sRGB
+// (colour_profile.h).
 // Throws Error for a cell beyond the page limits before anything is read.
-QImage fitPhoto(const QString &jpegPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
+QImage fitPhoto(const QString &photoPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
 // The same from a file's bytes (readPhotoFile), framed by `framing`.
-QImage fitPhoto(const QByteArray &jpegBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
+QImage fitPhoto(const QByteArray &photoBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
                 const Framing &framing);
 
 // The rectangle a placed photo fills, sides in order whichever corner is which.
@@ -64,10 +66,10 @@ inline CellBounds rectangleOf(const image &photo)
 // The record for a photo placed into `cell` (not yet appended to `images`);
 // the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws
 // mirale::Error with the decoder's reason when the file cannot be read.
-image photoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+image photoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
 // The same, keeping the file's bytes in the record (the editor's way), so
 // that the photo can be fitted again later without its file.
-image keptPhotoIntoCell(const QString &jpegPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+image keptPhotoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
 // `photo` (which keeps its bytes) fitted anew into `cell`, framed by `framing`.
 image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing = {});
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The smooth fit decodes at a reduced size with libjpeg-turbo's scaled IDCT
@@ -82,6 +83,19 @@ QImage turnIntoCell(const QImage &stored, Orientation o, int CW, int CH)
     return cell;
 }
 
+// The stored pixels (of a picture stored sw x sh, turned by `o`) that show
+// the band of `f`: the band in upright pixels, then in stored pixels. The
+// corners of a whole-pixel rectangle map exactly, flips included.
+QRect storedRegion(const CoverFit &f, Orientation o, int sw, int sh)
+{
+    const bool turned = swapsSides(o);
+    const auto [ux0, ux1] = sourceSpan(f.bandX, f.bandWidth, f.redimWidth, turned ? sh : sw);
+    const auto [uy0, uy1] = sourceSpan(f.bandY, f.bandHeight, f.redimHeight, turned ? sw : sh);
+    const QPoint a = storedPixel(o, ux0, uy0, sw, sh), b = storedPixel(o, ux1 - 1, uy1 - 1, sw, sh);
+    return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+}
+
 } // namespace
 
 QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
@@ -89,15 +103,7 @@ QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
     const Orientation o = photo.orientation();
     const bool turned = swapsSides(o);
     chooseScale(photo, turned ? f.redimHeight : f.redimWidth, turned ? f.redimWidth : f.redimHeight);
-
-    // The band in upright scaled pixels, then in stored scaled pixels: the
-    // corners of a whole-pixel rectangle map exactly, flips included.
-    const int sw = photo.scaledWidth(), sh = photo.scaledHeight();
-    const auto [ux0, ux1] = sourceSpan(f.bandX, f.bandWidth, f.redimWidth, turned ? sh : sw);
-    const auto [uy0, uy1] = sourceSpan(f.bandY, f.bandHeight, f.redimHeight, turned ? sw : sh);
-    const QPoint a = storedPixel(o, ux0, uy0, sw, sh), b = storedPixel(o, ux1 - 1, uy1 - 1, sw, sh);
-    const QRect region(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                       QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    const QRect region = storedRegion(f, o, photo.scaledWidth(), photo.scaledHeight());
 
     // The cell in stored orientation. The resampler maps the region onto the
     // whole cell, centre on centre, and repeats the region's edge pixels
@@ -111,7 +117,7 @@ QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
     // full decode.
     const int margin = photo.columnGroup();
     const int cropFirst = std::max(0, region.left() - margin);
-    photo.start(cropFirst, std::min(sw - 1, region.right() + margin) - cropFirst + 1);
+    photo.start(cropFirst, std::min(photo.scaledWidth() - 1, region.right() + margin) - cropFirst + 1);
 
     std::vector<QRgb> discard(std::size_t(photo.rowWidth()));
     advanceTo(photo, region.top(), discard);
@@ -119,6 +125,24 @@ QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int CW, int CH)
     resample(
         region.width(), region.height(), photo.rowWidth(), region.left() - photo.firstColumn(),
         [&](QRgb *row) { photo.readRow(reinterpret_cast<uchar *>(row)); }, out);
+    return o == Orientation::Normal ? out : turnIntoCell(out, o, CW, CH);
+}
+
+QImage fitSmooth(const DecodedPhoto &photo, const CoverFit &f, int CW, int CH)
+{
+    const Orientation o = photo.orientation;
+    const QImage &stored = photo.stored;
+    const QRect region = storedRegion(f, o, stored.width(), stored.height());
+    const bool turned = swapsSides(o);
+    QImage out = newBitmap(turned ? CH : CW, turned ? CW : CH);
+    int y = region.top();
+    resample(
+        region.width(), region.height(), region.width(), 0,
+        [&](QRgb *row) {
+            std::memcpy(row, reinterpret_cast<const QRgb *>(stored.constScanLine(y++)) + region.left(),
+                        sizeof(QRgb) * std::size_t(region.width()));
+        },
+        out);
     return o == Orientation::Normal ? out : turnIntoCell(out, o, CW, CH);
 }
 

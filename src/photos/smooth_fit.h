@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "formats/photo_format.h"
+
 #include <QImage>
 
 namespace mirale {
@@ -12,5 +14,7 @@ struct CoverFit;
 // (the scaled size, the band kept, the cell), its pixels filtered rather
 // than picked. `photo` has not started decoding.
 QImage fitSmooth(JpegPhoto &photo, const CoverFit &f, int cellWidth, int cellHeight);
+// The same for a photo decoded whole, resampled from its full size.
+QImage fitSmooth(const DecodedPhoto &photo, const CoverFit &f, int cellWidth, int cellHeight);
 
 } // namespace mirale

@@ -413,6 +413,15 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--fill={dir}/yellow.jpg"), QStringLiteral("--fill"),
                            QStringLiteral("{dir}/red.jpg")}
             << QList<QPoint>{{150, 100}, {450, 200}} << QList<QRgb>{kYellowPhoto, kRedPhoto};
+        // A HEIC, a PNG and a WebP, each turned upright by its own data: the
+        // top left of each cell is the picture's red quarter.
+        const QString formats = QStringLiteral(MIRALE_TESTDATA "/photos/formats/");
+        QTest::newRow("HEIC, PNG and WebP photos")
+            << kTemplate
+            << QStringList{QStringLiteral("--fill"), formats + "heic-orientation-5.heic", formats + "png-exif-6.png",
+                           formats + "webp-exif-8.webp"}
+            << QList<QPoint>{{75, 50}, {330, 50}, {75, 250}}
+            << QList<QRgb>{qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(255, 0, 0)};
         // 1-green, 10-red, 2-yellow: by name, not by number; other files left out.
         QTest::newRow("folder sorted by name")
             << kTemplate << QStringList{QStringLiteral("--fill-from"), QStringLiteral("{dir}/shoot")}
@@ -772,7 +781,11 @@ private Q_SLOTS:
         QTest::newRow("photo that is no JPEG stops before any output")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/red.jpg"),
                            QStringLiteral("--photo"), QStringLiteral("10,10={dir}/notjpeg.jpg")}
-            << 1 << QStringLiteral("{dir}/notjpeg.jpg : ") << allOutputs;
+            << 1 << QStringLiteral("{dir}/notjpeg.jpg : Ce fichier n'est pas une photo reconnue.") << allOutputs;
+        QTest::newRow("PNG cut short, in the words of the editor")
+            << QStringList{tm, QStringLiteral("--photo"),
+                           QStringLiteral("10,10=" MIRALE_TESTDATA "/hostile/photos/cut-png-exif-6.png")}
+            << 1 << QStringLiteral("cut-png-exif-6.png : La photo est tronquée.") << allOutputs;
         QTest::newRow("first failing photo in command-line order is reported")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}/gone.jpg"),
                            QStringLiteral("--photo"), QStringLiteral("10,10={dir}/notjpeg.jpg")}

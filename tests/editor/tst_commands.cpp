@@ -109,7 +109,8 @@ void TestCommands::press_data()
     QTest::newRow("unreadable photo") << Mode::Fill << EditAction::AddVerticalLine << page << false
                                       << QStringLiteral("missing.jpg") << false << page
                                       << QStringList{
-                                             QStringLiteral("Photo illisible : dossier ou fichier introuvable.")};
+                                             QStringLiteral("Ce fichier n'a pas pu être placé :\n« missing.jpg » : "
+                                                            "Photo illisible : dossier ou fichier introuvable.")};
 }
 
 // A press in the filling mode places a photo whatever action is selected; in

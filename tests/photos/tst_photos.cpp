@@ -191,19 +191,21 @@ void TestPhotos::unusualFiles_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("error"); // part of the message, empty when it decodes
     const QSize none;
-    QTest::newRow("empty file") << "tricky/empty.jpg" << none << "Empty input file";
-    QTest::newRow("no frame") << "tricky/missing-frame-image-1410.jpg" << none << "no image";
-    QTest::newRow("no SOF") << "tricky/missing-sof.jpg" << none << "no image";
+    QTest::newRow("empty file") << "tricky/empty.jpg" << none << "Le fichier est vide";
+    QTest::newRow("no frame") << "tricky/missing-frame-image-1410.jpg" << none
+                              << "endommagée.\nDétail : JPEG datastream contains no image";
+    QTest::newRow("no SOF") << "tricky/missing-sof.jpg" << none << "La photo est tronquée.";
     QTest::newRow("no SOS") << "tricky/missing-sos.jpg" << none << "missing SOS";
-    QTest::newRow("65535 square claim") << "tricky/max_size.jpg" << none << "65500";
+    QTest::newRow("65535 square claim") << "tricky/max_size.jpg" << none << "Photo trop grande : 65535 x 65535 pixels.";
     QTest::newRow("height zero") << "tricky/null_height.jpg" << none << "Empty JPEG image";
-    QTest::newRow("12-bit") << "tricky/monkey12.jpg" << none << "precision 12";
-    QTest::newRow("lossless") << "tricky/jpeg_lossless_sel1.jpg" << none << "SOF type 0xc3";
+    QTest::newRow("12-bit") << "tricky/monkey12.jpg" << none << "non pris en charge (JPEG 12 bits)";
+    QTest::newRow("lossless") << "tricky/jpeg_lossless_sel1.jpg" << none << "non pris en charge (JPEG sans perte)";
     QTest::newRow("broken huffman table") << "tricky/derive-huffman-codes-overflow.jpg" << none << "Huffman";
-    QTest::newRow("EXIF cut short, no frame") << "exif/FailedHash-NoDate-sep-remembory.jpg" << none << "no image";
-    QTest::newRow("huge EXIF tag, truncated") << "exif/huge_tag_exif.jpg" << none << "no image";
-    QTest::newRow("0xFFFFFFFF EXIF counts") << "exif/max_uint32_exif.jpg" << none << "no image";
-    QTest::newRow("not a JPEG") << "orientation/LICENSE" << none << "Not a JPEG file";
+    QTest::newRow("EXIF cut short, no frame")
+        << "exif/FailedHash-NoDate-sep-remembory.jpg" << none << "La photo est tronquée.";
+    QTest::newRow("huge EXIF tag, truncated") << "exif/huge_tag_exif.jpg" << none << "La photo est tronquée.";
+    QTest::newRow("0xFFFFFFFF EXIF counts") << "exif/max_uint32_exif.jpg" << none << "La photo est tronquée.";
+    QTest::newRow("not a JPEG") << "orientation/LICENSE" << none << "Ce fichier n'est pas une photo reconnue.";
     QTest::newRow("missing file") << "no-such-photo.jpg" << none << "";
 
     QTest::newRow("arithmetic coding") << "tricky/testimgari.jpg" << QSize(227, 149) << "";

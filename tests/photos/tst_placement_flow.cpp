@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
 #include "editor/editor_window.h"
+#include "editor/qt_prompts.h"
 #include "io/print_settings_store.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"
@@ -52,7 +53,11 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
     QCOMPARE(spec.name, QStringLiteral("OpenPictureDialog1"));
-    QCOMPARE(spec.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    QCOMPARE(spec.filter,
+             QStringLiteral("Toutes les photos|*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp;*.tif;*.tiff"
+                            "|Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    QCOMPARE(toQtFilter(spec.filter).section(QStringLiteral(";;"), 0, 0),
+             QStringLiteral("Toutes les photos (*.jpg *.jpeg *.heic *.heif *.png *.webp *.tif *.tiff)"));
     QCOMPARE(spec.defaultSuffix, QStringLiteral(".jpg"));
     QVERIFY(spec.preview);
     QVERIFY(prompts.shown.isEmpty());
@@ -74,12 +79,15 @@ void TestPlacementFlow::failures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not a JPEG shows the decoder's reason") << "orientation/LICENSE"
-                                                           << "Not a JPEG file";
+    QTest::newRow("not a photo") << "orientation/LICENSE"
+                                 << "« LICENSE » : Ce fichier n'est pas une photo reconnue.";
     QTest::newRow("12-bit photo is refused") << "tricky/monkey12.jpg"
-                                             << "precision 12";
-    QTest::newRow("absurd size is refused before allocating") << "tricky/max_size.jpg"
-                                                              << "65500";
+                                             << "« monkey12.jpg » : Format de photo non pris en charge (JPEG 12 bits).";
+    QTest::newRow("absurd size is refused before allocating")
+        << "tricky/max_size.jpg"
+        << "« max_size.jpg » : Photo trop grande : 65535 x 65535 pixels.";
+    QTest::newRow("PNG cut short") << "../hostile/photos/cut-png-exif-6.png"
+                                   << "« cut-png-exif-6.png » : La photo est tronquée.";
 }
 
 void TestPlacementFlow::failures()

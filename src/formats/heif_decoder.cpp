@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "formats/decoders.h"
+
+#include "model/error.h"
+#include "model/limits.h"
+#include "model/photo_errors.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <memory>
+
+#include <libheif/heif.h>
+
+// HEIF and AVIF through libheif. libheif applies the picture's rotation and
+// mirror (irot, imir) and its crop while it decodes; the EXIF orientation a
+// HEIF may also carry is ignored, as the format requires (phones write both).
+
+namespace mirale {
+
+namespace {
+
+struct ContextDeleter
+{
+    void operator()(heif_context *c) const { heif_context_free(c); }
+};
+struct HandleDeleter
+{
+    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
+};
+struct ImageDeleter
+{
+    void operator()(heif_image *i) const { heif_image_release(i); }
+};
+struct OptionsDeleter
+{
+    void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+};
+
+QString detailOf(const heif_error &e) { return QString::fromUtf8(e.message ? e.message : ""); }
+
+// The message for a failure of libheif, by its codes.
+[[noreturn]] void fail(const heif_error &e, int width = 0, int height = 0)
+{
+    if (e.subcode == heif_suberror_Security_limit_exceeded)
+        throw Error(width > 0 ? photoTooLargeMessage(width, height)
+                              : QCoreApplication::translate("mirale", "Photo trop grande."));
+    if (e.code == heif_error_Memory_allocation_error)
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    if (e.subcode == heif_suberror_End_of_data)
+        throw Error(truncatedPhotoMessage());
+    if (e.code == heif_error_Unsupported_filetype || e.subcode == heif_suberror_No_ftyp_box)
+        throw Error(notAPhotoMessage());
+    if (e.code == heif_error_Unsupported_feature || e.subcode == heif_suberror_Unsupported_codec)
+        throw Error(unsupportedPhotoMessage(QStringLiteral("HEIF : %1").arg(detailOf(e))));
+    throw Error(damagedPhotoMessage(detailOf(e)));
+}
+
+void check(const heif_error &e, int width = 0, int height = 0)
+{
+    if (e.code != heif_error_Ok)
+        fail(e, width, height);
+}
+
+// libheif's decoders are registered once for the whole program.
+void initialiseOnce()
+{
+    static const bool done = [] {
+        heif_init(nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+DecodedPhoto decodeHeif(const QByteArray &bytes)
+{
+    initialiseOnce();
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context)
+        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+    // libheif refuses sides beyond its limit as it reads the file; ours,
+    // checked below on the sides it read, says by how much.
+    heif_context_set_maximum_image_size_limit(context.get(), 2 * limits::kMaxSide);
+    check(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), std::size_t(bytes.size()),
+                                                     nullptr));
+
+    heif_image_handle *raw = nullptr;
+    check(heif_context_get_primary_image_handle(context.get(), &raw));
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw);
+    // The sides as shown, after rotation: checked before a pixel is decoded.
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    if (!limits::fits(width, height, limits::kMaxPhotoPixels))
+        throw Error(photoTooLargeMessage(width, height));
+
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    heif_image *decoded = nullptr;
+    // Interleaved 8-bit RGB(A): libheif brings deeper samples down to 8 bits.
+    check(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),
+          width, height);
+    std::unique_ptr<heif_image, ImageDeleter> image(decoded);
+
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || w <= 0 || h <= 0)
+        throw Error(damagedPhotoMessage());
+    // Shared, not copied: opaqueOnWhite makes the one copy of the pixels.
+    const QImage view(plane, w, h, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+
+    DecodedPhoto out;
+    out.stored = opaqueOnWhite(view);
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle.get());
+    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
+        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);
+        if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
+            out.icc = icc;
+    }
+    return out;
+}
+
+} // namespace mirale

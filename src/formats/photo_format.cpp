@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "formats/photo_format.h"
+
+#include "formats/decoders.h"
+#include "model/error.h"
+#include "model/photo_errors.h"
+
+#include <cstring>
+
+#include <libheif/heif.h>
+
+namespace mirale {
+
+PhotoFormat photoFormatOf(const QByteArray &bytes)
+{
+    const auto startsWith = [&](const char *magic, qsizetype length, qsizetype at = 0) {
+        return bytes.size() >= at + length && std::memcmp(bytes.constData() + at, magic, std::size_t(length)) == 0;
+    };
+    if (startsWith("\xFF\xD8", 2))
+        return PhotoFormat::Jpeg;
+    if (startsWith("\x89PNG\r\n\x1A\n", 8))
+        return PhotoFormat::Png;
+    if (startsWith("RIFF", 4) && startsWith("WEBP", 4, 8))
+        return PhotoFormat::WebP;
+    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4))
+        return PhotoFormat::Tiff;
+    // An ISO media file whose brand is HEIF's or AVIF's.
+    if (bytes.size() >= 12 && startsWith("ftyp", 4, 4)) {
+        const heif_filetype_result kind = heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                              int(qMin<qsizetype>(bytes.size(), 64)));
+        if (kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported)
+            return PhotoFormat::Heif;
+    }
+    return PhotoFormat::Unknown;
+}
+
+QStringList photoNamePatterns()
+{
+    return {QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.heic"),
+            QStringLiteral("*.heif"), QStringLiteral("*.png"),  QStringLiteral("*.webp"),
+            QStringLiteral("*.tif"),  QStringLiteral("*.tiff"), QStringLiteral("*.avif")};
+}
+
+DecodedPhoto decodePhoto(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        throw Error(emptyPhotoMessage());
+    const PhotoFormat format = photoFormatOf(bytes);
+    switch (format) {
+    case PhotoFormat::Heif:
+        return decodeHeif(bytes);
+    case PhotoFormat::Png:
+    case PhotoFormat::WebP:
+    case PhotoFormat::Tiff:
+        return decodeWithQt(bytes, format);
+    case PhotoFormat::Jpeg:
+    case PhotoFormat::Unknown:
+        break;
+    }
+    throw Error(notAPhotoMessage());
+}
+
+} // namespace mirale

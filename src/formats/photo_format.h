@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/orientation.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace mirale {
+
+// The photo formats this program places, told apart by the first bytes of
+// the file, never by its name.
+enum class PhotoFormat { Unknown, Jpeg, Heif, Png, WebP, Tiff };
+PhotoFormat photoFormatOf(const QByteArray &bytes);
+
+// The name patterns of the photo files the dialogs and folder reads offer.
+QStringList photoNamePatterns();
+
+// A photo of a format other than JPEG, decoded whole by its own library:
+// 8 bits a channel, transparency laid on white, Format_RGB32 with every
+// fourth byte 0xFF. `stored` is still to be turned by `orientation` (an
+// EXIF tag for PNG, WebP and TIFF; HEIF's own rotation and mirror are
+// applied by its decoder). `icc` is the embedded colour profile, empty
+// when there is none.
+struct DecodedPhoto
+{
+    QImage stored;
+    Orientation orientation = Orientation::Normal;
+    QByteArray icc;
+
+    int uprightWidth() const { return swapsSides(orientation) ? stored.height() : stored.width(); }
+    int uprightHeight() const { return swapsSides(orientation) ? stored.width() : stored.height(); }
+};
+
+// Decodes a HEIF/AVIF, PNG, WebP or TIFF photo (the first page of a TIFF,
+// the primary picture of a HEIF). The sides are checked against the photo
+// limits from the header, before any pixel is decoded. Throws mirale::Error
+// with a message of photo_errors.h, for a JPEG too: those have their own path.
+DecodedPhoto decodePhoto(const QByteArray &bytes);
+
+} // namespace mirale

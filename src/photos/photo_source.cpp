@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "photos/photo_source.h"
+
+#include "jpeg/jpeg_photo.h"
+#include "photos/cell_bitmap.h"
+#include "photos/colour_profile.h"
+#include "photos/photo_placement.h"
+#include "photos/smooth_fit.h"
+
+namespace mirale {
+
+PhotoSource::PhotoSource(const QString &path)
+{
+    try {
+        m_jpeg = std::make_unique<JpegPhoto>(path);
+    } catch (const NotJpeg &) {
+        m_other = decodePhoto(readPhotoFile(path));
+    }
+}
+
+PhotoSource::PhotoSource(const QByteArray &bytes)
+{
+    const PhotoFormat format = photoFormatOf(bytes);
+    if (format == PhotoFormat::Jpeg || format == PhotoFormat::Unknown)
+        m_jpeg = std::make_unique<JpegPhoto>(bytes); // which says what is wrong with an unknown one
+    else
+        m_other = decodePhoto(bytes);
+}
+
+PhotoSource::~PhotoSource() = default;
+
+QSize PhotoSource::uprightSize() const
+{
+    return m_jpeg ? QSize(m_jpeg->uprightWidth(), m_jpeg->uprightHeight())
+                  : QSize(m_other.uprightWidth(), m_other.uprightHeight());
+}
+
+QByteArray PhotoSource::iccProfile() const { return m_jpeg ? m_jpeg->iccProfile() : m_other.icc; }
+
+QImage PhotoSource::fit(const CoverFit &f, int cellWidth, int cellHeight, Resampling resampling)
+{
+    if (m_jpeg)
+        return resampling == Resampling::Smooth ? fitSmooth(*m_jpeg, f, cellWidth, cellHeight)
+                                                : fitPlain(*m_jpeg, f, cellWidth, cellHeight);
+    return resampling == Resampling::Smooth ? fitSmooth(m_other, f, cellWidth, cellHeight)
+                                            : fitPlain(m_other, f, cellWidth, cellHeight);
+}
+
+QImage PhotoSource::preview(QSize atLeast)
+{
+    QImage preview;
+    if (m_jpeg) {
+        const bool turned = swapsSides(m_jpeg->orientation());
+        const int wantWidth = turned ? atLeast.height() : atLeast.width();
+        const int wantHeight = turned ? atLeast.width() : atLeast.height();
+        for (const int eighths : {1, 2, 4, 8}) {
+            m_jpeg->setScale(eighths);
+            if (m_jpeg->scaledWidth() >= wantWidth && m_jpeg->scaledHeight() >= wantHeight)
+                break;
+        }
+        preview = uprightOf(m_jpeg->decodeStored(), m_jpeg->orientation());
+    } else {
+        // Scaled as stored, then turned: the turn copies the small picture only.
+        const QSize stored = m_other.stored.size();
+        const QSize wanted = swapsSides(m_other.orientation) ? atLeast.transposed() : atLeast;
+        const QSize size = stored.scaled(wanted, Qt::KeepAspectRatioByExpanding).boundedTo(stored);
+        preview = uprightOf(m_other.stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32),
+                            m_other.orientation);
+    }
+    convertToSrgb(preview, iccProfile());
+    return preview;
+}
+
+} // namespace mirale
