@@ -20,7 +20,7 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in fuzz/fuzz_*.cpp; do n=$(basename "$f" .cpp); names+=("${n#fuzz_}"); done
 fi
-jobs=$(nproc)
+jobs=${FUZZ_JOBS:-$(nproc)}
 for name in "${names[@]}"; do
   work=build-fuzz/corpus/$name; artifacts=build-fuzz/artifacts/$name
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$name"
