@@ -110,6 +110,12 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
     const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!plane || w <= 0 || h <= 0)
         throw Error(damagedPhotoMessage());
+    // A coded picture of another size than the file declares (a damaged or
+    // forged stream) would be placed by the wrong geometry, or be larger than
+    // the limits checked above.
+    if (w != width || h != height)
+        throw Error(damagedPhotoMessage(
+            QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés").arg(w).arg(h).arg(width).arg(height)));
     // Shared, not copied: opaqueOnWhite makes the one copy of the pixels.
     const QImage view(plane, w, h, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 
