@@ -204,9 +204,10 @@ near "$(page_pixel 700 550)" $tint 20 && fail "no photo in the last cell"
 xdotool mousemove $((canvas_x + 700)) $((canvas_y + 550)); settle 0.3; key Delete
 near "$(page_pixel 700 550)" $tint 20 || fail "Delete should take the photo out and show the empty cell"
 shot photos-placed
-# Two files dragged from another program onto the empty cell: the first fills
-# it, the second has no empty cell left and is named; Ctrl+Z takes the drop back.
-"$dragger" "$photos/Portrait_3.jpg" "$photos/Landscape_8.jpg" >"$out/dragger.log" 2>&1 &
+# Two files dragged from another program onto the empty cell: the first (a
+# phone's HEIC) fills it, the second has no empty cell left and is named;
+# Ctrl+Z takes the drop back.
+"$dragger" "$photos/../formats/heic-orientation-5.heic" "$photos/Landscape_8.jpg" >"$out/dragger.log" 2>&1 &
 dragger_pid=$!
 source_window=$(window '^mirale-drag-files$')
 [ -n "$source_window" ] || fail "no drag source window"
@@ -220,6 +221,7 @@ xdotool mouseup 1; settle 1.5
 answer drop-left-over
 kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null
 near "$(page_pixel 700 550)" $tint 20 && fail "the dropped photo should fill the empty cell"
+near "$(page_pixel 500 375)" 255,0,0 30 || fail "the dropped HEIC should stand upright (its red quarter top left)"
 shot photos-dropped
 key ctrl+z
 near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should take the dropped photo out again"
