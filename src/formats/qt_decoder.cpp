@@ -84,6 +84,9 @@ PngMetadata pngMetadata(const QByteArray &bytes)
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngSilent, pngSilent);
     if (!png)
         return out;
+    // No chunk this reader keeps (a profile, an EXIF block) needs more; a
+    // header claiming gigabytes for one is refused before it is allocated.
+    png_set_chunk_malloc_max(png, png_alloc_size_t(16) << 20);
     png_infop info = png_create_info_struct(png);
     if (info) {
         PngCursor cursor{reinterpret_cast<const png_byte *>(bytes.constData()), png_size_t(bytes.size()), 0};
