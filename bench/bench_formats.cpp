@@ -115,7 +115,7 @@ void BM_HeicLibheifDecode(benchmark::State &state)
         heif_context_free(context);
     }
 }
-BENCHMARK(BM_HeicLibheifDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeicLibheifDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_QImageReaderDecode(benchmark::State &state, const char *format)
 {
@@ -130,9 +130,18 @@ void BM_QImageReaderDecode(benchmark::State &state, const char *format)
     }
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
-BENCHMARK_CAPTURE(BM_QImageReaderDecode, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_QImageReaderDecode, webp, "webp")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_QImageReaderDecode, tiff, "tiff")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_QImageReaderDecode, png, "png")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_QImageReaderDecode, webp, "webp")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_QImageReaderDecode, tiff, "tiff")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PlaceFormat(benchmark::State &state, const char *format)
 {
@@ -142,9 +151,9 @@ void BM_PlaceFormat(benchmark::State &state, const char *format)
         benchmark::DoNotOptimize(cell.constBits());
     }
 }
-BENCHMARK_CAPTURE(BM_PlaceFormat, heic, "heic")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlaceFormat, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlaceFormat, webp, "webp")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlaceFormat, tiff, "tiff")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlaceFormat, heic, "heic")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlaceFormat, png, "png")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlaceFormat, webp, "webp")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlaceFormat, tiff, "tiff")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         const mirale::DecodedPhoto photo = mirale::decodePhoto(bytes);
         check(format != mirale::PhotoFormat::Unknown);
-        check(photo.stored.format() == QImage::Format_RGB32);
+        check(photo.stored.format() == QImage::Format_RGB32 || photo.stored.format() == QImage::Format_RGB888);
         check(mirale::limits::fits(photo.stored.width(), photo.stored.height(), mirale::limits::kMaxPhotoPixels));
         if (std::int64_t(photo.stored.width()) * photo.stored.height() <= kMaxReferencePixels)
-            upright = mirale::uprightOf(photo.stored, photo.orientation);
+            upright = mirale::uprightOf(photo.stored.convertToFormat(QImage::Format_RGB32), photo.orientation);
         if (!photo.icc.isEmpty())
             upright = QImage(); // the fit turns it into sRGB: no plain reference then
     } catch (const mirale::Error &e) {

@@ -116,11 +116,22 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
     if (w != width || h != height)
         throw Error(damagedPhotoMessage(
             QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés").arg(w).arg(h).arg(width).arg(height)));
-    // Shared, not copied: opaqueOnWhite makes the one copy of the pixels.
-    const QImage view(plane, w, h, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-
     DecodedPhoto out;
-    out.stored = opaqueOnWhite(view);
+    if (alpha) {
+        // Shared, not copied: opaqueOnWhite makes the one copy of the pixels.
+        out.stored = opaqueOnWhite(QImage(plane, w, h, stride, QImage::Format_RGBA8888));
+    } else {
+        // libheif's own pixels, kept as they are: the fit reads them where
+        // it needs them, and the picture is released with the last QImage.
+        heif_image *kept = image.release();
+        out.stored = QImage(
+            plane, w, h, stride, QImage::Format_RGB888,
+            [](void *picture) { heif_image_release(static_cast<heif_image *>(picture)); }, kept);
+        if (out.stored.isNull()) {
+            heif_image_release(kept);
+            throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+        }
+    }
     const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle.get());
     if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
         QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);

@@ -19,7 +19,8 @@ QStringList photoNamePatterns();
 
 // A photo of a format other than JPEG, decoded whole by its own library:
 // 8 bits a channel, transparency laid on white, Format_RGB32 with every
-// fourth byte 0xFF. `stored` is still to be turned by `orientation` (an
+// fourth byte 0xFF, or Format_RGB888 when that is how the decoder gave it
+// (an opaque HEIF: no copy of its pixels is made). `stored` is still to be turned by `orientation` (an
 // EXIF tag for PNG, WebP and TIFF; HEIF's own rotation and mirror are
 // applied by its decoder). `icc` is the embedded colour profile, empty
 // when there is none.

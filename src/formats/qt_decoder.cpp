@@ -10,6 +10,7 @@
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPainter>
 
 #include <csetjmp>
 #include <cstring>
@@ -245,19 +246,14 @@ QImage opaqueOnWhite(QImage picture)
         picture.setColorSpace(QColorSpace()); // the profile is handled apart
     QImage out;
     if (picture.hasAlphaChannel()) {
-        // Premultiplied, each channel over white is c + (255 - alpha).
-        out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Over white with Qt's own blending (vectorised; opaque pixels are
+        // copied as they are).
+        out = QImage(picture.size(), QImage::Format_RGB32);
         if (out.isNull())
             throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
-        for (int y = 0; y < out.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x) {
-                const QRgb p = line[x];
-                const int under = 255 - qAlpha(p);
-                line[x] = qRgb(qRed(p) + under, qGreen(p) + under, qBlue(p) + under);
-            }
-        }
-        out.reinterpretAsFormat(QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        painter.drawImage(0, 0, picture);
     } else {
         out = picture.convertToFormat(QImage::Format_RGB32);
         if (out.isNull())

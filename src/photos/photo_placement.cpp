@@ -161,6 +161,15 @@ inline void pickInto(QRgb *dst, const QRgb *src, const int *pick, int lineLength
         dst[m] = src[pick[m]];
 }
 
+// The same from a row of packed 8-bit RGB.
+inline void pickRgb888Into(QRgb *dst, const uchar *src, const int *pick, int lineLength)
+{
+    for (int m = 0; m < lineLength; ++m) {
+        const uchar *p = src + 3 * std::ptrdiff_t(pick[m]);
+        dst[m] = qRgb(p[0], p[1], p[2]);
+    }
+}
+
 // Decodes the stored rows of the plan in order, each once, and copies the
 // picked pixels of each into every cell line it feeds.
 void gatherIntoCell(JpegPhoto &photo, const GatherPlan &plan, QImage &cell)
@@ -306,9 +315,14 @@ QImage fitPlain(const DecodedPhoto &photo, const CoverFit &f, int CW, int CH)
     std::optional<ColumnTile> tile;
     if (plan.transposed)
         tile.emplace(bits, stride, plan.lineLength);
+    const bool packed = stored.format() == QImage::Format_RGB888;
     for (std::size_t k = 0; k < plan.lineRow.size(); ++k) {
-        const auto *src = reinterpret_cast<const QRgb *>(stored.constScanLine(plan.lineRow[k]));
-        pickInto(tile ? tile->column(int(k)) : bits + stride * qsizetype(k), src, plan.pick.data(), plan.lineLength);
+        QRgb *dst = tile ? tile->column(int(k)) : bits + stride * qsizetype(k);
+        const uchar *src = stored.constScanLine(plan.lineRow[k]);
+        if (packed)
+            pickRgb888Into(dst, src, plan.pick.data(), plan.lineLength);
+        else
+            pickInto(dst, reinterpret_cast<const QRgb *>(src), plan.pick.data(), plan.lineLength);
         if (tile)
             tile->gathered();
     }

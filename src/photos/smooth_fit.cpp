@@ -136,11 +136,19 @@ QImage fitSmooth(const DecodedPhoto &photo, const CoverFit &f, int CW, int CH)
     const bool turned = swapsSides(o);
     QImage out = newBitmap(turned ? CH : CW, turned ? CW : CH);
     int y = region.top();
+    const bool packed = stored.format() == QImage::Format_RGB888;
     resample(
         region.width(), region.height(), region.width(), 0,
         [&](QRgb *row) {
-            std::memcpy(row, reinterpret_cast<const QRgb *>(stored.constScanLine(y++)) + region.left(),
-                        sizeof(QRgb) * std::size_t(region.width()));
+            const uchar *line = stored.constScanLine(y++);
+            if (packed) {
+                const uchar *p = line + 3 * std::ptrdiff_t(region.left());
+                for (int x = 0; x < region.width(); ++x, p += 3)
+                    row[x] = qRgb(p[0], p[1], p[2]);
+            } else {
+                std::memcpy(row, reinterpret_cast<const QRgb *>(line) + region.left(),
+                            sizeof(QRgb) * std::size_t(region.width()));
+            }
         },
         out);
     return o == Orientation::Normal ? out : turnIntoCell(out, o, CW, CH);

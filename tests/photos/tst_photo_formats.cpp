@@ -139,6 +139,12 @@ void TestPhotoFormats::placedUpright()
                          qPrintable(QStringLiteral("quarter %1: %2").arg(q).arg(cell.pixel(at[q]), 8, 16)));
         }
     }
+    // The plain fit samples as the stretch-and-crop of the upright picture does,
+    // whether the decoder's pixels are packed RGB (opaque HEIF) or RGB32.
+    const DecodedPhoto decoded = decodePhoto(bytesOf(file));
+    QCOMPARE(
+        fitPhoto(file, 37, 23),
+        fitReference(uprightOf(decoded.stored.convertToFormat(QImage::Format_RGB32), decoded.orientation), 37, 23));
     // A square cell keeps the middle: the left quarters' right halves, and so on.
     const QImage square = fitPhoto(file, 32, 32);
     QVERIFY(distance(square.pixel(4, 4), colours[0]) <= tolerance);
