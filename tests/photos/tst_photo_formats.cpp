@@ -54,6 +54,7 @@ private Q_SLOTS:
     void formatByContent();
     void placedUpright_data();
     void placedUpright();
+    void embeddedProfileIsHonoured_data();
     void embeddedProfileIsHonoured();
     void frenchMessages_data();
     void frenchMessages();
@@ -151,15 +152,22 @@ void TestPhotoFormats::placedUpright()
     QVERIFY(distance(square.pixel(27, 27), colours[3]) <= tolerance);
 }
 
+void TestPhotoFormats::embeddedProfileIsHonoured_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PNG iCCP") << formats("png-icc-p3.png");
+    QTest::newRow("HEIC colour box") << formats("heic-icc-p3.heic");
+}
+
 // The photo's values are Display P3 ones: placed, they are the same colours
 // in sRGB, as for a JPEG with that profile.
 void TestPhotoFormats::embeddedProfileIsHonoured()
 {
-    const QString file = formats("png-icc-p3.png");
+    QFETCH(QString, file);
     const DecodedPhoto decoded = decodePhoto(bytesOf(file));
     QVERIFY(!decoded.icc.isEmpty());
     QCOMPARE(decoded.icc, bytesOf(kData + "profiles/DisplayP3.icc"));
-    QImage expected = decoded.stored.copy();
+    QImage expected = decoded.stored.convertToFormat(QImage::Format_RGB32);
     convertToSrgb(expected, decoded.icc);
     const QImage cell = fitPhoto(file, 48, 32);
     for (const QPoint &p : quarterCentres(cell.size())) {

@@ -63,6 +63,8 @@ convert "$work/alpha.png" -define png:exclude-chunks=gAMA,cHRM,bKGD,tIME,tEXt,zT
 # sRGB holds) are P3 values.
 convert "$work/mid.png" "${plain_png[@]}" png-icc-p3.png
 exiftool -q -overwrite_original "-ICC_Profile<=../../profiles/DisplayP3.icc" png-icc-p3.png
+# The same as a lossless HEIC, which keeps the profile (a "prof" colour box).
+heif-enc -L -p chroma=444 --matrix_coefficients=0 png-icc-p3.png -o heic-icc-p3.heic >/dev/null
 
 # Two pages: the first is the picture, the second all black.
 convert "$work/upright.png" \( -size 48x32 xc:black \) -compress lzw tiff-two-pages.tif
