@@ -3,6 +3,7 @@
 
 #include "editor/photo_preview.h"
 #include "editor/print_settings_dialog.h"
+#include "io/print_settings_store.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -71,6 +72,13 @@ private:
     QProgressDialog m_dialog;
 };
 } // namespace
+
+bool useQtFileDialogs()
+{
+    if (qEnvironmentVariableIntValue("MIRALE_QT_DIALOGS") != 0)
+        return true;
+    return userSettings()->value(QStringLiteral("dialogues/qt"), false).toBool();
+}
 
 std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, bool cancellable)
 {
@@ -180,8 +188,10 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
     dialog.setWindowTitle(dialogTitle(spec.name));
-    // Qt's own dialog: the same on every desktop, and scriptable in end-to-end tests.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog (the portal, or GNOME's or KDE's), as users
+    // expect; Qt's own only when asked for, which the tests do to script it.
+    if (useQtFileDialogs())
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (save)

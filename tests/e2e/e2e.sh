@@ -34,6 +34,8 @@ dragger=$(realpath "$4")
 shots=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Qt's own file dialogs, which choose() types into, whatever the desktop offers.
+export MIRALE_QT_DIALOGS=1
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 pid=
