@@ -6,16 +6,21 @@
 #include "io/print_settings_store.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -123,6 +128,31 @@ std::optional<EqualSplit> QtPrompts::askEqualSplit()
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return EqualSplit{parts->value(), sideBySide->isChecked() ? Axis::Vertical : Axis::Horizontal};
+}
+
+bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    // Mirale's own choice, as a tab of the system's dialog.
+    auto *page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Mise en page"));
+    auto *fit = new QCheckBox(QStringLiteral("Ajuster la page à la feuille"), page);
+    fit->setObjectName(QStringLiteral("fitToPaperBox"));
+    fit->setChecked(fitToPaper);
+    auto *note = new QLabel(QStringLiteral("Sinon, la page est imprimée à sa taille réelle (sa résolution "
+                                           "d'impression), au centre de la feuille."),
+                            page);
+    note->setWordWrap(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(fit);
+    layout->addWidget(note);
+    layout->addStretch();
+    dialog.setOptionTabs({page});
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fitToPaper = fit->isChecked();
+    return true;
 }
 
 QString toQtFilter(const QString &filter)

@@ -26,6 +26,7 @@ public:
     std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
                                  int maximum) override;
     std::optional<EqualSplit> askEqualSplit() override;
+    bool askPrint(QPrinter &printer, bool &fitToPaper) override;
 
 private:
     QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);
