@@ -83,11 +83,20 @@ bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings
         if (!painter.begin(&printer)) {
             failure = kPrintFailed;
         } else {
+            // Copies the printer cannot make itself (a PDF) are pages of their own.
+            const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
             try {
-                printed = drawResultInBands(painter, target, model, currentPalette(), [&](int done, int total) {
-                    return progress->update(double(done) / double(std::max(total, 1)));
-                });
+                printed = true;
+                for (int copy = 0; copy < copies && printed; ++copy) {
+                    if (copy > 0 && !printer.newPage())
+                        throw Error(kPrintFailed);
+                    printed = drawResultInBands(painter, target, model, currentPalette(), [&](int done, int total) {
+                        const double share = (copy + double(done) / double(std::max(total, 1))) / copies;
+                        return progress->update(share);
+                    });
+                }
             } catch (...) {
+                printed = false;
                 failure = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour imprimer."));
             }
             if (!printed)

@@ -136,17 +136,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fit");
         QTest::addColumn<QSizeF>("paperPoints");
         QTest::addColumn<QRectF>("inkInches");
+        QTest::addColumn<int>("copies");
         QTest::newRow("A4 page on its own paper")
-            << 1240 << 1754 << 150 << false << false << QSizeF(595.3, 841.9) << QRectF(0, 0, 8.267, 11.693);
+            << 1240 << 1754 << 150 << false << false << QSizeF(595.3, 841.9) << QRectF(0, 0, 8.267, 11.693) << 1;
         QTest::newRow("wide page: its own paper, landscape")
-            << 900 << 600 << 300 << false << false << QSizeF(216, 144) << QRectF(0, 0, 3, 2);
+            << 900 << 600 << 300 << false << false << QSizeF(216, 144) << QRectF(0, 0, 3, 2) << 1;
         QTest::newRow("6 x 4 in on A4, real size, centred")
             << 600 << 400 << 100 << true << false << QSizeF(595.3, 841.9)
-            << QRectF((8.267 - 6) / 2, (11.693 - 4) / 2, 6, 4);
+            << QRectF((8.267 - 6) / 2, (11.693 - 4) / 2, 6, 4) << 1;
         // 10 mm margins: 190 mm wide, proportions kept.
         QTest::newRow("6 x 4 in on A4, fitted")
             << 600 << 400 << 100 << true << true << QSizeF(595.3, 841.9)
-            << QRectF(10 / 25.4, (11.693 - 7.480 * 4 / 6) / 2, 7.480, 7.480 * 4 / 6);
+            << QRectF(10 / 25.4, (11.693 - 7.480 * 4 / 6) / 2, 7.480, 7.480 * 4 / 6) << 1;
+        // A PDF makes no copies by itself: each is a page.
+        QTest::newRow("two copies, two pages")
+            << 900 << 600 << 300 << false << false << QSizeF(216, 144) << QRectF(0, 0, 3, 2) << 2;
     }
     void printedPdf()
     {
@@ -157,6 +161,7 @@ private Q_SLOTS:
         QFETCH(bool, fit);
         QFETCH(QSizeF, paperPoints);
         QFETCH(QRectF, inkInches);
+        QFETCH(int, copies);
         const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
         const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
         if (pdftoppm.isEmpty() || pdfinfo.isEmpty())
@@ -172,6 +177,7 @@ private Q_SLOTS:
             answer.paper = QPageSize(QPageSize::A4);
             answer.marginsMm = QMarginsF(10, 10, 10, 10);
         }
+        answer.copies = copies;
         prompts.printAnswers.enqueue(answer);
         PrintSettings settings;
         settings.jpeg.dotsPerInch = dpi;
@@ -181,12 +187,12 @@ private Q_SLOTS:
         QCOMPARE(prompts.printsAsked[0].layout.orientation(),
                  width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
 
-        // One sheet, of this size in points.
+        // A sheet a copy, of this size in points.
         QProcess info;
         info.start(pdfinfo, {pdf});
         QVERIFY(info.waitForFinished(20000));
         const QString about = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(about.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(about));
+        QVERIFY2(about.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(copies))), qPrintable(about));
         const QRegularExpressionMatch size =
             QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(about);
         QVERIFY2(size.hasMatch(), qPrintable(about));
@@ -199,7 +205,8 @@ private Q_SLOTS:
         QProcess raster;
         raster.start(pdftoppm,
                      {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-png"),
-                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(copies), pdf,
+                      dir.filePath(QStringLiteral("page"))});
         QVERIFY(raster.waitForFinished(60000));
         QCOMPARE(raster.exitCode(), 0);
         const QImage sheet(dir.filePath(QStringLiteral("page.png")));

@@ -116,6 +116,7 @@ public:
         // The paper and margins (in mm) chosen in the dialog; unset, those proposed.
         std::optional<QPageSize> paper = std::nullopt;
         std::optional<QMarginsF> marginsMm = std::nullopt;
+        int copies = 1;
     };
     QQueue<PrintAnswer> printAnswers;
     struct PrintAsked
@@ -140,6 +141,7 @@ public:
         }
         if (answer.marginsMm)
             printer.setPageMargins(*answer.marginsMm, QPageLayout::Millimeter);
+        printer.setCopyCount(answer.copies);
         fitToPaper = answer.fitToPaper;
         return true;
     }
