@@ -94,6 +94,21 @@ void LauncherWindow::openRecent(int row)
     openFile(recent.mode, recent.path);
 }
 
+namespace {
+
+// The folder as file managers show it: the home folder as "~".
+QString shownFolder(const QString &folder)
+{
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + QDir::toNativeSeparators(folder.mid(home.size()));
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
 void LauncherWindow::showRecentTemplates()
 {
     const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
@@ -102,7 +117,7 @@ void LauncherWindow::showRecentTemplates()
         const QFileInfo file(recent.path);
         auto *item = new QTreeWidgetItem(recentList);
         item->setText(0, file.fileName());
-        item->setText(1, QDir::toNativeSeparators(file.absolutePath()));
+        item->setText(1, shownFolder(file.absolutePath()));
         item->setText(2, recent.mode == Mode::Fill ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"));
         if (!file.isFile()) {
             // Greyed, still there to be clicked away.
