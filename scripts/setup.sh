@@ -14,7 +14,7 @@ packages=(
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev
   libbenchmark-dev
   xvfb xauth xdotool x11-utils unzip imagemagick openbox wmctrl
-  scdoc dpkg-dev shared-mime-info xdg-utils libglib2.0-bin poppler-utils qt6-qpa-plugins
+  scdoc dpkg-dev shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils poppler-utils qt6-qpa-plugins
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace mirale {
@@ -49,8 +50,20 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     connect(createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
     connect(editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
-    connect(recentList, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { openRecent(recentList->indexOfTopLevelItem(item)); });
+    // A click, or Enter on the row; where the desktop activates on a single
+    // click both come for one click, and the row opens once.
+    const auto request = [this](QTreeWidgetItem *item) {
+        if (m_recentPending)
+            return;
+        m_recentPending = true;
+        const int row = recentList->indexOfTopLevelItem(item);
+        QTimer::singleShot(0, this, [this, row] {
+            m_recentPending = false;
+            openRecent(row);
+        });
+    };
+    connect(recentList, &QTreeWidget::itemClicked, this, request);
+    connect(recentList, &QTreeWidget::itemActivated, this, request);
     showRecentTemplates();
 }
 

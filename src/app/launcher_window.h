@@ -59,6 +59,7 @@ private:
     TemplateModel &m_model;
     EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
+    bool m_recentPending = false; // a row of the recent list is about to open
 };
 
 } // namespace mirale

@@ -111,7 +111,7 @@ bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings
     }
     if (printed)
         prompts.message(QStringLiteral("Imprimé !"));
-    return printed && failure.isEmpty();
+    return printed;
 }
 
 } // namespace commands

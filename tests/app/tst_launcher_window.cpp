@@ -381,20 +381,37 @@ private Q_SLOTS:
         // The missing one: off the list, with a message; no editor.
         QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
                           app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
-        QCOMPARE(app.prompts.texts(),
-                 QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
-                                 .arg(QDir::toNativeSeparators(gone))});
+        QTRY_COMPARE(
+            app.prompts.texts(),
+            QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
+                            .arg(QDir::toNativeSeparators(gone))});
         QCOMPARE(app.editorOpenings, 0);
         QCOMPARE(app.launcher.recentList->topLevelItemCount(), 1);
 
-        // The one still there opens to be filled, as it was last used.
+        // The one still there opens to be filled, as it was last used; Enter
+        // on the row does the same.
         app.closeEditorWhenOpen();
         QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
                           app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
-        QCOMPARE(app.editorOpenings, 1);
+        QTRY_COMPARE(app.editorOpenings, 1);
         QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.model.templatefilename, kept);
+        app.model.mode = Mode::Edit;
+        app.closeEditorWhenOpen();
+        app.launcher.recentList->setCurrentItem(app.launcher.recentList->topLevelItem(0));
+        QTest::keyClick(app.launcher.recentList, Qt::Key_Return);
+        QTRY_COMPARE(app.editorOpenings, 2);
+        QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.prompts.dialogs.size(), 0);
+        // One click where the desktop also activates on it: one opening.
+        app.closeEditorWhenOpen();
+        QTreeWidgetItem *row = app.launcher.recentList->topLevelItem(0);
+        Q_EMIT app.launcher.recentList->itemClicked(row, 0);
+        Q_EMIT app.launcher.recentList->itemActivated(row, 0);
+        QTRY_COMPARE(app.editorOpenings, 3);
+        app.closeEditorWhenOpen(); // a second opening would be closed and counted
+        QTest::qWait(50);
+        QCOMPARE(app.editorOpenings, 3);
     }
 };
 

@@ -7,9 +7,9 @@
 #   deb.sh BUILD_DIR
 set -uo pipefail
 build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps scdoc; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (cmake, dpkg-dev; ./scripts/setup.sh installs them)"
+        echo "SKIP: $tool is missing (cmake, dpkg-dev, scdoc; ./scripts/setup.sh installs them)"
         exit 77
     fi
 done
