@@ -3,7 +3,8 @@
 # The Debian package: `cpack -G DEB` builds mirale_<version>_<arch>.deb with
 # both programs, the desktop entry, the icons, the file types, the manual
 # pages and the copyright, its Depends computed by dpkg-shlibdeps; unpacked
-# (dpkg -x, no change to the system) both programs run from it.
+# (dpkg -x, no change to the system) both programs run from it. With
+# MIRALE_DEB_TEST_INSTALL=1 (root), it is also installed with apt and removed.
 #   deb.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -63,10 +64,13 @@ echo "$depends" | grep -q 'libqt6core6 (>= ' || fail "Depends has no versions: n
 # Unpacked, both programs run from there.
 root=$work/root
 dpkg -x "$deb" "$root"
-"$root/usr/bin/mirale-render" --help | grep -q '^Usage : mirale-render' || fail "mirale-render --help"
-"$root/usr/bin/mirale" --help | grep -q '^Usage : mirale \[FICHIER.tm | FICHIER.me\]' || fail "mirale --help"
-zcat "$root/usr/share/man/man1/mirale.1.gz" | grep -q 'FICHIER' || fail "man page mirale"
-zcat "$root/usr/share/man/man1/mirale-render.1.gz" | grep -q 'mirale\\\?-render' || fail "man page mirale-render"
+# Read whole before grep looks (grep -q would end the pipe early).
+help=$("$root/usr/bin/mirale-render" --help) || fail "mirale-render --help"
+grep -q '^Usage : mirale-render' <<<"$help" || fail "mirale-render --help says: $help"
+help=$("$root/usr/bin/mirale" --help) || fail "mirale --help"
+grep -q '^Usage : mirale \[FICHIER.tm | FICHIER.me\]' <<<"$help" || fail "mirale --help says: $help"
+grep -q 'FICHIER' < <(zcat "$root/usr/share/man/man1/mirale.1.gz") || fail "man page mirale"
+grep -q 'mirale\\\?-render' < <(zcat "$root/usr/share/man/man1/mirale-render.1.gz") || fail "man page mirale-render"
 grep -q '^License: MIT' "$root/usr/share/doc/mirale/copyright" || fail "copyright"
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -74,4 +78,23 @@ QT_QPA_PLATFORM=offscreen "$root/usr/bin/mirale" &
 pid=$!
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the unpacked mirale did not stay up"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# Asked for (MIRALE_DEB_TEST_INSTALL=1, as root), the package is installed on
+# this machine with apt, the desktop takes its file types, and it is removed.
+if [ "${MIRALE_DEB_TEST_INSTALL:-0}" = 1 ]; then
+    [ "$(id -u)" -eq 0 ] || fail "MIRALE_DEB_TEST_INSTALL=1 needs root"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+        { cat "$work/apt.log"; fail "apt-get install"; }
+    /usr/bin/mirale-render --version >/dev/null || fail "installed mirale-render"
+    /usr/bin/mirale --version >/dev/null || fail "installed mirale"
+    grep -q '^application/x-mirale-template=mirale.desktop;' /usr/share/applications/mimeinfo.cache ||
+        fail "the desktop does not open templates with mirale"
+    [ -e /usr/share/mime/application/x-mirale-package.xml ] || fail "the MIME database lacks the package type"
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirale >>"$work/apt.log" 2>&1 || fail "apt-get remove"
+    [ ! -e /usr/bin/mirale ] || fail "mirale left after removal"
+    echo "installed with apt and removed"
+fi
 echo "deb: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB, $(wc -l <"$work/files") entries"
