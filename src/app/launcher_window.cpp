@@ -6,8 +6,18 @@
 #include "editor/designer_layout.h"
 #include "editor/editor_window.h"
 
+#include "editor/prompts.h"
+#include "io/recent_templates.h"
+
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace mirale {
 
@@ -17,22 +27,51 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
-    resize(635, 299);
     createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
     editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
     fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
+    recentLabel = named(new QLabel(QStringLiteral("Templates récents :"), this), "recentLabel");
+    recentList = named(new QTreeWidget(this), "recentList");
+    recentList->setColumnCount(3);
+    recentList->setHeaderLabels({QStringLiteral("Template"), QStringLiteral("Dossier"), QStringLiteral("Ouvert pour")});
+    recentList->setRootIsDecorated(false);
+    recentList->setUniformRowHeights(true);
+    recentList->setAllColumnsShowFocus(true);
+    recentList->header()->setStretchLastSection(false);
+    recentList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     placeControls(*this,
                   {
                       {"Button1", 192, 40, 225, 41},
                       {"Button2", 192, 112, 225, 41},
                       {"Button3", 192, 184, 225, 41},
+                      {"recentLabel", 24, 256, 587, 13},
+                      {"recentList", 24, 274, 587, 206},
                   });
     connect(createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
     connect(editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
+    // A click, or Enter on the row; where the desktop activates on a single
+    // click both come for one click, and the row opens once.
+    const auto request = [this](QTreeWidgetItem *item) {
+        if (m_recentPending)
+            return;
+        m_recentPending = true;
+        const int row = recentList->indexOfTopLevelItem(item);
+        QTimer::singleShot(0, this, [this, row] {
+            m_recentPending = false;
+            openRecent(row);
+        });
+    };
+    connect(recentList, &QTreeWidget::itemClicked, this, request);
+    connect(recentList, &QTreeWidget::itemActivated, this, request);
+    showRecentTemplates();
 }
 
-void LauncherWindow::createTemplate() { m_sizeDialog.exec(); }
+void LauncherWindow::createTemplate()
+{
+    m_sizeDialog.exec();
+    showRecentTemplates();
+}
 
 void LauncherWindow::editTemplate() { openEditor(Mode::Edit); }
 
@@ -42,6 +81,79 @@ void LauncherWindow::openEditor(Mode mode)
 {
     m_model.mode = mode;
     m_editor.showEditor();
+    showRecentTemplates();
+}
+
+void LauncherWindow::openFile(Mode mode, const QString &templatePath, const QString &package)
+{
+    m_editor.openWith(templatePath, package);
+    openEditor(mode);
+}
+
+void LauncherWindow::openRecent(int row)
+{
+    const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
+    if (row < 0 || row >= int(recents.size()))
+        return;
+    const RecentTemplate recent = recents[std::size_t(row)];
+    if (!QFileInfo(recent.path).isFile()) {
+        forgetRecentTemplate(m_editor.settingsStore(), recent.path);
+        showRecentTemplates();
+        m_editor.prompts().message(
+            QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
+                .arg(QDir::toNativeSeparators(recent.path)));
+        return;
+    }
+    openFile(recent.mode, recent.path);
+}
+
+namespace {
+
+// The folder as file managers show it: the home folder as "~".
+QString shownFolder(const QString &folder)
+{
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + QDir::toNativeSeparators(folder.mid(home.size()));
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
+void LauncherWindow::showRecentTemplates()
+{
+    const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
+    recentList->clear();
+    for (const RecentTemplate &recent : recents) {
+        const QFileInfo file(recent.path);
+        auto *item = new QTreeWidgetItem(recentList);
+        item->setText(0, file.fileName());
+        item->setText(1, shownFolder(file.absolutePath()));
+        item->setText(2, recent.mode == Mode::Fill ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"));
+        if (!file.isFile()) {
+            // Greyed, still there to be clicked away.
+            for (int column = 0; column < 3; ++column) {
+                item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+                item->setToolTip(column, QStringLiteral("Fichier introuvable"));
+            }
+        } else {
+            for (int column = 0; column < 3; ++column)
+                item->setToolTip(column, QDir::toNativeSeparators(recent.path));
+        }
+    }
+    recentList->resizeColumnToContents(0);
+    recentList->resizeColumnToContents(2);
+    placeControlsForRecents(!recents.empty());
+}
+
+void LauncherWindow::placeControlsForRecents(bool shown)
+{
+    recentLabel->setVisible(shown);
+    recentList->setVisible(shown);
+    // The designer's window, grown by the list when there is one.
+    resize(635, shown ? 500 : 299);
 }
 
 void LauncherWindow::closeEvent(QCloseEvent *event)

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
+class QTreeWidget;
 
 namespace mirale {
 
@@ -21,6 +23,9 @@ class PageSizeDialog;
 // Button1       | createButton    | "Créer un template": asks the page size
 // Button2       | editButton      | "Editer un template": opens a template's lines
 // Button3       | fillButton      | "Insérer des images dans un template"
+// Added since the designer:
+// recentLabel   | recentLabel     | "Templates récents :"
+// recentList    | recentList      | the last templates opened or saved, a click opens one
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -30,8 +35,18 @@ public:
     void createTemplate();
     void editTemplate();
     void fillTemplate();
+    // The editor on this template, in `mode` (Edit or Fill), without asking
+    // for it; in the filling mode, `package` is imported once it is open.
+    void openFile(Mode mode, const QString &templatePath, const QString &package = {});
+    // A click on the recent list's row: the template opens in the mode it
+    // was last used in; a file gone since is taken off the list, with a message.
+    void openRecent(int row);
+    // Shows the recent templates as stored now.
+    void showRecentTemplates();
 
     QPushButton *createButton, *editButton, *fillButton;
+    QLabel *recentLabel;
+    QTreeWidget *recentList;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,10 +54,12 @@ protected:
 
 private:
     void openEditor(Mode mode);
+    void placeControlsForRecents(bool shown);
 
     TemplateModel &m_model;
     EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
+    bool m_recentPending = false; // a row of the recent list is about to open
 };
 
 } // namespace mirale

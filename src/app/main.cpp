@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/command_line.h"
 #include "app/launcher_window.h"
 #include "app/page_size_dialog.h"
 #include "editor/editor_window.h"
@@ -10,10 +11,40 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void print(FILE *to, const QString &text) { std::fputs(text.toLocal8Bit().constData(), to); }
+
+// The help and the version need no window, so no display either.
+int answerWithoutWindow(const mirale::LaunchRequest &request)
+{
+    using Kind = mirale::LaunchRequest::Kind;
+    if (request.kind == Kind::Help)
+        print(stdout, mirale::helpText());
+    else if (request.kind == Kind::Version)
+        print(stdout, QStringLiteral("mirale %1\n").arg(QStringLiteral(MIRALE_VERSION)));
+    else
+        print(stderr, QStringLiteral("mirale : %1\n%2").arg(request.problem, mirale::usageText()));
+    return request.kind == Kind::Usage ? 2 : 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const mirale::LaunchRequest request = mirale::parseCommandLine(mirale::withoutQtOptions(arguments));
+    using Kind = mirale::LaunchRequest::Kind;
+    if (request.kind != Kind::Launcher && request.kind != Kind::Template && request.kind != Kind::Package)
+        return answerWithoutWindow(request);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirale"));
     QApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
@@ -38,5 +69,10 @@ int main(int argc, char *argv[])
     mirale::PageSizeDialog sizeDialog(model, editor);
     mirale::LauncherWindow launcher(model, editor, sizeDialog);
     launcher.show();
+    // A file opened from the file manager: the editor on it, over the launcher.
+    if (request.kind == mirale::LaunchRequest::Kind::Template)
+        QTimer::singleShot(0, &launcher, [&] { launcher.openFile(mirale::Mode::Edit, request.path); });
+    else if (request.kind == mirale::LaunchRequest::Kind::Package)
+        QTimer::singleShot(0, &launcher, [&] { launcher.openFile(mirale::Mode::Fill, {}, request.path); });
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "editor/close_commands.h"
 #include "editor/designer_layout.h"
 #include "editor/history.h"
+#include "editor/page_printing.h"
 #include "editor/photo_commands.h"
 #include "editor/photo_framing.h"
 #include "editor/print_commands.h"
@@ -16,6 +17,7 @@
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
+#include "io/recent_templates.h"
 #include "io/working_place.h"
 #include "model/error.h"
 #include "model/print_units.h"
@@ -52,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace mirale {
 
@@ -149,7 +152,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
     for (QWidget *w : {static_cast<QWidget *>(saveResultButton), static_cast<QWidget *>(exportPackageButton),
                        static_cast<QWidget *>(importPackageButton), static_cast<QWidget *>(smoothingBox),
-                       static_cast<QWidget *>(printSettingsButton)})
+                       static_cast<QWidget *>(printSettingsButton), static_cast<QWidget *>(printButton)})
         w->hide();
     showPrintSettings();
 }
@@ -183,6 +186,7 @@ void EditorWindow::buildPanel()
     smoothingBox =
         named(new QCheckBox(QStringLiteral("Lissage des photos (qualité d'impression)"), panel), "smoothingCheckBox");
     printSettingsButton = button("printSettingsButton", QStringLiteral("Réglages d'impression…"));
+    printButton = button("printButton", QStringLiteral("Imprimer…"));
     zoomLabel = label("Label3", QStringLiteral("Zoom :"));
 
     zoomSlider = named(new QSlider(Qt::Horizontal, panel), "TrackBar1");
@@ -216,6 +220,7 @@ void EditorWindow::buildPanel()
                       {"Button5", 56, 118, 193, 25},
                       {"smoothingCheckBox", 56, 150, 193, 17},
                       {"printSettingsButton", 56, 173, 193, 25},
+                      {"printButton", 256, 56, 110, 25},
                       {"Label3", 24, 212, 33, 13},
                       {"TrackBar1", 88, 208, 657, 45},
                       {"RadioGroup1", 521, 8, 273, 154},
@@ -239,7 +244,8 @@ void EditorWindow::buildPanel()
     setTabOrder(exportPackageButton, importPackageButton);
     setTabOrder(importPackageButton, smoothingBox);
     setTabOrder(smoothingBox, printSettingsButton);
-    setTabOrder(printSettingsButton, undoButton);
+    setTabOrder(printSettingsButton, printButton);
+    setTabOrder(printButton, undoButton);
     setTabOrder(undoButton, redoButton);
 }
 
@@ -341,6 +347,7 @@ void EditorWindow::connectControls()
     connect(importPackageButton, &QPushButton::clicked, this, &EditorWindow::importPackage);
     connect(smoothingBox, &QCheckBox::clicked, this, &EditorWindow::onSmoothingClicked);
     connect(printSettingsButton, &QPushButton::clicked, this, &EditorWindow::editPrintSettings);
+    connect(printButton, &QPushButton::clicked, this, &EditorWindow::printPage);
 }
 
 // The usual keys: save, save as, zoom in and out. A command whose button is
@@ -360,6 +367,7 @@ void EditorWindow::addShortcuts()
     onKey(QKeySequence::Save, ifAvailable(saveTemplateButton, [this] { saveTemplate(); }));
     onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
           ifAvailable(saveTemplateAsButton, [this] { saveTemplateAs(); }));
+    onKey(QKeySequence::Print, ifAvailable(printButton, [this] { printPage(); }));
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         onKey(keys, [this] { zoomSlider->setValue(zoomSlider->value() + kZoomStep); });
     onKey(QKeySequence::ZoomOut, [this] { zoomSlider->setValue(zoomSlider->value() - kZoomStep); });
@@ -390,6 +398,12 @@ int EditorWindow::showEditor()
         setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
+}
+
+void EditorWindow::openWith(const QString &templatePath, const QString &packagePath)
+{
+    m_givenTemplate = templatePath;
+    m_givenPackage = packagePath;
 }
 
 double EditorWindow::ratio() const { return zoomSlider->value() / 100.0; }
@@ -430,13 +444,18 @@ void EditorWindow::setUpForMode()
     showPrintSettings();
 
     bool closeAfter = false;
+    bool opened = false;
     if (m_model.mode == Mode::Create) {
         updateCanvasSize();
         selectColour(m_model.couleur);
         thicknessEdit->setSpinValue(m_model.epaisseur);
         m_model.clearLines();
     } else if (m_model.mode == Mode::Edit || m_model.mode == Mode::Fill) {
-        const commands::Opening opening = commands::openTemplate(m_model, m_prompts);
+        const QString given = std::exchange(m_givenTemplate, QString());
+        const commands::Opening opening = commands::openTemplate(m_model, m_prompts, given);
+        opened = opening == commands::Opening::Opened;
+        if (opened)
+            noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
         if (opening != commands::Opening::Cancelled && m_model.mode == Mode::Fill) {
             exportPackageButton->show();
             importPackageButton->show();
@@ -458,8 +477,12 @@ void EditorWindow::setUpForMode()
     showTemplateName();
     repaintCanvas();
 
+    const QString package = std::exchange(m_givenPackage, QString());
     if (closeAfter)
         reject();
+    else if (opened && !package.isEmpty() && m_model.mode == Mode::Fill)
+        commands::importPackage(
+            m_model, m_prompts, *m_history, m_place, [this] { repaintCanvas(); }, package);
 }
 
 void EditorWindow::showControlsForMode()
@@ -473,6 +496,7 @@ void EditorWindow::showControlsForMode()
     saveResultButton->setVisible(!editing);
     smoothingBox->setVisible(m_model.mode == Mode::Fill);
     printSettingsButton->setVisible(m_model.mode == Mode::Fill);
+    printButton->setVisible(m_model.mode == Mode::Fill);
     // Photos are dropped in the filling mode only. The placement runs once
     // the drop is over, so that the program the files come from is not kept
     // waiting by a progress box or a message.
@@ -868,16 +892,20 @@ void EditorWindow::showTemplateName()
 void EditorWindow::saveTemplate()
 {
     commitFraming();
-    if (commands::saveTemplate(m_model, m_prompts))
+    if (commands::saveTemplate(m_model, m_prompts)) {
         m_history->setClean();
+        noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
+    }
     showTemplateName();
 }
 
 void EditorWindow::saveTemplateAs()
 {
     commitFraming();
-    if (commands::saveTemplateAs(m_model, m_prompts))
+    if (commands::saveTemplateAs(m_model, m_prompts)) {
         m_history->setClean();
+        noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
+    }
     showTemplateName();
 }
 
@@ -886,6 +914,14 @@ void EditorWindow::saveResultImage()
     commitFraming();
     if (commands::saveResultImage(m_model, m_prompts, m_print.jpeg))
         m_history->setClean();
+}
+
+void EditorWindow::printPage()
+{
+    commitFraming();
+    printButton->setEnabled(false);
+    commands::printPage(m_model, m_prompts, m_print);
+    printButton->setEnabled(true);
 }
 
 void EditorWindow::showPrintSettings() { smoothingBox->setChecked(m_print.resampling == Resampling::Smooth); }

@@ -63,6 +63,7 @@ class WorkingPlace;
 // Controls added since the designer, named for what they do:
 // smoothingCheckBox   | smoothingBox        | "Lissage des photos (qualité d'impression)", filling mode
 // printSettingsButton | printSettingsButton | "Réglages d'impression…", filling mode
+// printButton         | printButton         | "Imprimer…" the page (Ctrl+P), filling mode
 // undoButton          | undoButton          | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | redoButton          | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
 // positionLabel       | positionLabel       | where the mouse is on the page, editing modes
@@ -78,6 +79,10 @@ public:
 
     // Shows the editor maximised and modal; returns when it closes.
     int showEditor();
+    // The next opening (Edit or Fill) takes `templatePath` instead of asking
+    // for a template, then, in the filling mode, imports `packagePath` when
+    // given. An empty template path still asks.
+    void openWith(const QString &templatePath, const QString &packagePath = {});
 
     // Set-up of an opening for the model's mode: a new page, or a template
     // asked for and loaded (the editor closes when it cannot be read).
@@ -126,6 +131,7 @@ public:
     void saveTemplate();
     void saveTemplateAs();
     void saveResultImage();
+    void printPage();
     void exportPackage();
     void importPackage();
     void onSmoothingClicked(bool checked);
@@ -151,11 +157,15 @@ public:
     const PrintSettings &printSettings() const { return m_print; }
     // Where the print settings are remembered (tests give a file of their own).
     void setPrintStore(std::unique_ptr<QSettings> store);
+    // The user's settings the editor reads and writes: the print settings and
+    // the recent templates.
+    QSettings &settingsStore() { return *m_printStore; }
+    Prompts &prompts() { return m_prompts; }
 
     QWidget *panel;
     QLabel *colourLabel, *thicknessLabel, *zoomLabel, *fileNameLabel, *positionLabel;
     QPushButton *saveTemplateButton, *saveTemplateAsButton, *saveResultButton, *exportPackageButton,
-        *importPackageButton, *printSettingsButton, *undoButton, *redoButton;
+        *importPackageButton, *printSettingsButton, *printButton, *undoButton, *redoButton;
     // "Annuler ..." and "Rétablir ..." naming the change (keys, buttons and the
     // photo menu run them; the controls and the page follow), and the photo
     // menu's "Retirer la photo".
@@ -233,6 +243,8 @@ private:
     PageUnit m_pageUnit = PageUnit::Pixels; // the size dialog's, for the mouse position
     std::unique_ptr<QSettings> m_printStore;
     PrintSettings m_print;
+    // Files the next opening takes without asking (openWith).
+    QString m_givenTemplate, m_givenPackage;
 };
 
 } // namespace mirale

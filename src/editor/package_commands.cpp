@@ -59,14 +59,14 @@ bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
 }
 
 void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
-                   const std::function<void()> &replaced)
+                   const std::function<void()> &replaced, const QString &path)
 {
     try {
         FileDialogSpec spec;
         spec.name = QStringLiteral("OpenDialog2");
         spec.defaultSuffix = QStringLiteral(".me");
         spec.initialName = QStringLiteral("export.me");
-        const QString source = prompts.openFile(spec);
+        const QString source = path.isEmpty() ? prompts.openFile(spec) : path;
         if (source.isEmpty())
             return;
         std::vector<image> loaded;

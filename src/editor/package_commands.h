@@ -27,12 +27,13 @@ WorkingPlace &workingPlace(PlaceHolder &place);
 // the package is where the user asked.
 bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place);
 
-// "Importer un fichier modifiable": asks for a package ("OpenDialog2") and
-// replaces the photos with those it holds, only once all of them are read;
-// then `replaced` runs (the window shows them) and the user is told. The
-// import is one step of `history`.
+// "Importer un fichier modifiable": asks for a package ("OpenDialog2"), or
+// takes `path` when given (a file named on the command line), and replaces
+// the photos with those it holds, only once all of them are read; then
+// `replaced` runs (the window shows them) and the user is told. The import
+// is one step of `history`.
 void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
-                   const std::function<void()> &replaced);
+                   const std::function<void()> &replaced, const QString &path = {});
 
 } // namespace commands
 } // namespace mirale

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace mirale {
@@ -87,6 +88,10 @@ public:
                                          int maximum) = 0;
     // "Diviser en parts égales…": the parts and the direction, or nothing when cancelled.
     virtual std::optional<EqualSplit> askEqualSplit() = 0;
+    // "Imprimer…": the system's print dialog on `printer`, with the choice
+    // to fit the page to the paper (`fitToPaper`, in and out). False when
+    // cancelled.
+    virtual bool askPrint(QPrinter &printer, bool &fitToPaper) = 0;
 };
 
 } // namespace mirale

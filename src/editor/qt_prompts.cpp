@@ -3,18 +3,24 @@
 
 #include "editor/photo_preview.h"
 #include "editor/print_settings_dialog.h"
+#include "io/print_settings_store.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -72,6 +78,13 @@ private:
 };
 } // namespace
 
+bool useQtFileDialogs()
+{
+    if (qEnvironmentVariableIntValue("MIRALE_QT_DIALOGS") != 0)
+        return true;
+    return userSettings()->value(QStringLiteral("dialogues/qt"), false).toBool();
+}
+
 std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, bool cancellable)
 {
     return std::make_unique<DialogProgress>(label, cancellable);
@@ -115,6 +128,31 @@ std::optional<EqualSplit> QtPrompts::askEqualSplit()
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return EqualSplit{parts->value(), sideBySide->isChecked() ? Axis::Vertical : Axis::Horizontal};
+}
+
+bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    // Mirale's own choice, as a tab of the system's dialog.
+    auto *page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Mise en page"));
+    auto *fit = new QCheckBox(QStringLiteral("Ajuster la page à la feuille"), page);
+    fit->setObjectName(QStringLiteral("fitToPaperBox"));
+    fit->setChecked(fitToPaper);
+    auto *note = new QLabel(QStringLiteral("Sinon, la page est imprimée à sa taille réelle (sa résolution "
+                                           "d'impression), au centre de la feuille."),
+                            page);
+    note->setWordWrap(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(fit);
+    layout->addWidget(note);
+    layout->addStretch();
+    dialog.setOptionTabs({page});
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fitToPaper = fit->isChecked();
+    return true;
 }
 
 QString toQtFilter(const QString &filter)
@@ -180,8 +218,10 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
     dialog.setWindowTitle(dialogTitle(spec.name));
-    // Qt's own dialog: the same on every desktop, and scriptable in end-to-end tests.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog (the portal, or GNOME's or KDE's), as users
+    // expect; Qt's own only when asked for, which the tests do to script it.
+    if (useQtFileDialogs())
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (save)

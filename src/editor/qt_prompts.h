@@ -26,11 +26,17 @@ public:
     std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
                                  int maximum) override;
     std::optional<EqualSplit> askEqualSplit() override;
+    bool askPrint(QPrinter &printer, bool &fitToPaper) override;
 
 private:
     QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);
     QHash<QString, QString> m_lastPath; // per dialog name, for this run
 };
+
+// Whether file dialogs are Qt's own rather than the desktop's: when the
+// environment sets MIRALE_QT_DIALOGS=1 or the setting "dialogues/qt" is true.
+// The tests ask for them, to script them the same way on every machine.
+bool useQtFileDialogs();
 
 // "A|*.a|B|*.b" -> "A (*.a);;B (*.b)"
 QString toQtFilter(const QString &filter);

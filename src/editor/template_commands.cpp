@@ -5,6 +5,8 @@
 #include "io/template_file.h"
 #include "model/error.h"
 
+#include <QFileInfo>
+
 namespace mirale::commands {
 
 namespace {
@@ -25,10 +27,12 @@ bool saveTo(TemplateModel &model, Prompts &prompts, const QString &path)
 
 } // namespace
 
-Opening openTemplate(TemplateModel &model, Prompts &prompts)
+Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &given)
 {
-    const QString path = prompts.openFile(
-        {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
+    const QString path = !given.isEmpty()
+        ? QFileInfo(given).absoluteFilePath()
+        : prompts.openFile(
+            {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
     if (path.isEmpty())
         return Opening::Cancelled;
     TemplateData data;

@@ -12,8 +12,10 @@ namespace commands {
 enum class Opening { Opened, Cancelled, Failed };
 
 // Asks for a .tm file ("OpenDialog1") and loads it into the model, file name
-// included. A file that fails to load is reported and changes nothing.
-Opening openTemplate(TemplateModel &model, Prompts &prompts);
+// included; given `path` (a file named on the command line or in the recent
+// list), that file is loaded without asking. A file that fails to load is
+// reported and changes nothing.
+Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &path = {});
 
 // "Enregistrer le template": writes to the template's own file, or asks for
 // one as saveTemplateAs does when it has none yet. Both return true once the

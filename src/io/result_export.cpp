@@ -122,6 +122,37 @@ void ResultWriter::commit()
     d->file->commit();
 }
 
+bool drawResultInBands(QPainter &painter, const QRectF &target, const TemplateModel &m, const QPalette &palette,
+                       const ExportProgress &progress)
+{
+    checkPageSize(m.largeur, m.hauteur);
+    const int bandRows = std::min(resultBandRows(m.largeur), m.hauteur);
+    QImage band(m.largeur, bandRows, QImage::Format_RGB32);
+    if (band.isNull())
+        throw Error(QStringLiteral("Mémoire insuffisante pour imprimer la page."));
+    const LineIndex lines(m);
+    painter.save();
+    // Template pixels from here on: each band goes at its own rows, and the
+    // device scales them, so bands meet exactly whatever the scale.
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / m.largeur, target.height() / m.hauteur);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    bool finished = true;
+    for (int y0 = 0; y0 < m.hauteur; y0 += bandRows) {
+        const int rows = std::min(bandRows, m.hauteur - y0);
+        if (rows < band.height())
+            band = band.copy(0, 0, m.largeur, rows);
+        renderResultBand(band, m, y0, palette, &lines);
+        painter.drawImage(QPointF(0, y0), band);
+        if (progress && !progress(y0 + rows, m.hauteur)) {
+            finished = false;
+            break;
+        }
+    }
+    painter.restore();
+    return finished;
+}
+
 bool exportResult(const TemplateModel &m, const QString &path, const ExportProgress &progress, const QPalette &palette,
                   const JpegSettings &jpeg)
 {

@@ -7,11 +7,14 @@
 
 #include <QImage>
 #include <QPalette>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <span>
+
+class QPainter;
 
 namespace mirale {
 
@@ -43,6 +46,15 @@ int resultBandRows(int width);
 // lines), only the lines meeting the band are drawn, with the same pixels.
 void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette,
                       const LineIndex *lines = nullptr);
+
+// Draws the result page with `painter` into `target` (in the painter's
+// coordinates: a printer's page, a PDF), band after band as the export
+// renders them, so that no page-sized bitmap is ever made. Each band is
+// drawn scaled into its share of `target`. `progress` is told after every
+// band and may stop the drawing (returns false then).
+// Throws Error, with a French message, when the page size is unusable.
+bool drawResultInBands(QPainter &painter, const QRectF &target, const TemplateModel &m,
+                       const QPalette &palette = currentPalette(), const ExportProgress &progress = {});
 
 // The same export taken one band at a time, top to bottom, for a caller that
 // still places photos while the upper bands are encoded. The page (its size,

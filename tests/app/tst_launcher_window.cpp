@@ -5,14 +5,22 @@
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
 #include "editor/spin_edit.h"
+#include "io/package.h"
+#include "io/recent_templates.h"
+#include "io/template_file.h"
+#include "page_builder.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace mirale;
 
@@ -28,16 +36,39 @@ struct App
     int editorOpenings = 0;
     bool launcherEnabledWhileEditing = true;
 
-    // Closes the editor as soon as it is open and set up, noting what it saw.
-    void closeEditorWhenOpen()
+    // Closes the editor as soon as it is open and set up (and `ready`, when
+    // given, holds), noting what it saw.
+    void closeEditorWhenOpen(std::function<bool()> ready = {})
     {
+        m_ready = std::move(ready);
         QTimer::singleShot(0, &editor, [this] { waitAndClose(); });
     }
 
+    // The settings in a file of the test's own, the recent list read from it.
+    void useSettings(const QString &file)
+    {
+        auto store = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        store->clear();
+        editor.setPrintStore(std::move(store));
+        launcher.showRecentTemplates();
+    }
+
+    QStringList recentRows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < launcher.recentList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = launcher.recentList->topLevelItem(i);
+            rows << QStringLiteral("%1 | %2 | %3").arg(item->text(0), item->text(1), item->text(2));
+        }
+        return rows;
+    }
+
 private:
+    std::function<bool()> m_ready;
+
     void waitAndClose()
     {
-        if (!editor.isVisible() || editor.repaintCount() == 0) {
+        if (!editor.isVisible() || editor.repaintCount() == 0 || (m_ready && !m_ready())) {
             QTimer::singleShot(5, &editor, [this] { waitAndClose(); });
             return;
         }
@@ -48,6 +79,16 @@ private:
 };
 
 void typeInto(SpinEdit *spin, const QString &text) { spin->findChild<QLineEdit *>()->setText(text); }
+
+// A two-cell template in `dir`.
+QString writeTemplate(const QDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    writeTemplateFile(PageBuilder(400, 300).vertical(200).build(), path);
+    return path;
+}
+
+bool shownText(const ScriptedPrompts &prompts, const QString &text) { return prompts.texts().contains(text); }
 
 } // namespace
 
@@ -211,6 +252,166 @@ private Q_SLOTS:
         app.prompts.saveAnswers.enqueue(SaveChoice::Discard);
         QVERIFY(app.launcher.close());
         QVERIFY(!app.launcher.isVisible() && !app.editor.isVisible());
+    }
+
+    // `mirale FILE.tm` edits that template without asking for one;
+    // `mirale FILE.me` asks for the template to fill, then imports the package.
+    void openingAFileGiven_data()
+    {
+        QTest::addColumn<bool>("package");
+        QTest::newRow("template: Editer") << false;
+        QTest::newRow("package: the template asked, then imported") << true;
+    }
+    void openingAFileGiven()
+    {
+        QFETCH(bool, package);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString tm = writeTemplate(QDir(dir.path()), QStringLiteral("mariage.tm"));
+        const QString me = dir.filePath(QStringLiteral("photos.me"));
+        exportPackage({image(PageBuilder::flat(200, 300, Qt::darkCyan), {0, 0}, {200, 300})},
+                      dir.filePath(QStringLiteral("work")), me);
+        App app;
+        app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
+        app.launcher.show();
+        if (package)
+            app.prompts.fileAnswers.enqueue(tm); // the template to fill
+        app.closeEditorWhenOpen([&] { return !package || shownText(app.prompts, QStringLiteral("Importé !")); });
+        app.launcher.openFile(package ? Mode::Fill : Mode::Edit, package ? QString() : tm, package ? me : QString());
+
+        QCOMPARE(app.editorOpenings, 1);
+        QCOMPARE(app.model.mode, package ? Mode::Fill : Mode::Edit);
+        QCOMPARE(app.model.templatefilename, tm);
+        QCOMPARE(app.model.largeur, 400);
+        QCOMPARE(app.model.lignesVerticales, std::vector<int>{200});
+        // Only the template of a package is asked for, by the template dialog.
+        QCOMPARE(app.prompts.dialogs.size(), package ? 1 : 0);
+        if (package) {
+            QCOMPARE(app.prompts.dialogs[0].name, QStringLiteral("OpenDialog1"));
+            QCOMPARE(app.prompts.texts(), QStringList{QStringLiteral("Importé !")});
+        } else {
+            QVERIFY(app.prompts.shown.isEmpty());
+        }
+        // The template joined the recent list, in its mode.
+        QCOMPARE(app.recentRows(),
+                 QStringList{QStringLiteral("mariage.tm | %1 | %2")
+                                 .arg(QDir::toNativeSeparators(dir.path()),
+                                      package ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"))});
+    }
+
+    // A missing or bad file given says what the open dialog's choice would
+    // have said, and the launcher stays.
+    void aBadFileGiven_data()
+    {
+        QTest::addColumn<bool>("package");
+        QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing template") << false << QByteArray() << "Erreur ! Fichier incorrect !";
+        QTest::newRow("bad template") << false << QByteArray("800\r\nsix cents\r\n") << "Erreur ! Fichier incorrect !";
+        QTest::newRow("missing package") << true << QByteArray() << "Erreur à l'import !\n";
+        QTest::newRow("bad package") << true << QByteArray("PK pas une archive") << "Erreur à l'import !\n";
+    }
+    void aBadFileGiven()
+    {
+        QFETCH(bool, package);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString given = dir.filePath(package ? QStringLiteral("abime.me") : QStringLiteral("abime.tm"));
+        if (!bytes.isEmpty()) {
+            QFile f(given);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        App app;
+        app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
+        app.launcher.show();
+        if (package) {
+            app.prompts.fileAnswers.enqueue(writeTemplate(QDir(dir.path()), QStringLiteral("bon.tm")));
+            app.closeEditorWhenOpen([&] { return !app.prompts.shown.isEmpty(); });
+            app.launcher.openFile(Mode::Fill, {}, given);
+            QCOMPARE(app.editorOpenings, 1);
+            QCOMPARE(app.prompts.shown.size(), 1);
+            QCOMPARE(app.prompts.shown[0].kind, QStringLiteral("error"));
+            QVERIFY2(app.prompts.shown[0].text.startsWith(message), qPrintable(app.prompts.shown[0].text));
+            QVERIFY(app.model.images.empty());
+        } else {
+            app.launcher.openFile(Mode::Edit, given);
+            // The editor closes by itself once it has said so.
+            QCOMPARE(app.prompts.texts(), QStringList{message});
+            QCOMPARE(app.prompts.shown[0].kind, QStringLiteral("message"));
+            QVERIFY(!app.editor.isVisible());
+            QVERIFY(loadRecentTemplates(app.editor.settingsStore()).empty()
+                    || loadRecentTemplates(app.editor.settingsStore())[0].path != given);
+        }
+        QVERIFY(app.launcher.isVisible());
+    }
+
+    // The list shows the latest first with its folder; a click opens the
+    // template in the mode it was last used in; a file gone since is grey,
+    // and a click takes it off the list with a message.
+    void recentList()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir folder(dir.path());
+        QVERIFY(folder.mkdir(QStringLiteral("mariages")));
+        const QString kept = writeTemplate(QDir(folder.filePath(QStringLiteral("mariages"))), QStringLiteral("a.tm"));
+        const QString gone = writeTemplate(folder, QStringLiteral("b.tm"));
+        App app;
+        app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
+        QVERIFY(app.launcher.recentList->isHidden()); // nothing yet
+        noteRecentTemplate(app.editor.settingsStore(), kept, Mode::Fill);
+        noteRecentTemplate(app.editor.settingsStore(), gone, Mode::Edit);
+        QVERIFY(QFile::remove(gone));
+        app.launcher.show();
+        app.launcher.showRecentTemplates();
+        QVERIFY(app.launcher.recentList->isVisible());
+        const QString native = QDir::toNativeSeparators(dir.path());
+        QCOMPARE(app.recentRows(),
+                 (QStringList{QStringLiteral("b.tm | %1 | Editer").arg(native),
+                              QStringLiteral("a.tm | %1 | Insérer des images")
+                                  .arg(QDir::toNativeSeparators(folder.filePath("mariages")))}));
+        const QPalette::ColorGroup greyed = QPalette::Disabled;
+        QCOMPARE(app.launcher.recentList->topLevelItem(0)->foreground(0).color(),
+                 app.launcher.palette().color(greyed, QPalette::Text));
+        QVERIFY(app.launcher.recentList->topLevelItem(1)->foreground(0).color()
+                != app.launcher.palette().color(greyed, QPalette::Text));
+
+        // The missing one: off the list, with a message; no editor.
+        QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
+                          app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
+        QTRY_COMPARE(
+            app.prompts.texts(),
+            QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
+                            .arg(QDir::toNativeSeparators(gone))});
+        QCOMPARE(app.editorOpenings, 0);
+        QCOMPARE(app.launcher.recentList->topLevelItemCount(), 1);
+
+        // The one still there opens to be filled, as it was last used; Enter
+        // on the row does the same.
+        app.closeEditorWhenOpen();
+        QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
+                          app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
+        QTRY_COMPARE(app.editorOpenings, 1);
+        QCOMPARE(app.model.mode, Mode::Fill);
+        QCOMPARE(app.model.templatefilename, kept);
+        app.model.mode = Mode::Edit;
+        app.closeEditorWhenOpen();
+        app.launcher.recentList->setCurrentItem(app.launcher.recentList->topLevelItem(0));
+        QTest::keyClick(app.launcher.recentList, Qt::Key_Return);
+        QTRY_COMPARE(app.editorOpenings, 2);
+        QCOMPARE(app.model.mode, Mode::Fill);
+        QCOMPARE(app.prompts.dialogs.size(), 0);
+        // One click where the desktop also activates on it: one opening.
+        app.closeEditorWhenOpen();
+        QTreeWidgetItem *row = app.launcher.recentList->topLevelItem(0);
+        Q_EMIT app.launcher.recentList->itemClicked(row, 0);
+        Q_EMIT app.launcher.recentList->itemActivated(row, 0);
+        QTRY_COMPARE(app.editorOpenings, 3);
+        app.closeEditorWhenOpen(); // a second opening would be closed and counted
+        QTest::qWait(50);
+        QCOMPARE(app.editorOpenings, 3);
     }
 };
 

@@ -7,7 +7,8 @@
 # dragged to the empty cell and back, one moved inside its cell and back),
 # refuse to close, write the result, export the
 # package, reopen, import, export again; last, a page made from the
-# "A4 paysage" format, split in three. The editor is closed as a user does,
+# "A4 paysage" format, split in three; a recent template opened from the
+# launcher's list, and one given on the command line. The editor is closed as a user does,
 # with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
 # Screenshots of every step are kept in OUT_DIR.
@@ -34,6 +35,8 @@ dragger=$(realpath "$4")
 shots=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Qt's own file dialogs, which choose() types into, whatever the desktop offers.
+export MIRALE_QT_DIALOGS=1
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 pid=
@@ -323,6 +326,31 @@ answer a4-saved
 [ "$(sed -n 5p "$out/a4.tm" | tr -d '\r')" = "1169,2339" ] || fail "split in three: $(sed -n 5p "$out/a4.tm")"
 close_editor
 editor_open && fail "the saved editor should close at once"
+
+# 10. The launcher lists the templates saved, the last first: a click on the
+# A4 one edits it at once, with no dialog.
+settle 0.5
+shot recent-list
+click $((lx + 60)) $((ly + 302))
+settle 1.5
+find_editor
+[ -z "$(xdotool search --onlyvisible --name '^Ouvrir un template$' 2>/dev/null)" ] || fail "the recent template asked for a file"
+shot recent-opened
+close_editor
+editor_open && fail "the recent template should close at once"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# 11. A template given on the command line, as the file manager does: the
+# editor opens on it, over the launcher.
+"$mirale" "$out/grid.tm" >>"$out/mirale.log" 2>&1 &
+pid=$!
+settle 2.5
+find_editor
+[ -z "$(xdotool search --onlyvisible --name '^Ouvrir un template$' 2>/dev/null)" ] || fail "the template given asked for a file"
+shot opened-by-argument
+close_editor
+editor_open && fail "the template given should close at once"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 rm -rf "$work"

@@ -63,6 +63,7 @@ public:
         return script.askNumber(title, label, value, minimum, maximum);
     }
     std::optional<EqualSplit> askEqualSplit() override { return script.askEqualSplit(); }
+    bool askPrint(QPrinter &printer, bool &fitToPaper) override { return script.askPrint(printer, fitToPaper); }
 };
 
 image photo(int seed, QPoint tl, QPoint br)

@@ -4,6 +4,10 @@
 #include "editor/prompts.h"
 
 #include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -100,6 +104,46 @@ public:
     {
         ++splitsAsked;
         return splitAnswers.isEmpty() ? std::nullopt : splitAnswers.dequeue();
+    }
+
+    // "Imprimer…": each answer prints to this PDF file (empty = cancel),
+    // fitting the page to the paper or not; unscripted, cancelled. What the
+    // dialog opened on is kept.
+    struct PrintAnswer
+    {
+        QString pdf;
+        bool fitToPaper = false;
+        // The paper and margins (in mm) chosen in the dialog; unset, those proposed.
+        std::optional<QPageSize> paper = std::nullopt;
+        std::optional<QMarginsF> marginsMm = std::nullopt;
+        int copies = 1;
+    };
+    QQueue<PrintAnswer> printAnswers;
+    struct PrintAsked
+    {
+        QPageLayout layout;
+        bool fitToPaper;
+    };
+    QList<PrintAsked> printsAsked;
+    bool askPrint(QPrinter &printer, bool &fitToPaper) override
+    {
+        printsAsked.append({printer.pageLayout(), fitToPaper});
+        if (printAnswers.isEmpty())
+            return false;
+        const PrintAnswer answer = printAnswers.dequeue();
+        if (answer.pdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.pdf);
+        if (answer.paper) {
+            printer.setPageSize(*answer.paper);
+            printer.setPageOrientation(QPageLayout::Portrait);
+        }
+        if (answer.marginsMm)
+            printer.setPageMargins(*answer.marginsMm, QPageLayout::Millimeter);
+        printer.setCopyCount(answer.copies);
+        fitToPaper = answer.fitToPaper;
+        return true;
     }
 
     QStringList texts() const

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// "Imprimer…" of the result benchmark's 10000 x 10000 page to a PDF (what a
+// print to file does; a CUPS printer gets the same drawing), beside the result
+// JPEG of the same page (BM_ExportResult): the page is drawn in the export's
+// bands, so memory beyond the photos stays at a few bands, never the page.
+#include "big_page.h"
+#include "editor/page_printing.h"
+#include "scripted_prompts.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+long statusKiB(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// QPrinter wants a GUI application; no display is needed for a PDF.
+void ensureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "mirale-bench";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+void BM_PrintPdf(benchmark::State &state)
+{
+    ensureGuiApplication();
+    static const mirale::TemplateModel m = bench::bigPage(true);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    mirale::PrintSettings settings; // 300 dpi: 33.3 inches, centred on its own paper
+    double extraMiB = 0;
+    for (auto _ : state) {
+        ScriptedPrompts prompts;
+        prompts.printAnswers.enqueue({pdf, false});
+        std::ofstream("/proc/self/clear_refs") << "5"; // peak resident size := current
+        const long before = statusKiB("VmRSS");
+        if (!mirale::commands::printPage(m, prompts, settings))
+            state.SkipWithError("not printed");
+        extraMiB = std::max(extraMiB, (statusKiB("VmHWM") - before) / 1024.0);
+    }
+    state.counters["peak_extra_MiB"] = extraMiB;
+    state.counters["page_MiB"] = 4.0 * m.largeur * m.hauteur / (1 << 20);
+    state.counters["file_MiB"] = double(QFile(pdf).size()) / (1 << 20);
+}
+BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
