@@ -18,8 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What dpkg-shlibdeps cannot see: Qt loads its platform plugins at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# What dpkg-shlibdeps cannot see: Qt loads its platform plugins, and the
+# image plugins that read WebP and TIFF photos, at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
 # The desktop's own file dialogs: GNOME's through GTK, or any desktop's
 # through the portal (Qt picks the one the desktop asks for).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

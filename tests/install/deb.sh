@@ -56,7 +56,8 @@ if grep -v -e '^/usr/bin/' -e '^/usr/share/' -e '/$' "$work/files"; then fail "f
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-    libjpeg62-turbo libexif12 libzip4 liblcms2-2 qt6-qpa-plugins; do
+    libjpeg62-turbo libexif12 libzip4 liblcms2-2 libheif1 libpng16-16 libwebpdemux2 qt6-qpa-plugins \
+    qt6-image-formats-plugins; do
     echo "$depends" | grep -Eq "(^|, )${lib//+/\\+}( \(>= [^)]+\))?(,|$)" || fail "Depends lacks $lib"
 done
 echo "$depends" | grep -q 'libqt6core6 (>= ' || fail "Depends has no versions: not from dpkg-shlibdeps"
