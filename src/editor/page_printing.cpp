@@ -5,6 +5,7 @@
 #include "io/result_export.h"
 #include "model/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -53,8 +54,10 @@ void proposePageSize(QPrinter &printer, const TemplateModel &model, int dotsPerI
 
 bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings &settings)
 {
-    if (model.largeur <= 0 || model.hauteur <= 0)
+    if (model.largeur <= 0 || model.hauteur <= 0) {
+        prompts.message(QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template."));
         return false;
+    }
     const int dpi = std::max(settings.jpeg.dotsPerInch, 1);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(model.templatefilename.isEmpty() ? QStringLiteral("Mirale")
@@ -105,6 +108,9 @@ bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings
                 failure = kPrintFailed;
         }
     }
+    // A print to a file stopped part-way leaves no half-written file behind.
+    if (!printed && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
     if (!failure.isEmpty()) {
         prompts.error(failure);
         return false;

@@ -233,6 +233,27 @@ private Q_SLOTS:
         QVERIFY2(near(right, kRight), qPrintable(QColor(right).name()));
     }
 
+    // "Annuler" in the progress box part-way: no half-written PDF is left.
+    void stoppedPrintLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        ScriptedPrompts prompts;
+        prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{pdf, false});
+        prompts.cancelProgress = true;
+        QVERIFY(!commands::printPage(twoPhotos(300, 200), prompts, PrintSettings()));
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void noPageToPrint()
+    {
+        ScriptedPrompts prompts;
+        QVERIFY(!commands::printPage(TemplateModel(), prompts, PrintSettings()));
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template.")});
+        QVERIFY(prompts.printsAsked.isEmpty());
+    }
+
     void cancelledPrintsNothing()
     {
         ScriptedPrompts prompts; // the dialog is cancelled
