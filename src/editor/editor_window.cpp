@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -452,7 +453,9 @@ void EditorWindow::setUpForMode()
         m_model.clearLines();
     } else if (m_model.mode == Mode::Edit || m_model.mode == Mode::Fill) {
         const QString given = std::exchange(m_givenTemplate, QString());
-        const commands::Opening opening = commands::openTemplate(m_model, m_prompts, given);
+        // The template for a package given on the command line is looked for beside it.
+        const QString folder = m_givenPackage.isEmpty() ? QString() : QFileInfo(m_givenPackage).absolutePath();
+        const commands::Opening opening = commands::openTemplate(m_model, m_prompts, given, folder);
         opened = opening == commands::Opening::Opened;
         if (opened)
             noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);

@@ -26,6 +26,7 @@ struct FileDialogSpec
     QString initialName; // proposed the first time
     bool resetName = false; // propose initialName every time (the folder still follows the last choice)
     bool preview = false; // show the chosen picture beside the list
+    QString folder = {}; // where the dialog opens, when given, whatever was chosen last
 };
 
 // A long piece of work shown to the user: a progress box that appears only

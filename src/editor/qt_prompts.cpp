@@ -235,7 +235,11 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     dialog.setDefaultSuffix(suffix);
 
     const QString last = m_lastPath.value(spec.name);
-    if (!last.isEmpty()) {
+    if (!spec.folder.isEmpty()) {
+        dialog.setDirectory(spec.folder);
+        if (!spec.initialName.isEmpty())
+            dialog.selectFile(spec.initialName);
+    } else if (!last.isEmpty()) {
         dialog.setDirectory(QFileInfo(last).absolutePath());
         dialog.selectFile(spec.resetName ? spec.initialName : QFileInfo(last).fileName());
     } else if (!spec.initialName.isEmpty()) {

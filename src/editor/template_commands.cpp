@@ -27,12 +27,12 @@ bool saveTo(TemplateModel &model, Prompts &prompts, const QString &path)
 
 } // namespace
 
-Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &given)
+Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &given, const QString &folder)
 {
-    const QString path = !given.isEmpty()
-        ? QFileInfo(given).absoluteFilePath()
-        : prompts.openFile(
-            {QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false});
+    FileDialogSpec dialog{
+        QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false};
+    dialog.folder = folder;
+    const QString path = !given.isEmpty() ? QFileInfo(given).absoluteFilePath() : prompts.openFile(dialog);
     if (path.isEmpty())
         return Opening::Cancelled;
     TemplateData data;

@@ -15,7 +15,9 @@ enum class Opening { Opened, Cancelled, Failed };
 // included; given `path` (a file named on the command line or in the recent
 // list), that file is loaded without asking. A file that fails to load is
 // reported and changes nothing.
-Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &path = {});
+// `folder`, when given, is where the file dialog opens (a package's own, when
+// the template to fill it is asked for).
+Opening openTemplate(TemplateModel &model, Prompts &prompts, const QString &path = {}, const QString &folder = {});
 
 // "Enregistrer le template": writes to the template's own file, or asks for
 // one as saveTemplateAs does when it has none yet. Both return true once the

@@ -288,6 +288,7 @@ private Q_SLOTS:
         QCOMPARE(app.prompts.dialogs.size(), package ? 1 : 0);
         if (package) {
             QCOMPARE(app.prompts.dialogs[0].name, QStringLiteral("OpenDialog1"));
+            QCOMPARE(app.prompts.dialogs[0].folder, QFileInfo(me).absolutePath()); // beside the package
             QCOMPARE(app.prompts.texts(), QStringList{QStringLiteral("Importé !")});
         } else {
             QVERIFY(app.prompts.shown.isEmpty());
