@@ -5,6 +5,7 @@
 // bands, so memory beyond the photos stays at a few bands, never the page.
 #include "big_page.h"
 #include "editor/page_printing.h"
+#include "process_memory.h"
 #include "scripted_prompts.h"
 
 #include <QFile>
@@ -13,21 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
-
-long statusKiB(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return -1;
-}
 
 // QPrinter wants a GUI application; no display is needed for a PDF.
 void ensureGuiApplication()
@@ -53,11 +40,11 @@ void BM_PrintPdf(benchmark::State &state)
     for (auto _ : state) {
         ScriptedPrompts prompts;
         prompts.printAnswers.enqueue({pdf, false});
-        std::ofstream("/proc/self/clear_refs") << "5"; // peak resident size := current
-        const long before = statusKiB("VmRSS");
+        bench::resetPeakRss();
+        const long before = bench::statusKiB("VmRSS");
         if (!mirale::commands::printPage(m, prompts, settings))
             state.SkipWithError("not printed");
-        extraMiB = std::max(extraMiB, (statusKiB("VmHWM") - before) / 1024.0);
+        extraMiB = std::max(extraMiB, (bench::statusKiB("VmHWM") - before) / 1024.0);
     }
     state.counters["peak_extra_MiB"] = extraMiB;
     state.counters["page_MiB"] = 4.0 * m.largeur * m.hauteur / (1 << 20);

@@ -6,6 +6,7 @@
 #include "big_page.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
+#include "process_memory.h"
 #include "view/drawing.h"
 
 #include <QFile>
@@ -16,10 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 
 #include <jpeglib.h>
 
@@ -34,22 +33,6 @@ const mirale::TemplateModel &page()
     return m;
 }
 
-long statusKiB(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return -1;
-}
-
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5"; // peak resident size := current
-}
-
 void BM_ExportResult(benchmark::State &state)
 {
     const mirale::TemplateModel &m = page();
@@ -58,10 +41,10 @@ void BM_ExportResult(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("result.jpg"));
     double extraMiB = 0;
     for (auto _ : state) {
-        resetPeakRss();
-        const long before = statusKiB("VmRSS");
+        bench::resetPeakRss();
+        const long before = bench::statusKiB("VmRSS");
         mirale::exportResult(m, path, {}, palette);
-        extraMiB = std::max(extraMiB, (statusKiB("VmHWM") - before) / 1024.0);
+        extraMiB = std::max(extraMiB, (bench::statusKiB("VmHWM") - before) / 1024.0);
     }
     const double bandMiB = 4.0 * m.largeur * mirale::resultBandRows(m.largeur) / (1 << 20);
     state.counters["peak_extra_MiB"] = extraMiB;
