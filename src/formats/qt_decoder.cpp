@@ -227,11 +227,8 @@ DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
     }
 
     QImage picture;
-    if (!reader.read(&picture) || picture.isNull()) {
-        if (reader.error() == QImageReader::InvalidDataError && cutShort(bytes, format))
-            throw Error(truncatedPhotoMessage());
+    if (!reader.read(&picture) || picture.isNull())
         throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
-    }
     if (!limits::fits(picture.width(), picture.height(), limits::kMaxPhotoPixels))
         throw Error(photoTooLargeMessage(picture.width(), picture.height()));
     if (format == PhotoFormat::Tiff && picture.colorSpace().isValid())
