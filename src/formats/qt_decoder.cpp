@@ -31,10 +31,11 @@ namespace mirale {
 
 namespace {
 
-struct PngMetadata
+// What a PNG or WebP carries beside its pixels that Qt does not give.
+struct Metadata
 {
     QByteArray icc;
-    unsigned orientation = 0;
+    unsigned orientation = 0; // the EXIF tag's value, 0 when there is none
 };
 
 struct PngCursor
@@ -79,9 +80,9 @@ bool readPngInfo(png_structp png, png_infop info, PngCursor *cursor, PngInfo *ou
     return true;
 }
 
-PngMetadata pngMetadata(const QByteArray &bytes)
+Metadata pngMetadata(const QByteArray &bytes)
 {
-    PngMetadata out;
+    Metadata out;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngSilent, pngSilent);
     if (!png)
         return out;
@@ -102,15 +103,9 @@ PngMetadata pngMetadata(const QByteArray &bytes)
     return out;
 }
 
-struct WebPMetadata
+Metadata webpMetadata(const QByteArray &bytes)
 {
-    QByteArray icc;
-    unsigned orientation = 0;
-};
-
-WebPMetadata webpMetadata(const QByteArray &bytes)
-{
-    WebPMetadata out;
+    Metadata out;
     const WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
     WebPDemuxer *demux = WebPDemux(&data);
     if (!demux)
@@ -214,16 +209,12 @@ DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
         throw Error(photoTooLargeMessage(size.width(), size.height()));
 
     DecodedPhoto out;
-    if (format == PhotoFormat::Png) {
-        const PngMetadata meta = pngMetadata(bytes);
-        out.icc = meta.icc;
-        out.orientation = orientationFromTag(meta.orientation);
-    } else if (format == PhotoFormat::WebP) {
-        const WebPMetadata meta = webpMetadata(bytes);
-        out.icc = meta.icc;
-        out.orientation = orientationFromTag(meta.orientation);
-    } else {
+    if (format == PhotoFormat::Tiff) {
         out.orientation = orientationOf(reader.transformation());
+    } else {
+        const Metadata meta = format == PhotoFormat::Png ? pngMetadata(bytes) : webpMetadata(bytes);
+        out.icc = meta.icc;
+        out.orientation = orientationFromTag(meta.orientation);
     }
 
     QImage picture;
