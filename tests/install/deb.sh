@@ -3,8 +3,10 @@
 # The Debian package: `cpack -G DEB` builds mirale_<version>_<arch>.deb with
 # both programs, the desktop entry, the icons, the file types, the manual
 # pages and the copyright, its Depends computed by dpkg-shlibdeps; unpacked
-# (dpkg -x, no change to the system) both programs run from it. With
-# MIRALE_DEB_TEST_INSTALL=1 (root), it is also installed with apt and removed.
+# (dpkg -x) both programs run from it. As root, it is then installed on this
+# machine with apt, run from there, and removed (MIRALE_DEB_TEST_INSTALL=0
+# leaves the machine alone); not as root, or when a mirale package is
+# already installed, that part is skipped and says so.
 #   deb.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -83,11 +85,17 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 
-# Asked for (MIRALE_DEB_TEST_INSTALL=1, as root), the package is installed on
-# this machine with apt, the desktop takes its file types, and it is removed.
-if [ "${MIRALE_DEB_TEST_INSTALL:-0}" = 1 ]; then
-    [ "$(id -u)" -eq 0 ] || fail "MIRALE_DEB_TEST_INSTALL=1 needs root"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+# Installed on this machine with apt, the desktop takes its file types, and
+# it is removed. Its dependencies are the project's own (setup.sh installs
+# them): nothing is downloaded, and the recommended packages are left out.
+if [ "${MIRALE_DEB_TEST_INSTALL:-1}" = 0 ]; then
+    echo "not installed: MIRALE_DEB_TEST_INSTALL=0"
+elif [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "not installed: installing needs root and apt-get (unpacked only)"
+elif dpkg-query -W -f='${Status}' mirale 2>/dev/null | grep -q "install ok installed"; then
+    echo "not installed: a mirale package is already installed here, and is left as it is"
+else
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log"; fail "apt-get install"; }
     /usr/bin/mirale-render --version >/dev/null || fail "installed mirale-render"
     /usr/bin/mirale --version >/dev/null || fail "installed mirale"
