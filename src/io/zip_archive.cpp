@@ -475,12 +475,35 @@ void ZipWriter::addDeflated(const QString &name, std::function<DeflatedEntry()> 
     }
 }
 
-void ZipWriter::close(const Progress &progress)
+void ZipWriter::addStored(const QString &name, const QByteArray &bytes)
 {
+    zip_source_t *src =
+        zip_source_buffer(m_zip.get(), bytes.isEmpty() ? nullptr : bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!src)
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    const zip_int64_t index = zip_file_add(m_zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(src);
+        throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
+    }
+    zip_set_file_compression(m_zip.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+}
+
+void ZipWriter::close(const Progress &progress) { close(progress, nullptr); }
+
+bool ZipWriter::close(const Progress &progress, const std::atomic<bool> *stop)
+{
+    if (stop)
+        zip_register_cancel_callback_with_state(
+            m_zip.get(),
+            [](zip_t *, void *state) { return int(static_cast<const std::atomic<bool> *>(state)->load()); }, nullptr,
+            const_cast<std::atomic<bool> *>(stop));
     if (progress)
         zip_register_progress_callback_with_state(m_zip.get(), 0.01, &progressTrampoline, nullptr,
                                                   const_cast<Progress *>(&progress));
     if (zip_close(m_zip.get()) != 0) {
+        if (stop && *stop)
+            return false; // libzip has dropped its temporary file
         if (!m_fetchError.isEmpty())
             throw Error(m_fetchError);
         // libzip has dropped its temporary file; the earlier archive is untouched.
@@ -491,6 +514,7 @@ void ZipWriter::close(const Progress &progress)
         throw Error(QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
     }
     (void)m_zip.release(); // zip_close freed it
+    return true;
 }
 
 void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits,

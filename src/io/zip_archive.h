@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +46,12 @@ public:
     // close() reaches the entry and may block until the data is ready; its
     // data is copied into the archive as it is, and dropped once written.
     void addDeflated(const QString &name, std::function<DeflatedEntry()> fetch);
+    // An entry kept as it is (no compression), read from `bytes` at close():
+    // they must live until then. For data that is compressed already.
+    void addStored(const QString &name, const QByteArray &bytes);
     void close(const Progress &progress = {});
+    // The same, abandoned (nothing written, false returned) once `stop` is set.
+    bool close(const Progress &progress, const std::atomic<bool> *stop);
 
 private:
     struct Deleter

@@ -52,8 +52,7 @@ private Q_SLOTS:
         const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
         QTest::newRow("plain file") << "plain" << qint64(10) << QByteArray("0123456789") << QString();
         QTest::newRow("empty file") << "empty" << qint64(10) << QByteArray("") << QString();
-        QTest::newRow("link to a plain file") << "link-to-plain" << qint64(10) << QByteArray("0123456789")
-                                              << QString();
+        QTest::newRow("link to a plain file") << "link-to-plain" << qint64(10) << QByteArray("0123456789") << QString();
         QTest::newRow("one byte over the bound") << "plain" << qint64(9) << QByteArray() << "trop grand";
         QTest::newRow("sparse 8 GiB file") << "huge" << (qint64(1) << 20) << QByteArray() << "trop grand";
         QTest::newRow("FIFO without a writer") << "fifo" << qint64(10) << QByteArray() << notRegular;

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+// Projects keep a filled page whole: the template, each photo's own bytes
+// once, their framing and the print settings, so that reopening gives the
+// same result JPEG byte for byte. Reading is as guarded as the package
+// import: a hostile or damaged project is refused with its reason.
+#include "io/file_read.h"
+#include "io/project_file.h"
+#include "io/result_export.h"
+#include "io/template_file.h"
+#include "io/zip_archive.h"
+#include "model/error.h"
+#include "page_builder.h"
+#include "photos/photo_placement.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace mirale;
+
+namespace {
+
+const QString kPhotoA = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Landscape_6.jpg");
+const QString kPhotoB = QStringLiteral(MIRALE_TESTDATA "/photos/formats/png-exif-6.png");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A page of four cells: photo A framed off-centre, photo B, photo A again
+// (kept once), and a bitmap that came from a package.
+TemplateModel filledPage(Resampling resampling)
+{
+    TemplateModel m = PageBuilder(600, 400).mode(Mode::Fill).vertical(300).horizontal(200).colour(0x00336699);
+    const CellBounds cells[] = {{0, 300, 0, 200}, {300, 600, 0, 200}, {0, 300, 200, 400}};
+    image a = keptPhotoIntoCell(kPhotoA, cells[0], resampling);
+    a = refitPhoto(a, cells[0], resampling, Framing{2.5, 0.2, 0.9});
+    m.images.push_back(a);
+    m.images.push_back(keptPhotoIntoCell(kPhotoB, cells[1], resampling));
+    m.images.push_back(keptPhotoIntoCell(kPhotoA, cells[2], resampling));
+    m.images.push_back({PageBuilder::flat(301, 201, QColor(10, 200, 30)), TPoint(300, 200), TPoint(600, 400)});
+    return m;
+}
+
+// The page a project gives back: its template, and each photo fitted
+// anew from its bytes with its framing.
+TemplateModel reopened(const Project &p)
+{
+    TemplateModel m;
+    m.mode = Mode::Fill;
+    applyTemplate(m, parseTemplate(p.templateText));
+    for (const image &stored : p.images)
+        m.images.push_back(stored.canBeFramed()
+                               ? refitPhoto(stored, rectangleOf(stored), p.print.resampling, stored.framing)
+                               : stored);
+    return m;
+}
+
+// An archive of these entries, in this order, each stored.
+QByteArray archiveOf(const QString &path, const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    {
+        ZipWriter zip(path);
+        for (const auto &[name, bytes] : entries)
+            zip.addStored(name, bytes); // `entries` outlives close()
+        zip.close();
+    }
+    return fileBytes(path);
+}
+
+QString digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void reopensToTheSameResultBytes_data()
+    {
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("plain") << false;
+        QTest::newRow("smooth") << true;
+    }
+
+    void reopensToTheSameResultBytes()
+    {
+        QFETCH(bool, smooth);
+        PrintSettings print;
+        print.resampling = smooth ? Resampling::Smooth : Resampling::Plain;
+        print.jpeg = {77, ChromaSubsampling::Yuv444, 600};
+        print.minimumDotsPerInch = 220;
+        const TemplateModel page = filledPage(print.resampling);
+        const QString project = path(QStringLiteral("job.mirale"));
+        QVERIFY(writeProject(project, page, print));
+
+        const Project back = readProject(project);
+        QCOMPARE(back.print, print);
+        QCOMPARE(back.templateText, templateBytes(page));
+        QCOMPARE(back.images.size(), page.images.size());
+        for (std::size_t i = 0; i < page.images.size(); ++i) {
+            QCOMPARE(back.images[i].hautGauche, page.images[i].hautGauche);
+            QCOMPARE(back.images[i].basdroit, page.images[i].basdroit);
+            QCOMPARE(back.images[i].framing, page.images[i].framing);
+            QCOMPARE(back.images[i].source, page.images[i].source);
+            QCOMPARE(back.images[i].photo, page.images[i].photo);
+        }
+        QCOMPARE(back.images[3].bitmap, page.images[3].bitmap); // kept losslessly
+
+        const QString before = path(QStringLiteral("before.jpg"));
+        const QString after = path(QStringLiteral("after.jpg"));
+        QVERIFY(exportResult(page, before, {}, currentPalette(), print.jpeg));
+        QVERIFY(exportResult(reopened(back), after, {}, currentPalette(), print.jpeg));
+        QCOMPARE(fileBytes(after), fileBytes(before));
+    }
+
+    void keepsEachPhotoOnceAndStartsWithItsType()
+    {
+        const QString project = path(QStringLiteral("once.mirale"));
+        QVERIFY(writeProject(project, filledPage(Resampling::Plain), {}));
+        const QByteArray bytes = fileBytes(project);
+        // The type at a fixed place, as file managers look for it.
+        QCOMPARE(bytes.mid(30, 8), QByteArray("mimetype"));
+        QCOMPARE(bytes.mid(38, kProjectMimeType.size()), kProjectMimeType.toUtf8());
+        // Photo A placed twice is kept once, as its own bytes, unchanged.
+        const QByteArray a = fileBytes(kPhotoA);
+        QCOMPARE(bytes.count(a), qsizetype(1));
+        QVERIFY(bytes.contains(QStringLiteral("photos/%1.jpg").arg(digest(a)).toLatin1()));
+        QVERIFY(bytes.contains(QStringLiteral("photos/%1.png").arg(digest(fileBytes(kPhotoB))).toLatin1()));
+    }
+
+    void failedOrStoppedSaveKeepsTheEarlierFile()
+    {
+        const QString project = path(QStringLiteral("kept.mirale"));
+        QVERIFY(writeProject(project, filledPage(Resampling::Plain), {}));
+        const QByteArray earlier = fileBytes(project);
+        const std::atomic<bool> stop = true;
+        QVERIFY(!writeProject(project, PageBuilder(100, 100), {}, {}, {}, &stop));
+        QCOMPARE(fileBytes(project), earlier);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.mirale*")}, QDir::Files).size(), 1);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, writeProject(path(QStringLiteral("no/such/folder/x.mirale")), PageBuilder(100, 100), {}));
+    }
+
+    void savesThroughALink()
+    {
+        const QString target = path(QStringLiteral("real.mirale"));
+        const QString link = path(QStringLiteral("link.mirale"));
+        QVERIFY(writeProject(target, PageBuilder(100, 100), {}));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(writeProject(link, filledPage(Resampling::Plain), {}));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readProject(link).images.size(), std::size_t(4));
+    }
+
+    void refusesWhatIsNoSoundProject_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+
+        const QByteArray tm = templateBytes(PageBuilder(200, 100).vertical(100));
+        const QByteArray photo = fileBytes(kPhotoA);
+        const QString entry = QStringLiteral("photos/%1.jpg").arg(digest(photo));
+        const auto json = [&](QJsonObject root) { return QJsonDocument(root).toJson(); };
+        const QJsonObject print{{QStringLiteral("dotsPerInch"), 300},
+                                {QStringLiteral("quality"), 90},
+                                {QStringLiteral("subsampling"), QStringLiteral("4:2:0")},
+                                {QStringLiteral("smoothing"), false},
+                                {QStringLiteral("minimumDotsPerInch"), 150}};
+        const auto photoEntry = [&](const QString &file, const QString &sha, double zoom) {
+            return QJsonObject{
+                {QStringLiteral("rect"), QJsonArray{0, 0, 100, 100}},
+                {QStringLiteral("file"), file},
+                {QStringLiteral("sha256"), sha},
+                {QStringLiteral("source"), QStringLiteral("/photos/IMG_0042.jpg")},
+                {QStringLiteral("framing"),
+                 QJsonObject{{QStringLiteral("zoom"), zoom}, {QStringLiteral("x"), 0.5}, {QStringLiteral("y"), 0.5}}}};
+        };
+        const auto root = [&](int format, const QJsonArray &photos) {
+            return QJsonObject{{QStringLiteral("format"), format},
+                               {QStringLiteral("print"), print},
+                               {QStringLiteral("photos"), photos}};
+        };
+        const QByteArray mime = kProjectMimeType.toUtf8();
+        const auto make = [&](const char *name, const std::vector<std::pair<QString, QByteArray>> &entries) {
+            archiveOf(path(QString::fromLatin1(name)), entries);
+            return QString::fromLatin1(name);
+        };
+
+        QByteArray changed = photo;
+        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x55);
+        const QJsonArray one{photoEntry(entry, digest(photo), 1.0)};
+        QTest::newRow("a newer format") << make(
+            "newer.mirale", {{"mimetype", mime}, {"template.tm", tm}, {"project.json", json(root(2, {}))}})
+                                        << "version plus récente de Mirale (format 2";
+        QTest::newRow("photo bytes that do not match their digest")
+            << make("changed.mirale",
+                    {{"mimetype", mime}, {"template.tm", tm}, {"project.json", json(root(1, one))}, {entry, changed}})
+            << "La photo « IMG_0042.jpg » du projet est endommagée";
+        QTest::newRow("the type entry not first")
+            << make("notfirst.mirale", {{"template.tm", tm}, {"mimetype", mime}, {"project.json", json(root(1, {}))}})
+            << "n'est pas un projet Mirale";
+        QTest::newRow("another type") << make(
+            "othertype.mirale",
+            {{"mimetype", "application/zip"}, {"template.tm", tm}, {"project.json", json(root(1, {}))}})
+                                      << "n'est pas un projet Mirale";
+        QTest::newRow("a photo entry missing")
+            << make("missing.mirale", {{"mimetype", mime}, {"template.tm", tm}, {"project.json", json(root(1, one))}})
+            << "photo introuvable";
+        QTest::newRow("framing beyond the zoom limit")
+            << make("zoom.mirale",
+                    {{"mimetype", mime},
+                     {"template.tm", tm},
+                     {"project.json", json(root(1, {photoEntry(entry, digest(photo), 11.0)}))},
+                     {entry, photo}})
+            << "cadrage";
+        QTest::newRow("a broken template") << make(
+            "template.mirale", {{"mimetype", mime}, {"template.tm", "200\r\n"}, {"project.json", json(root(1, {}))}})
+                                           << "template est incorrect";
+        QTest::newRow("a description that is no JSON")
+            << make("json.mirale", {{"mimetype", mime}, {"template.tm", tm}, {"project.json", "{\"format\": 1,"}})
+            << "description illisible";
+        QTest::newRow("no description") << make("nojson.mirale", {{"mimetype", mime}, {"template.tm", tm}})
+                                        << "« project.json » manque";
+        QFile notZip(path(QStringLiteral("notzip.mirale")));
+        QVERIFY(notZip.open(QIODevice::WriteOnly));
+        notZip.write(tm);
+        notZip.close();
+        QTest::newRow("not an archive") << "notzip.mirale"
+                                        << "n'est pas un projet Mirale";
+        QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.mirale"))).constData(), 0600) == 0);
+        QTest::newRow("a FIFO") << "fifo.mirale"
+                                << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("a folder") << "."
+                                  << "c'est un dossier";
+    }
+
+    void refusesWhatIsNoSoundProject()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        try {
+            (void)readProject(path(name));
+            QFAIL("read as a sound project");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    void sizesAreCheckedBeforeAnythingIsRead_data()
+    {
+        QTest::addColumn<qint64>("maxTotalBytes");
+        QTest::addColumn<bool>("opens");
+        const qint64 photo = QFileInfo(kPhotoA).size() + QFileInfo(kPhotoB).size();
+        QTest::newRow("the photos' bytes exactly") << photo << true;
+        QTest::newRow("one byte short") << photo - 1 << false;
+    }
+
+    void sizesAreCheckedBeforeAnythingIsRead()
+    {
+        QFETCH(qint64, maxTotalBytes);
+        QFETCH(bool, opens);
+        const QString project = path(QStringLiteral("budget.mirale"));
+        TemplateModel page = filledPage(Resampling::Plain);
+        page.images.pop_back(); // the package's bitmap: only the photos' own bytes count here
+        QVERIFY(writeProject(project, page, {}));
+        ProjectLimits limits;
+        limits.maxTotalBytes = maxTotalBytes;
+        try {
+            (void)readProject(project, limits);
+            QVERIFY(opens);
+        } catch (const Error &e) {
+            QVERIFY2(!opens, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("trop grand")), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_project_file.moc"
