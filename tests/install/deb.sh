@@ -47,6 +47,8 @@ for f in /usr/bin/mirale /usr/bin/mirale-render \
     /usr/share/icons/hicolor/scalable/mimetypes/application-x-mirale-package.svg \
     /usr/share/icons/hicolor/48x48/mimetypes/application-x-mirale-template.png \
     /usr/share/icons/hicolor/48x48/mimetypes/application-x-mirale-package.png \
+    /usr/share/icons/hicolor/scalable/mimetypes/application-x-mirale-project.svg \
+    /usr/share/icons/hicolor/48x48/mimetypes/application-x-mirale-project.png \
     /usr/share/man/man1/mirale.1.gz /usr/share/man/man1/mirale-render.1.gz \
     /usr/share/doc/mirale/copyright; do
     grep -qx "$f" "$work/files" || fail "$f is not in the package"
@@ -102,6 +104,7 @@ else
     grep -q '^application/x-mirale-template=mirale.desktop;' /usr/share/applications/mimeinfo.cache ||
         fail "the desktop does not open templates with mirale"
     [ -e /usr/share/mime/application/x-mirale-package.xml ] || fail "the MIME database lacks the package type"
+    [ -e /usr/share/mime/application/x-mirale-project.xml ] || fail "the MIME database lacks the project type"
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirale >>"$work/apt.log" 2>&1 || fail "apt-get remove"
     [ ! -e /usr/bin/mirale ] || fail "mirale left after removal"
     echo "installed with apt and removed"

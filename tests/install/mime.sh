@@ -34,6 +34,10 @@ printf '1200\r\n1800\r\n$000080FF\r\n3\r\n\r\n\r\nSL\r\n' >"$files/orange"
 "$prefix/bin/mirale-render" "$files/page.tm" --fill "$photo" --export-package "$files/photos.me" >/dev/null
 cp "$files/photos.me" "$files/photos-sans-extension"
 cp "$files/page.tm" "$files/page-sans-extension"
+# A project's first bytes: a ZIP local header whose entry is "mimetype",
+# stored, holding the type.
+printf 'PK\003\004\012\000\000\000\000\000\000\000\000\000\000\000\000\000\034\000\000\000\034\000\000\000\010\000\000\000mimetypeapplication/x-mirale-project' >"$files/job.mirale"
+cp "$files/job.mirale" "$files/job-sans-extension"
 # Text whose second line starts like a colour name is still text.
 printf 'clear\nclose\n' >"$files/notes"
 printf '12 clous\n3 clés\n' >"$files/liste"
@@ -54,13 +58,15 @@ expect page-sans-extension application/x-mirale-template
 expect orange application/x-mirale-template
 expect photos.me application/x-mirale-package
 expect photos-sans-extension application/x-mirale-package
+expect job.mirale application/x-mirale-project
+expect job-sans-extension application/x-mirale-project
 expect notes text/plain
 expect liste text/plain
 
 # The desktop entry opens both.
-grep -q '^MimeType=application/x-mirale-template;application/x-mirale-package;$' \
+grep -q '^MimeType=application/x-mirale-template;application/x-mirale-package;application/x-mirale-project;$' \
     "$prefix/share/applications/mirale.desktop" || { echo "FAIL: MimeType in the desktop entry"; failed=1; }
-for type in template package; do
+for type in template package project; do
     for icon in scalable/mimetypes/application-x-mirale-$type.svg 48x48/mimetypes/application-x-mirale-$type.png; do
         [ -e "$prefix/share/icons/hicolor/$icon" ] || { echo "FAIL: icon $icon not installed"; failed=1; }
     done
