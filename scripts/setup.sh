@@ -11,7 +11,7 @@ PRESET=${PRESET:-release}
 packages=(
   g++ cmake ninja-build pkg-config clang-format git
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev
+  libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev libssl-dev
   libheif-dev libpng-dev libwebp-dev qt6-image-formats-plugins
   libbenchmark-dev
   xvfb xauth xdotool x11-utils unzip imagemagick openbox wmctrl

@@ -10,7 +10,6 @@
 #include "photos/photo_placement.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -20,6 +19,7 @@
 #include <QSet>
 #include <QtConcurrent>
 
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -358,7 +358,11 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
 
 QString photoDigest(const QByteArray &bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        throw Error(QStringLiteral("Mémoire insuffisante."));
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
 bool writeProject(const QString &path, const TemplateModel &model, const PrintSettings &print, const QJsonObject &extra,
