@@ -2,16 +2,24 @@
 #include "cli/page_runs.h"
 
 #include "cli/batch_file.h"
+#include "io/exclusive_files.h"
 #include "model/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <memory>
 #include <mutex>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirale {
 
@@ -75,21 +83,90 @@ int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report
     return int(failed);
 }
 
+QString noNumberLeft(const QString &folder, const QString &name)
+{
+    return QStringLiteral("Plus aucun numéro de page libre dans « %1 » : « %2 » porte le dernier numéro permis (%3) "
+                          "ou un plus grand.")
+        .arg(QDir::toNativeSeparators(folder), name)
+        .arg(kLastPageNumber);
+}
+
+// The start of the names of this machine's unnumbered pages; the process's
+// number follows, so that those of a run killed meanwhile can be told.
+QString ownPrefix()
+{
+    QString host = QSysInfo::machineHostName();
+    host.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral(".mirale-page-%1-").arg(host);
+}
+
 } // namespace
 
-QString pageName(int number) { return QStringLiteral("page-%1.jpg").arg(number, 4, 10, QLatin1Char('0')); }
+QString pageName(qint64 number) { return QStringLiteral("page-%1.jpg").arg(number, 4, 10, QLatin1Char('0')); }
 
-int nextPageNumber(const QString &folder)
+qint64 nextPageNumber(const QString &folder)
 {
     static const QRegularExpression form(QStringLiteral("^page-([0-9]+)\\.jpg$"));
-    int highest = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("page-*.jpg")}, QDir::Files);
+    qint64 highest = 0;
+    // Every entry by a page's name holds its number, even one that is not a
+    // file (a link to nowhere, a folder): no page is ever written through it.
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("page-*.jpg")}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QRegularExpressionMatch m = form.match(name);
-        if (m.hasMatch())
-            highest = std::max(highest, m.captured(1).toInt());
+        if (!m.hasMatch())
+            continue;
+        bool fits = false;
+        const qint64 number = m.captured(1).toLongLong(&fits);
+        if (!fits || number >= kLastPageNumber)
+            throw Error(noNumberLeft(folder, name));
+        highest = std::max(highest, number);
     }
     return highest + 1;
+}
+
+UnnumberedPage::UnnumberedPage(const QString &folder)
+    : m_folder(folder), m_path(createUniqueFile(folder, ownPrefix() + QString::number(::getpid()) + QLatin1Char('-')))
+{ }
+
+UnnumberedPage::~UnnumberedPage()
+{
+    if (!m_numbered)
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+qint64 UnnumberedPage::takeNumber(qint64 from)
+{
+    for (qint64 number = from;; number = std::max(number + 1, nextPageNumber(m_folder))) {
+        if (number > kLastPageNumber)
+            throw Error(noNumberLeft(m_folder, pageName(kLastPageNumber)));
+        if (renameNoReplace(m_path, QDir(m_folder).filePath(pageName(number)))) {
+            m_numbered = true;
+            return number;
+        }
+    }
+}
+
+QString UnnumberedPage::told(QString message, qint64 number) const
+{
+    return message.replace(QDir::toNativeSeparators(m_path),
+                           QDir::toNativeSeparators(QDir(m_folder).filePath(pageName(number))));
+}
+
+void UnnumberedPage::removeStale(const QString &folder)
+{
+    const QString prefix = ownPrefix();
+    const QStringList names =
+        QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
 }
 
 RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progress)
@@ -133,14 +210,54 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
         return {1, QStringLiteral("Le template n'a aucune case libre.")};
     if (!QDir().mkpath(o.outDir))
         return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(o.outDir)};
-    const int first = nextPageNumber(o.outDir);
     const auto perPage = qsizetype(base.cells.size());
+    // Each page is written to a file of its own, then numbered in the order
+    // of its photos: page i takes the first free number from first + i on,
+    // so that a page that failed leaves its number out and the messages
+    // name each page as it would have been called.
+    qint64 first = 0;
+    std::vector<std::unique_ptr<UnnumberedPage>> files;
     std::vector<PageTask> tasks;
-    for (qsizetype at = 0; at < photos.size(); at += perPage) {
-        const QString name = pageName(first + int(tasks.size()));
-        tasks.push_back({name, QDir(o.outDir).filePath(name), photos.mid(at, perPage), {}});
+    try {
+        UnnumberedPage::removeStale(o.outDir);
+        first = nextPageNumber(o.outDir);
+        for (qsizetype at = 0; at < photos.size(); at += perPage) {
+            files.push_back(std::make_unique<UnnumberedPage>(o.outDir));
+            const QString name = pageName(first + qint64(tasks.size()));
+            tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}});
+        }
+    } catch (...) {
+        return {1, reasonOf(std::current_exception())};
     }
-    if (const int failed = renderTasks(base, tasks, report, progress))
+    const Report told = [&](const QString &text) {
+        QString out = text;
+        if (out.contains(QStringLiteral("/.mirale-page-")))
+            for (std::size_t i = 0; i < files.size(); ++i)
+                out = files[i]->told(out, first + qint64(i));
+        report(out);
+    };
+    int failed = renderTasks(base, tasks, told, progress);
+    qint64 next = first;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!tasks[i].error.isEmpty())
+            continue; // reported as it failed; its file goes with `files`
+        QString name;
+        try {
+            next = files[i]->takeNumber(std::max(next, first + qint64(i)));
+            name = pageName(next++);
+        } catch (...) {
+            ++failed;
+            report(tasks[i].label + QStringLiteral(" : ")
+                   + files[i]->told(reasonOf(std::current_exception()), first + qint64(i)) + QLatin1Char('\n'));
+            continue;
+        }
+        const qsizetype empty = perPage - tasks[i].photos.size();
+        if (empty == 1)
+            report(QStringLiteral("%1 : 1 case reste vide.\n").arg(name));
+        else if (empty > 1)
+            report(QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty));
+    }
+    if (failed)
         return {1, QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues.").arg(failed).arg(tasks.size())};
     return {};
 }

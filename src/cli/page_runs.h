@@ -25,9 +25,47 @@ RenderOutcome runBatch(const RenderOptions &options, const Report &report, bool 
 // numbered on from those already in the output folder.
 RenderOutcome runCycle(const RenderOptions &options, const Report &report, bool progress);
 
+// Page numbers are 64-bit and end at kLastPageNumber (18 digits): a page
+// past it is refused rather than given a number that wraps around.
+inline constexpr qint64 kLastPageNumber = 999'999'999'999'999'999;
+
 // The number the next page-NNNN.jpg of `folder` takes: one more than the
-// highest there, 1 in an empty folder.
-int nextPageNumber(const QString &folder);
-QString pageName(int number);
+// highest there (whatever the entry by that name is), 1 in an empty folder.
+// Throws Error when no number is left.
+qint64 nextPageNumber(const QString &folder);
+QString pageName(qint64 number);
+
+// A page being written into the output folder before it has its number: a
+// new hidden file of its own there, removed unless it got its number. Pages
+// are numbered only once written, and a number is taken in one step that
+// fails when the name exists: two runs sharing the folder never write over
+// each other's pages, and nothing in the folder is ever replaced.
+class UnnumberedPage
+{
+public:
+    // Throws Error when the folder takes no file.
+    explicit UnnumberedPage(const QString &folder);
+    ~UnnumberedPage();
+    UnnumberedPage(const UnnumberedPage &) = delete;
+    UnnumberedPage &operator=(const UnnumberedPage &) = delete;
+
+    // Where the page is written.
+    const QString &path() const { return m_path; }
+    // Gives the written page the first free page-NNNN.jpg from `from` on
+    // (past the highest there, once a name is found taken). Returns the
+    // number it took. Throws Error.
+    qint64 takeNumber(qint64 from);
+    // `message` with the temporary file's path told as the page's.
+    QString told(QString message, qint64 number) const;
+
+    // The temporaries that runs on this machine left in `folder` when they
+    // were killed (their process is gone).
+    static void removeStale(const QString &folder);
+
+private:
+    QString m_folder;
+    QString m_path;
+    bool m_numbered = false;
+};
 
 } // namespace mirale

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "cli/watch_run.h"
 
+#include "formats/photo_completeness.h"
+#include "formats/photo_format.h"
+#include "io/exclusive_files.h"
+#include "io/file_read.h"
 #include "model/error.h"
+#include "model/limits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -14,11 +20,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <deque>
 #include <map>
+#include <optional>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirale {
 
@@ -28,102 +40,277 @@ volatile std::sig_atomic_t stopAsked = 0;
 
 extern "C" void askStop(int) { stopAsked = 1; }
 
-// How long a file's size must stay the same before it is taken as written.
+// How long a file's size and time of change must stay the same before it is
+// looked at as written.
 constexpr qint64 kStableMs = 200;
-// A JPEG without its end marker may still be being written slowly; after
-// this long without growing it is taken as it is (and refused if broken).
+// A photo whose end is not there yet may still be being written slowly;
+// after this long without a change it is taken as it is (and refused if
+// broken).
 constexpr qint64 kGiveUpMs = 10000;
 constexpr int kTickMs = 100;
+// The folder is read again this often even without a word from the system:
+// its notices can be lost, and the folder itself can be replaced.
+constexpr qint64 kRescanMs = 1000;
+// A page that could not be written is tried again after this long, doubled
+// at each failure up to the longest.
+constexpr qint64 kFirstRetryMs = 1000;
+constexpr qint64 kLongestRetryMs = 30000;
 
-// Whether `path` holds a JPEG that looks whole: its end marker is there, or
-// it does not start as a JPEG at all (nothing more will make it one).
-bool looksWhole(const QString &path)
+// The file in the watched folder that one run at a time holds locked.
+constexpr char kLockName[] = ".mirale-watch";
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+QString unusableMessage(const QString &folder, const QString &reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 4)
-        return false;
-    const QByteArray head = f.read(2);
-    if (head != QByteArray("\xFF\xD8", 2))
-        return true;
-    if (!f.seek(f.size() - 2))
-        return false;
-    return f.read(2) == QByteArray("\xFF\xD9", 2);
+    return QStringLiteral("Le dossier « %1 » n'est pas utilisable : %2.").arg(QDir::toNativeSeparators(folder), reason);
 }
 
-// Moves `path` into `folder`, under a new name when the name is taken there.
-// Never deletes: a photo that cannot be moved stays where it is.
-bool moveInto(const QString &path, const QString &folder)
+QString notRegularReason(mode_t mode)
+{
+    return S_ISDIR(mode) ? systemErrorReason(EISDIR)
+                         : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+}
+
+struct FolderId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderId &) const = default;
+};
+
+std::optional<FolderId> folderId(const QString &path)
+{
+    struct stat st;
+    if (::stat(encoded(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+// Why `folder`, where photos are moved to, cannot take them (created when
+// missing), or empty when it can. A move is a rename, so it must be on the
+// watched folder's disk.
+QString whyUnusable(const QString &folder, dev_t device)
+{
+    const QByteArray path = encoded(folder);
+    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        return systemErrorReason(errno);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return systemErrorReason(errno);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("ce n'est pas un dossier");
+    if (::access(path.constData(), W_OK | X_OK) != 0)
+        return systemErrorReason(errno);
+    if (st.st_dev != device)
+        return QStringLiteral("il n'est pas sur le même disque que le dossier surveillé");
+    return {};
+}
+
+// One run at a time watches a folder: a second one would take the same
+// photos for pages of its own. The lock is the system's (flock), so a run
+// that is killed lets go of it at once.
+class FolderLock
+{
+public:
+    FolderLock() = default;
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    ~FolderLock() { release(); }
+
+    // Why `folder` cannot be taken, or empty once it is.
+    QString take(const QString &folder)
+    {
+        release();
+        const QString path = QDir(folder).filePath(QLatin1String(kLockName));
+        const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return unusableMessage(folder, systemErrorReason(errno));
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return unusableMessage(
+                folder, QStringLiteral("« %1 » n'y est pas un fichier ordinaire").arg(QLatin1String(kLockName)));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            char text[32] = {};
+            const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+            ::close(fd);
+            if (error != EWOULDBLOCK)
+                return unusableMessage(folder, systemErrorReason(error));
+            const qint64 pid = got > 0 ? QByteArray(text).trimmed().toLongLong() : 0;
+            return QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render%2 : une photo n'y "
+                                  "sert qu'à une seule page.")
+                .arg(QDir::toNativeSeparators(folder),
+                     pid > 0 ? QStringLiteral(" (processus %1)").arg(pid) : QString());
+        }
+        // Who holds it, for the message of a run that finds it taken.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), std::size_t(pid.size()), 0) < 0) { }
+        m_fd = fd;
+        return {};
+    }
+
+private:
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+};
+
+QString doneFolder(const QString &watched) { return QDir(watched).filePath(QStringLiteral("done")); }
+QString refusedFolder(const QString &watched) { return QDir(watched).filePath(QStringLiteral("refused")); }
+
+// Makes the watched folder this run's: its own, and its done and refused
+// folders able to take photos. The message when not; `id` is set when so.
+QString takeFolder(const QString &watched, FolderLock &lock, FolderId &id)
+{
+    const std::optional<FolderId> found = folderId(watched);
+    if (!found)
+        return QStringLiteral("Impossible de lire le dossier « %1 ».").arg(watched);
+    // Photos are moved out of it, and the lock is made in it.
+    if (::access(encoded(watched).constData(), W_OK | X_OK) != 0)
+        return unusableMessage(watched, systemErrorReason(errno));
+    if (const QString problem = lock.take(watched); !problem.isEmpty())
+        return problem;
+    for (const QString &folder : {doneFolder(watched), refusedFolder(watched)})
+        if (const QString why = whyUnusable(folder, found->device); !why.isEmpty())
+            return unusableMessage(folder, why);
+    id = *found;
+    return {};
+}
+
+// Moves `path` into `folder`, under a new name when the name is taken there,
+// never over a file. Returns why it could not (the photo then stays where it
+// is), or empty.
+QString moveInto(const QString &path, const QString &folder)
 {
     const QFileInfo info(path);
-    QString target = QDir(folder).filePath(info.fileName());
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target =
-            QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-    return QFile::rename(path, target);
+    try {
+        for (int n = 1; n <= 10000; ++n) {
+            const QString name = n == 1
+                ? info.fileName()
+                : QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+            if (renameNoReplace(path, QDir(folder).filePath(name)))
+                return {};
+        }
+        return QStringLiteral("Impossible de déplacer « %1 » dans « %2 » : aucun nom libre.")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder));
+    } catch (...) {
+        return reasonOf(std::current_exception());
+    }
 }
 
-// A photo that is completely written, and when it was (its last change as
-// seen here, or when it showed up, if it came complete).
+// A photo that is completely written, and when it was (as seen here).
 struct Arrival
 {
     QString path;
     qint64 completeAt = 0;
 };
 
-// The photos of the folder as they arrive: each is followed from the moment
-// it is seen until its size has stayed the same for kStableMs (at once for
-// one moved in, whose time of change is older than that) and it ends with
-// the JPEG end marker, or has not grown for kGiveUpMs.
+// The photos of the folder as they arrive, of every format the program
+// places: each is followed from the moment it is seen until its size and
+// time of change have stayed the same for kStableMs (at once for one moved
+// in, whose time of change is older than that) and its end is there (see
+// photoEnd; a TIFF, which has no end of its own, needs only the settled
+// size), or it has not changed for kGiveUpMs. Anything by a photo's name
+// that is not a regular file (a pipe, a device, a folder, a link to one of
+// them or to nothing) is named once and left alone: only regular files are
+// ever opened, without waiting.
 class PhotoArrivals
 {
 public:
-    explicit PhotoArrivals(QString folder) : m_folder(std::move(folder)) { }
+    PhotoArrivals(QString folder, Report report) : m_folder(std::move(folder)), m_report(std::move(report)) { }
 
-    // Looks for new files (on a change of the folder, and at start).
-    void scan()
+    // Looks for new files (on a change of the folder, at start, and now and then).
+    void scan(qint64 now)
     {
+        const QDir dir(m_folder);
         const QStringList names =
-            QDir(m_folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files, QDir::Name);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            dir.entryList(photoNamePatterns(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+        QSet<QString> present;
         for (const QString &name : names) {
-            const QString path = QDir(m_folder).filePath(name);
-            if (m_followed.count(path) || m_taken.contains(path))
+            const QString path = dir.filePath(name);
+            present.insert(path);
+            if (m_followed.count(path) || m_taken.contains(path) || m_leftAlone.contains(path))
                 continue;
-            const QFileInfo info(path);
+            struct stat st;
+            if (::stat(encoded(path).constData(), &st) != 0) {
+                const int error = errno;
+                struct stat link;
+                if (::lstat(encoded(path).constData(), &link) == 0) // a link to nothing
+                    leaveAlone(path, systemErrorReason(error));
+                continue; // gone meanwhile
+            }
+            if (!S_ISREG(st.st_mode)) {
+                leaveAlone(path, notRegularReason(st.st_mode));
+                continue;
+            }
             Followed f;
-            f.size = info.size();
-            const qint64 changed = info.lastModified().toMSecsSinceEpoch();
-            f.stableSince = now - changed >= kStableMs ? changed : now;
+            f.size = st.st_size;
+            f.changed = st.st_mtim;
+            const qint64 changedAt = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            f.stableSince = wallNow - changedAt >= kStableMs ? now - kStableMs : now;
             f.seen = now;
             // Those left by an earlier run come first, by name.
-            f.order = m_started ? now : 0;
+            f.order = m_started ? now + 1 : 0;
             m_followed.emplace(path, f);
         }
+        // A name that left may come back as another file, looked at anew.
+        for (auto it = m_leftAlone.begin(); it != m_leftAlone.end();)
+            it = present.contains(*it) ? std::next(it) : m_leftAlone.erase(it);
         m_started = true;
     }
 
     // The files that are now complete, in the order they were first seen
     // (by name for those seen together), no longer followed.
-    std::vector<Arrival> complete()
+    std::vector<Arrival> complete(qint64 now)
     {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         std::vector<std::pair<qint64, Arrival>> ready;
         for (auto it = m_followed.begin(); it != m_followed.end();) {
-            const QFileInfo info(it->first);
-            if (!info.exists()) {
+            const QString &path = it->first;
+            Followed &f = it->second;
+            struct stat st;
+            if (::stat(encoded(path).constData(), &st) != 0) {
                 it = m_followed.erase(it);
                 continue;
             }
-            Followed &f = it->second;
-            if (info.size() != f.size) {
-                f.size = info.size();
+            if (!S_ISREG(st.st_mode)) {
+                leaveAlone(path, notRegularReason(st.st_mode));
+                it = m_followed.erase(it);
+                continue;
+            }
+            if (st.st_size != f.size || st.st_mtim.tv_sec != f.changed.tv_sec
+                || st.st_mtim.tv_nsec != f.changed.tv_nsec) {
+                f.size = st.st_size;
+                f.changed = st.st_mtim;
                 f.stableSince = now;
+                f.checked = false;
             }
             const qint64 stable = now - f.stableSince;
-            if (stable >= kStableMs && (looksWhole(it->first) || stable >= kGiveUpMs)) {
+            if (stable < kStableMs) {
+                ++it;
+                continue;
+            }
+            if (!f.checked) {
+                const std::optional<PhotoEnd> end = endOf(path);
+                if (!end) {
+                    it = m_followed.erase(it);
+                    continue;
+                }
+                f.end = *end;
+                f.checked = true;
+            }
+            if (f.end != PhotoEnd::NotYet || stable >= kGiveUpMs) {
                 // One moved in was complete when it showed up here.
-                ready.emplace_back(f.order, Arrival{it->first, std::max(f.stableSince, f.seen)});
-                m_taken << it->first;
+                ready.emplace_back(f.order, Arrival{path, std::max(f.stableSince, f.seen)});
+                m_taken << path;
                 it = m_followed.erase(it);
             } else {
                 ++it;
@@ -140,26 +327,68 @@ public:
     // A taken file has left the folder: its name may come back as a new photo.
     void left(const QString &path) { m_taken.remove(path); }
 
+    // The folder was replaced: what was seen went with the old one.
+    void forget()
+    {
+        m_followed.clear();
+        m_taken.clear();
+        m_leftAlone.clear();
+        m_started = false;
+    }
+
 private:
     struct Followed
     {
         qint64 size = 0;
+        timespec changed = {};
         qint64 stableSince = 0;
         qint64 seen = 0;
         qint64 order = 0;
+        bool checked = false;
+        PhotoEnd end = PhotoEnd::NotYet;
     };
+
+    void leaveAlone(const QString &path, const QString &reason)
+    {
+        if (m_leftAlone.contains(path))
+            return;
+        m_leftAlone.insert(path);
+        m_report(QStringLiteral("« %1 » laissé de côté : %2.\n").arg(QDir::toNativeSeparators(path), reason));
+    }
+
+    // Where the file ends, read as a regular file only; nothing when it has
+    // gone or was left alone.
+    std::optional<PhotoEnd> endOf(const QString &path)
+    {
+        QFile file;
+        if (const QString problem = openRegularFile(file, path); !problem.isEmpty()) {
+            if (QFileInfo::exists(path))
+                leaveAlone(path, problem);
+            return std::nullopt;
+        }
+        // Larger than any photo: the decoder says so at once.
+        if (file.size() > limits::kMaxPhotoFileBytes)
+            return PhotoEnd::NotAPhoto;
+        return photoEnd(file);
+    }
+
     QString m_folder;
+    Report m_report;
     std::map<QString, Followed> m_followed;
     QSet<QString> m_taken;
+    QSet<QString> m_leftAlone;
     bool m_started = false;
 };
 
 class Watch
 {
 public:
-    Watch(const RenderOptions &o, const PageBase &base, const Report &report)
-        : m_o(o), m_base(base), m_report(report), m_arrivals(o.watchDir), m_next(nextPageNumber(o.outDir))
-    { }
+    Watch(const RenderOptions &o, const PageBase &base, const Report &report, FolderLock &lock, FolderId id,
+          qint64 next)
+        : m_o(o), m_base(base), m_report(report), m_lock(lock), m_id(id), m_arrivals(o.watchDir, report), m_next(next)
+    {
+        m_clock.start();
+    }
 
     void start()
     {
@@ -170,29 +399,95 @@ public:
                      .arg(pageName(m_next), m_o.outDir));
         m_watcher.addPath(m_o.watchDir);
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, [this] {
-            m_arrivals.scan();
+            if (folderIsOurs())
+                scan();
             step();
         });
         QObject::connect(&m_tick, &QTimer::timeout, [this] { step(); });
-        m_arrivals.scan();
+        scan();
         m_tick.start(kTickMs);
         step();
     }
 
+    const RenderOutcome &outcome() const { return m_outcome; }
+
 private:
+    qint64 now() const { return m_clock.elapsed(); }
+
+    void scan()
+    {
+        m_lastScan = now();
+        m_arrivals.scan(m_lastScan);
+    }
+
+    void stop(RenderOutcome outcome = {})
+    {
+        m_outcome = std::move(outcome);
+        m_tick.stop();
+        // Queued: the loop may not be running yet.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
     void step()
     {
         if (stopAsked) {
-            m_tick.stop();
-            QCoreApplication::quit();
+            stop();
             return;
         }
-        for (Arrival &a : m_arrivals.complete())
+        if (!folderIsOurs())
+            return;
+        if (now() - m_lastScan >= kRescanMs)
+            scan();
+        for (Arrival &a : m_arrivals.complete(now()))
             m_waiting.push_back(std::move(a));
         while (!m_waiting.empty() && m_pagePhotos.size() < m_base.cells.size())
             placeWaiting();
-        if (m_pagePhotos.size() == m_base.cells.size())
+        if (m_pagePhotos.size() == m_base.cells.size() && now() >= m_retryAt)
             writeNextPage();
+    }
+
+    // Whether the watched folder is still the one this run took. One removed
+    // is waited for; one made anew under its name is taken like at start
+    // (the run stops when it cannot be), and what was seen of the old one is
+    // forgotten: its photos went with it.
+    bool folderIsOurs()
+    {
+        const std::optional<FolderId> id = folderId(m_o.watchDir);
+        if (id && *id == m_id)
+            return true;
+        if (!id) {
+            if (!m_missingSaid)
+                m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
+                                        "recréé.\n")
+                             .arg(m_o.watchDir));
+            m_missingSaid = true;
+            return false;
+        }
+        FolderId taken;
+        if (const QString problem = takeFolder(m_o.watchDir, m_lock, taken); !problem.isEmpty()) {
+            stop({1, problem});
+            return false;
+        }
+        m_id = taken;
+        m_missingSaid = false;
+        const std::size_t dropped = m_pagePaths.size();
+        m_waiting.clear();
+        m_pagePhotos.clear();
+        m_pagePaths.clear();
+        m_lastComplete = 0;
+        m_failures = 0;
+        m_retryAt = 0;
+        m_arrivals.forget();
+        m_watcher.removePath(m_o.watchDir);
+        m_watcher.addPath(m_o.watchDir);
+        m_report(QStringLiteral("Le dossier « %1 » a été recréé : la surveillance reprend.%2\n")
+                     .arg(m_o.watchDir,
+                          dropped ? QStringLiteral(" La page commencée (%1 photo(s)) est abandonnée : ses photos "
+                                                   "ne sont plus dans le dossier.")
+                                        .arg(dropped)
+                                  : QString()));
+        scan();
+        return true;
     }
 
     // Decodes as many waiting photos as there are cells left, side by side.
@@ -223,58 +518,86 @@ private:
 
     void refuse(const QString &path, const QString &error)
     {
-        const QString refused = QDir(m_o.watchDir).filePath(QStringLiteral("refused"));
-        const bool moved = QDir().mkpath(refused) && moveInto(path, refused);
+        const QString refused = refusedFolder(m_o.watchDir);
+        QString problem = whyUnusable(refused, m_id.device);
+        problem = problem.isEmpty() ? moveInto(path, refused) : unusableMessage(refused, problem);
         m_report(QStringLiteral("Photo refusée%1 : %2\n")
-                     .arg(moved ? QStringLiteral(" (déplacée dans refused)") : QString(), error));
-        if (moved)
+                     .arg(problem.isEmpty() ? QStringLiteral(" (déplacée dans refused)") : QString(), error));
+        if (problem.isEmpty())
             m_arrivals.left(path);
+        else
+            m_report(problem + QLatin1Char('\n'));
     }
 
+    // The page is written under a name of its own, then numbered: it never
+    // replaces a file, whoever else writes into the output folder. One that
+    // fails keeps its photos and goes before any later photo: it is tried
+    // again after a while, longer at each failure.
     void writeNextPage()
     {
-        const QString name = pageName(m_next);
+        const QString done = doneFolder(m_o.watchDir);
+        qint64 number = m_next;
         try {
-            writePage(m_base, std::move(m_pagePhotos), QDir(m_o.outDir).filePath(name));
+            // Photos that could not go into done would be printed again at the next start.
+            if (const QString why = whyUnusable(done, m_id.device); !why.isEmpty())
+                throw Error(unusableMessage(done, why));
+            UnnumberedPage page(m_o.outDir);
+            try {
+                writePage(m_base, m_pagePhotos, page.path());
+                number = page.takeNumber(m_next);
+            } catch (...) {
+                throw Error(page.told(reasonOf(std::current_exception()), m_next));
+            }
         } catch (...) {
-            // The photos stay in the folder, taken again at the next start.
-            m_report(QStringLiteral("%1 : %2\n").arg(name, reasonOf(std::current_exception())));
-            m_pagePhotos.clear();
-            m_pagePaths.clear();
-            m_lastComplete = 0;
+            QString reason = reasonOf(std::current_exception());
+            if (!reason.endsWith(QLatin1Char('.')))
+                reason += QLatin1Char('.');
+            const qint64 wait = std::min(kFirstRetryMs << std::min(m_failures, 5), kLongestRetryMs);
+            ++m_failures;
+            m_retryAt = now() + wait;
+            m_report(
+                QStringLiteral("%1 : %2 Nouvel essai dans %3 s.\n").arg(pageName(m_next), reason).arg(wait / 1000));
             return;
         }
+        m_failures = 0;
+        m_retryAt = 0;
+        m_next = number + 1;
         m_pagePhotos.clear();
-        ++m_next;
-        const QString done = QDir(m_o.watchDir).filePath(QStringLiteral("done"));
-        QDir().mkpath(done);
         QStringList names;
         for (const QString &path : std::as_const(m_pagePaths)) {
             names << QFileInfo(path).fileName();
-            if (moveInto(path, done))
+            if (const QString problem = moveInto(path, done); problem.isEmpty())
                 m_arrivals.left(path);
             else
-                m_report(QStringLiteral("Impossible de déplacer « %1 » dans done.\n").arg(path));
+                m_report(problem + QLatin1Char('\n'));
         }
         m_pagePaths.clear();
-        const qint64 after = QDateTime::currentMSecsSinceEpoch() - m_lastComplete;
+        const qint64 after = now() - m_lastComplete;
         m_lastComplete = 0;
         m_report(QStringLiteral("%1 écrite %2 s après sa dernière photo : %3\n")
-                     .arg(name, QLocale(QLocale::French).toString(double(after) / 1000.0, 'f', 2),
+                     .arg(pageName(number), QLocale(QLocale::French).toString(double(after) / 1000.0, 'f', 2),
                           names.join(QStringLiteral(", "))));
     }
 
     const RenderOptions &m_o;
     const PageBase &m_base;
     Report m_report;
+    FolderLock &m_lock;
+    FolderId m_id;
+    QElapsedTimer m_clock;
     PhotoArrivals m_arrivals;
-    int m_next;
+    qint64 m_next;
+    qint64 m_lastScan = 0;
+    bool m_missingSaid = false;
+    int m_failures = 0;
+    qint64 m_retryAt = 0;
     std::deque<Arrival> m_waiting;
     qint64 m_lastComplete = 0;
     std::vector<image> m_pagePhotos;
     QStringList m_pagePaths;
     QFileSystemWatcher m_watcher;
     QTimer m_tick;
+    RenderOutcome m_outcome;
 };
 
 } // namespace
@@ -291,15 +614,26 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
         return failure;
     if (base.cells.empty())
         return {1, QStringLiteral("Le template n'a aucune case libre.")};
+    FolderLock lock;
+    FolderId id;
+    if (const QString problem = takeFolder(o.watchDir, lock, id); !problem.isEmpty())
+        return {1, problem};
+    qint64 next = 0;
+    try {
+        UnnumberedPage::removeStale(o.outDir);
+        next = nextPageNumber(o.outDir);
+    } catch (...) {
+        return {1, reasonOf(std::current_exception())};
+    }
     struct sigaction action = {};
     action.sa_handler = askStop;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    Watch watch(o, base, report);
+    Watch watch(o, base, report, lock, id, next);
     watch.start();
     QCoreApplication::exec();
     report(QStringLiteral("Surveillance arrêtée.\n"));
-    return {};
+    return watch.outcome();
 }
 
 } // namespace mirale

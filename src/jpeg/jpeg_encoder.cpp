@@ -43,9 +43,18 @@ void initDestination(j_compress_ptr cinfo)
 
 void flush(DeviceDestination *dest, size_t bytes)
 {
-    if (bytes > 0 && !dest->failed
-        && dest->device->write(reinterpret_cast<const char *>(dest->buffer.data()), qint64(bytes)) != qint64(bytes))
-        dest->failed = true;
+    // A short write (a disk that fills part-way) is followed by one for the
+    // rest: that one fails, and leaves the device with the reason.
+    const char *data = reinterpret_cast<const char *>(dest->buffer.data());
+    for (auto left = qint64(bytes); left > 0 && !dest->failed;) {
+        const qint64 written = dest->device->write(data, left);
+        if (written <= 0) {
+            dest->failed = true;
+        } else {
+            data += written;
+            left -= written;
+        }
+    }
     dest->pub.next_output_byte = dest->buffer.data();
     dest->pub.free_in_buffer = dest->buffer.size();
 }

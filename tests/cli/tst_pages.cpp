@@ -164,22 +164,144 @@ private Q_SLOTS:
                  qPrintable(r.err));
     }
 
-    // Five photos for three cells: two pages, numbered on from the pages
-    // already in the folder; the last one keeps its third cell as it is.
+    // A page each time the three cells are full, numbered on from the pages
+    // already in the folder; the last one keeps the cells it has no photo
+    // for as they are, and says how many.
+    void cycleStartsNewPages_data()
+    {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("last page one short") << 5 << "page-0009.jpg : 1 case reste vide.\n";
+        QTest::newRow("last page two short") << 4 << "page-0009.jpg : 2 cases restent vides.\n";
+        QTest::newRow("pages full") << 6 << "";
+    }
+
     void cycleStartsNewPages()
     {
-        writeFile(QStringLiteral("cycle/page-0007.jpg"), "an earlier page");
+        QFETCH(int, photos);
+        QFETCH(QString, note);
+        const QString out = QStringLiteral("cycle-%1").arg(photos);
+        writeFile(out + QStringLiteral("/page-0007.jpg"), "an earlier page");
+        const QStringList colours = {QStringLiteral("red"),     QStringLiteral("green"), QStringLiteral("yellow"),
+                                     QStringLiteral("magenta"), QStringLiteral("red"),   QStringLiteral("green")};
+        QStringList args = {QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill")};
+        for (int i = 0; i < photos; ++i)
+            args << QStringLiteral("{dir}/%1.jpg").arg(colours[i]);
+        // Colour patches: no resolution warnings.
         const Run r =
-            render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"),
-                    QStringLiteral("{dir}/green.jpg"), QStringLiteral("{dir}/yellow.jpg"),
-                    QStringLiteral("{dir}/magenta.jpg"), QStringLiteral("{dir}/red.jpg"), QStringLiteral("--cycle"),
-                    QStringLiteral("--out-dir"), QStringLiteral("{dir}/cycle")});
+            render(args
+                   + QStringList{QStringLiteral("--cycle"), QStringLiteral("--out-dir"), QStringLiteral("{dir}/") + out,
+                                 QStringLiteral("--min-dpi"), QStringLiteral("1")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(filesIn(QStringLiteral("cycle")),
+        QCOMPARE(r.err, note);
+        QCOMPARE(filesIn(out),
                  (QStringList{QStringLiteral("page-0007.jpg"), QStringLiteral("page-0008.jpg"),
                               QStringLiteral("page-0009.jpg")}));
-        checkPage(QStringLiteral("cycle/page-0008.jpg"), {kRed, kGreen, kYellow});
-        checkPage(QStringLiteral("cycle/page-0009.jpg"), {kMagenta, kRed, kWhite});
+        checkPage(out + QStringLiteral("/page-0008.jpg"), {kRed, kGreen, kYellow});
+        const QList<QRgb> last[] = {{kMagenta, kWhite, kWhite}, {kMagenta, kRed, kWhite}, {kMagenta, kRed, kGreen}};
+        checkPage(out + QStringLiteral("/page-0009.jpg"), last[photos - 4]);
+    }
+
+    // Whatever holds a page's name keeps it: a link to nowhere is never
+    // written through, a folder never written over; the pages take the next
+    // free numbers.
+    void cycleNeverReplacesAnything_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link to nowhere") << true;
+        QTest::newRow("folder") << false;
+    }
+
+    void cycleNeverReplacesAnything()
+    {
+        QFETCH(bool, link);
+        const QString out = link ? QStringLiteral("taken-link") : QStringLiteral("taken-folder");
+        writeFile(out + QStringLiteral("/page-0007.jpg"), "an earlier page");
+        QVERIFY(QDir().mkpath(path(out + QStringLiteral("/elsewhere"))));
+        if (link)
+            QVERIFY(QFile::link(path(out + QStringLiteral("/elsewhere/x.jpg")),
+                                path(out + QStringLiteral("/page-0008.jpg"))));
+        else
+            QVERIFY(QDir().mkpath(path(out + QStringLiteral("/page-0008.jpg"))));
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill"),
+                              QStringLiteral("{dir}/red.jpg"), QStringLiteral("{dir}/green.jpg"),
+                              QStringLiteral("{dir}/yellow.jpg"), QStringLiteral("{dir}/magenta.jpg"),
+                              QStringLiteral("{dir}/red.jpg"), QStringLiteral("{dir}/green.jpg"),
+                              QStringLiteral("--cycle"), QStringLiteral("--out-dir"), QStringLiteral("{dir}/") + out});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(filesIn(out + QStringLiteral("/elsewhere")), QStringList());
+        checkPage(out + QStringLiteral("/page-0009.jpg"), {kRed, kGreen, kYellow});
+        checkPage(out + QStringLiteral("/page-0010.jpg"), {kMagenta, kRed, kGreen});
+        QCOMPARE(QFileInfo(path(out + QStringLiteral("/page-0008.jpg"))).isSymLink(), link);
+    }
+
+    // Two runs at once into one folder: every page of both is kept, under a
+    // name of its own, and no temporary file is left behind. Camera-sized
+    // photos, so that the runs overlap.
+    void twoCyclesIntoOneFolder()
+    {
+        QStringList args = {path(QStringLiteral("page.tm")), QStringLiteral("--fill")};
+        for (int i = 0; i < 12; ++i)
+            args << QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Landscape_1.jpg");
+        args << QStringLiteral("--cycle") << QStringLiteral("--out-dir") << path(QStringLiteral("together"))
+             << QStringLiteral("--min-dpi") << QStringLiteral("1");
+        QProcess first;
+        QProcess second;
+        first.start(program(), args);
+        second.start(program(), args);
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY2(p->waitForFinished(60000), "a run did not end");
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        QStringList expected;
+        for (int n = 1; n <= 8; ++n)
+            expected << QStringLiteral("page-%1.jpg").arg(n, 4, 10, QLatin1Char('0'));
+        QCOMPARE(QDir(path(QStringLiteral("together")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 expected);
+        for (const QString &name : expected)
+            QCOMPARE(QImage(path(QStringLiteral("together/") + name)).size(), QSize(600, 400));
+    }
+
+    // Page numbers go past 32 bits; at the last one, the next page is
+    // refused with a message rather than given a number that wraps around.
+    void cyclePageNumbersAtTheirEnd_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("message");
+        const QString noneLeft = QStringLiteral("Plus aucun numéro de page libre dans « %1 » : « %2 » porte le dernier "
+                                                "numéro permis (999999999999999999) ou un plus grand.");
+        QTest::newRow("past 32 bits") << "page-2147483647.jpg"
+                                      << QStringList{QStringLiteral("page-2147483648.jpg"),
+                                                     QStringLiteral("page-2147483649.jpg")}
+                                      << QString();
+        QTest::newRow("one number left") << "page-999999999999999998.jpg"
+                                         << QStringList{QStringLiteral("page-999999999999999999.jpg")}
+                                         << noneLeft.arg(QStringLiteral("{out}"),
+                                                         QStringLiteral("page-999999999999999999.jpg"));
+        QTest::newRow("last number taken")
+            << "page-999999999999999999.jpg" << QStringList()
+            << noneLeft.arg(QStringLiteral("{out}"), QStringLiteral("page-999999999999999999.jpg"));
+        QTest::newRow("beyond 64 bits") << "page-99999999999999999999999.jpg" << QStringList()
+                                        << noneLeft.arg(QStringLiteral("{out}"),
+                                                        QStringLiteral("page-99999999999999999999999.jpg"));
+    }
+
+    void cyclePageNumbersAtTheirEnd()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QStringList, written);
+        QFETCH(QString, message);
+        const QString out = QStringLiteral("numbers-") + QString::number(qHash(earlier));
+        writeFile(out + QLatin1Char('/') + earlier, "an earlier page");
+        const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill"),
+                              QStringLiteral("{dir}/red.jpg"), QStringLiteral("{dir}/green.jpg"),
+                              QStringLiteral("{dir}/yellow.jpg"), QStringLiteral("{dir}/magenta.jpg"),
+                              QStringLiteral("--cycle"), QStringLiteral("--out-dir"), QStringLiteral("{dir}/") + out});
+        QCOMPARE(r.exitCode, message.isEmpty() ? 0 : 1);
+        QVERIFY2(r.err.contains(message.replace(QStringLiteral("{out}"), path(out))), qPrintable(r.err));
+        QCOMPARE(filesIn(out), QStringList{earlier} + written);
     }
 
     // The watched folder through two runs: photos left from before are
@@ -214,7 +336,7 @@ private Q_SLOTS:
         checkPage(QStringLiteral("watch/out/page-0005.jpg"), {kRed, kGreen, kYellow});
         QCOMPARE(filesIn(in + QStringLiteral("/done")),
                  (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
-        QVERIFY(filesIn(in).isEmpty());
+        QCOMPARE(filesIn(in), QStringList{QStringLiteral(".mirale-watch")}); // the lock of the run
 
         writeFile(in + QStringLiteral("/d.jpg"), jpeg(kMagenta));
         QTest::qWait(800);
