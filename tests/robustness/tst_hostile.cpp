@@ -348,7 +348,11 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     const QStringList outside = snapshot(data, work);
 
     prompts.fileAnswers << archive;
+    // These packages' rectangles are no cells of the page: asked first, and taken.
+    prompts.confirmAnswers << true;
     editor.importPackage();
+    if (!prompts.shown.isEmpty() && prompts.shown[0].kind == QLatin1String("confirm"))
+        prompts.shown.removeFirst();
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(snapshot(data, work), outside);
     if (reason.isEmpty()) {
