@@ -2,6 +2,7 @@
 #include "cli/batch_file.h"
 
 #include "io/file_identity.h"
+#include "io/file_write.h"
 
 #include <QDir>
 #include <QHash>
@@ -215,7 +216,9 @@ void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs)
         if (!page.error.isEmpty())
             continue;
         const QString key = fileKey(page.output);
-        if (const QString input = inputs.replacedByKey(key); !input.isEmpty()) {
+        if (const QString problem = notAFileToWrite(page.output); !problem.isEmpty()) {
+            page.error = writeErrorMessage(page.output, problem);
+        } else if (const QString input = inputs.replacedByKey(key); !input.isEmpty()) {
             page.error = outputIsInputMessage(page.output, input);
         } else if (const auto photo = photos.constFind(key); photo != photos.constEnd()) {
             page.error = outputIsInputMessage(

@@ -94,7 +94,8 @@ std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder,
 // Sets the error of each line whose output, by file identity (links, "..",
 // hard links), is one of `inputs` (the template, the package, the jobs
 // file...), a photo of any line, or the output of an earlier line: the page
-// would replace a file the run reads, or another page.
+// would replace a file the run reads, or another page. An output that is a
+// device, a pipe or a folder is refused too.
 void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs);
 
 } // namespace mirale

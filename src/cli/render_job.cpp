@@ -269,7 +269,8 @@ void addReadFiles(RunInputs &inputs, const RenderOptions &o)
         inputs.add(photo.path, QStringLiteral("la photo « %1 »").arg(photo.path));
 }
 
-// No output replaces a file the run reads: checked before anything is written.
+// No output replaces a file the run reads, or a device or a pipe: checked
+// before anything is written.
 std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, const std::vector<Placement> &placements)
 {
     RunInputs inputs;
@@ -279,7 +280,7 @@ std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, con
     try {
         for (const QString *output : {&o.saveTemplate, &o.exportPackage, &o.resultJpeg})
             if (!output->isEmpty())
-                refuseInputAsOutput(inputs, *output);
+                refuseOutput(inputs, *output);
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
     }
@@ -287,9 +288,11 @@ std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, con
 }
 
 // A page's output that is one of the run's inputs or one of the page's own
-// photos is refused.
+// photos, or no regular file, is refused.
 void refusePageOverInputs(const PageBase &base, const QStringList &photos, const QString &output)
 {
+    if (const QString problem = notAFileToWrite(output); !problem.isEmpty())
+        throw Error(writeErrorMessage(output, problem));
     const QString key = fileKey(output);
     QString what = base.inputs.replacedByKey(key);
     for (const QString &photo : photos)
@@ -434,8 +437,7 @@ QStringList photosIn(const QString &folder)
     if (!QFileInfo(folder).isDir() || !dir.isReadable())
         throw Error(QStringLiteral("Impossible de lire le dossier « %1 ».").arg(folder));
     QStringList out;
-    const QStringList names =
-        dir.entryList(photoNamePatterns(), QDir::Files | QDir::System | QDir::Readable, QDir::Name);
+    const QStringList names = dir.entryList(photoNamePatterns(), QDir::Files | QDir::System, QDir::Name);
     for (const QString &name : names)
         out << dir.filePath(name);
     return out;

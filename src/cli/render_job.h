@@ -40,9 +40,9 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {});
 
 // The photo files of a folder (by their names: .jpg, .heic, .png...),
-// sorted by name (--fill-from). Devices and pipes of such names are listed
-// too, so that reading them says what they are rather than leaving them out
-// unseen. Throws Error when the folder cannot be read.
+// sorted by name (--fill-from). Devices, pipes and unreadable files of such
+// names are listed too, so that reading them says what they are rather than
+// leaving them out unseen. Throws Error when the folder cannot be read.
 QStringList photosIn(const QString &folder);
 
 struct RenderOutcome

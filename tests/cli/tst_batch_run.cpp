@@ -140,7 +140,8 @@ private Q_SLOTS:
                   "photos/hard.jpg,photos/red.jpg\n"
                   "out/linked.jpg,photos/red.jpg\n"
                   "outlink/linked.jpg,photos/red.jpg\n"
-                  "alias.jpg,photos/red.jpg\n");
+                  "alias.jpg,photos/red.jpg\n"
+                  "pipe.csv,photos/red.jpg\n");
         QByteArray nul("\"out/cut.jpg\0.jpg\",photos/red.jpg\n", 34);
         QFile jobs(path(QStringLiteral("jobs.csv")));
         QVERIFY(jobs.open(QIODevice::Append));
@@ -172,8 +173,11 @@ private Q_SLOTS:
                   + kept,
               QStringLiteral("ligne 9 : image « %1/outlink/linked.jpg » déjà écrite par la ligne 8\n").arg(d),
               QStringLiteral("ligne 10 : image « %1/alias.jpg » déjà écrite par la ligne 8\n").arg(d),
-              QStringLiteral("ligne 11 : nom de fichier avec un caractère de contrôle : « out/cut.jpg\\x00.jpg »\n"),
-              QStringLiteral("8 ligne(s) sur 10 de « %1/jobs.csv » n'ont pas été rendues.\n").arg(d)})
+              QStringLiteral("ligne 11 : Impossible d'écrire le fichier « %1/pipe.csv » : ce n'est pas un fichier "
+                             "ordinaire (périphérique, tube...).\n")
+                  .arg(d),
+              QStringLiteral("ligne 12 : nom de fichier avec un caractère de contrôle : « out/cut.jpg\\x00.jpg »\n"),
+              QStringLiteral("9 ligne(s) sur 11 de « %1/jobs.csv » n'ont pas été rendues.\n").arg(d)})
             QVERIFY2(r.err.contains(expected), qPrintable(expected + QStringLiteral("\nnot in\n") + r.err));
         QStringList after = before;
         after << QStringLiteral("out/good.jpg") << QStringLiteral("out/linked.jpg");

@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace mirale;
@@ -765,6 +766,25 @@ private Q_SLOTS:
         QCOMPARE(keptFiles(), before);
     }
 
+    // A device node stays what it is: as root, a rename over /dev/null
+    // would leave the system a plain file there. Made in the test's folder.
+    void deviceNeverReplaced()
+    {
+        if (::geteuid() != 0)
+            QSKIP("making a device node needs root");
+        const QString device = path(QStringLiteral("null-device"));
+        QCOMPARE(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        QVERIFY(QFile::link(device, path(QStringLiteral("null-link"))));
+        for (const QString &output : {device, path(QStringLiteral("null-link"))}) {
+            const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("-o"), output});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("ce n'est pas un fichier ordinaire")), qPrintable(r.err));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
+            QVERIFY(S_ISCHR(st.st_mode));
+        }
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -1000,6 +1020,20 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("{dir}/pa\tge.tm")} << 2
             << QStringLiteral("le nom du template « {dir}/pa\\x09ge.tm » contient un caractère de contrôle")
             << allOutputs;
+        // Written through a temporary file and a rename, an output would
+        // replace a pipe or a device by a plain file.
+        QTest::newRow("result onto a pipe")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/out.tm"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/pipe")}
+            << 1
+            << QStringLiteral("Impossible d'écrire le fichier « {dir}/pipe » : ce n'est pas un fichier ordinaire "
+                              "(périphérique, tube...).\n")
+            << QStringList{QStringLiteral("out.tm")};
+        QTest::newRow("template onto a folder")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/shoot"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.jpg")}
+            << 1 << QStringLiteral("Impossible d'écrire le fichier « {dir}/shoot » : ")
+            << QStringList{QStringLiteral("out.jpg")};
         QTest::newRow("package that is no archive")
             << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
             << QStringLiteral("Erreur à l'import !\n") << allOutputs;
