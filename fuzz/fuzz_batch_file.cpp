@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             if (page.output.isEmpty() || std::size_t(page.photos.size()) > cells)
                 std::abort();
-            for (const QString &name : QStringList(page.photos) << page.output)
+            const QStringList names = QStringList(page.photos) << page.output;
+            for (const QString &name : names)
                 if (mirale::hasControlCharacter(name))
                     std::abort();
         }
