@@ -904,6 +904,17 @@ private Q_SLOTS:
             << 2 << QStringLiteral("les options « --save-template » et « --export-package » désignent le même fichier")
             << QStringList{QStringLiteral("out.tm")};
 
+        QTest::newRow("template and result into one file through a hard link")
+            << QStringList{tm,
+                           QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keep/green.jpg"),
+                           QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/keep/hard.jpg"),
+                           QStringLiteral("--export-package"),
+                           QStringLiteral("{dir}/out.me")}
+            << 2 << QStringLiteral("les options « --save-template » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.me")};
+
         QTest::newRow("more photos than free cells")
             << QStringList{tm,
                            QStringLiteral("--fill"),
