@@ -1,116 +1,129 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch_file.h"
 
+#include "io/file_identity.h"
+#include "io/file_write.h"
+
 #include <QDir>
 #include <QHash>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace mirale {
 
-namespace {
-
-class CsvReader
+CsvReader::CsvReader(const QByteArray &text, qsizetype maxFields, qsizetype maxRecordBytes)
+    : m_text(text), m_maxFields(maxFields), m_maxRecordBytes(maxRecordBytes)
 {
-public:
-    explicit CsvReader(const QByteArray &text) : m_text(text)
-    {
-        if (m_text.startsWith("\xEF\xBB\xBF"))
-            m_at = 3;
-    }
-
-    bool atEnd() const { return m_at >= m_text.size(); }
-
-    CsvRecord next()
-    {
-        CsvRecord record;
-        record.line = m_line;
-        QByteArray field;
-        bool quoted = false; // the field was in quotes, now closed
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at++];
-            if (c == ',') {
-                addField(record, field);
-                field.clear();
-                quoted = false;
-            } else if (c == '\n' || (c == '\r' && m_at < m_text.size() && m_text[m_at] == '\n')) {
-                if (c == '\r')
-                    ++m_at;
-                ++m_line;
-                addField(record, field);
-                return record;
-            } else if (c == '"' && field.isEmpty() && !quoted) {
-                quoted = true;
-                if (!readQuoted(field)) {
-                    record.error = QStringLiteral("guillemets non fermés");
-                    return record;
-                }
-            } else if (quoted || c == '"') {
-                fail(record,
-                     quoted ? QStringLiteral("texte après les guillemets fermants d'un champ")
-                            : QStringLiteral("guillemet au milieu d'un champ sans guillemets"));
-                return record;
-            } else {
-                field += c;
-            }
-        }
-        addField(record, field);
-        return record;
-    }
-
-private:
-    // The rest of a field in quotes, up to its closing quote; false at the
-    // end of the text without one.
-    bool readQuoted(QByteArray &field)
-    {
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at++];
-            if (c != '"') {
-                if (c == '\n')
-                    ++m_line;
-                field += c;
-            } else if (m_at < m_text.size() && m_text[m_at] == '"') {
-                field += '"';
-                ++m_at;
-            } else {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void addField(CsvRecord &record, const QByteArray &bytes)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (utf8.hasError() && record.error.isEmpty())
-            record.error = QStringLiteral("texte qui n'est pas en UTF-8");
-        record.fields << text;
-    }
-
-    // Skips the rest of the broken record's line.
-    void fail(CsvRecord &record, const QString &why)
-    {
-        record.error = why;
-        const qsizetype end = m_text.indexOf('\n', m_at);
-        m_at = end < 0 ? m_text.size() : end + 1;
-        if (end >= 0)
-            ++m_line;
-    }
-
-    const QByteArray &m_text;
-    qsizetype m_at = 0;
-    int m_line = 1;
-};
-
-bool allEmpty(const QStringList &fields)
-{
-    for (const QString &f : fields)
-        if (!f.isEmpty())
-            return false;
-    return true;
+    if (m_text.startsWith("\xEF\xBB\xBF"))
+        m_at = 3;
 }
 
-} // namespace
+CsvRecord CsvReader::next()
+{
+    CsvRecord record;
+    record.line = m_line;
+    m_start = m_at;
+    m_tooLong = false;
+    QByteArray field;
+    bool filled = false; // the field holds a character, kept or not
+    bool quoted = false; // the field was in quotes, now closed
+    while (m_at < m_text.size()) {
+        const char c = m_text[m_at++];
+        if (c == ',') {
+            endField(record, field, filled);
+            quoted = false;
+        } else if (c == '\n' || (c == '\r' && m_at < m_text.size() && m_text[m_at] == '\n')) {
+            if (c == '\r')
+                ++m_at;
+            ++m_line;
+            endField(record, field, filled);
+            finish(record);
+            return record;
+        } else if (c == '"' && !filled && !quoted) {
+            quoted = true;
+            if (!readQuoted(record, field, filled)) {
+                record.fields.clear();
+                record.error = QStringLiteral("guillemets non fermés");
+                return record;
+            }
+        } else if (quoted || c == '"') {
+            skipLine(record,
+                     quoted ? QStringLiteral("texte après les guillemets fermants d'un champ")
+                            : QStringLiteral("guillemet au milieu d'un champ sans guillemets"));
+            return record;
+        } else {
+            append(record, field, filled, c);
+        }
+    }
+    endField(record, field, filled);
+    finish(record);
+    return record;
+}
+
+bool CsvReader::readQuoted(CsvRecord &record, QByteArray &field, bool &filled)
+{
+    while (m_at < m_text.size()) {
+        const char c = m_text[m_at++];
+        if (c != '"') {
+            if (c == '\n')
+                ++m_line;
+            append(record, field, filled, c);
+        } else if (m_at < m_text.size() && m_text[m_at] == '"') {
+            append(record, field, filled, '"');
+            ++m_at;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CsvReader::append(const CsvRecord &record, QByteArray &field, bool &filled, char c)
+{
+    filled = true;
+    if (m_at - m_start > m_maxRecordBytes)
+        m_tooLong = true;
+    if (!m_tooLong && record.fields.size() < m_maxFields)
+        field += c;
+}
+
+void CsvReader::endField(CsvRecord &record, QByteArray &field, bool &filled)
+{
+    if (m_at - m_start > m_maxRecordBytes)
+        m_tooLong = true;
+    if (m_tooLong) {
+        // Nothing more of this record is kept.
+    } else if (record.fields.size() < m_maxFields) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        record.fields << utf8.decode(field);
+        if (utf8.hasError() && record.error.isEmpty())
+            record.error = QStringLiteral("texte qui n'est pas en UTF-8");
+    } else if (filled) {
+        ++record.filledBeyond;
+    }
+    field.clear();
+    filled = false;
+}
+
+void CsvReader::finish(CsvRecord &record)
+{
+    if (m_tooLong) {
+        record.fields.clear();
+        record.filledBeyond = 0;
+        record.error = QStringLiteral("ligne trop longue (plus de %1 octets)").arg(m_maxRecordBytes);
+    }
+}
+
+void CsvReader::skipLine(CsvRecord &record, const QString &why)
+{
+    record.fields.clear();
+    record.error = why;
+    const qsizetype end = m_text.indexOf('\n', m_at);
+    m_at = end < 0 ? m_text.size() : end + 1;
+    if (end >= 0)
+        ++m_line;
+}
 
 std::vector<CsvRecord> parseCsv(const QByteArray &text)
 {
@@ -121,38 +134,101 @@ std::vector<CsvRecord> parseCsv(const QByteArray &text)
     return out;
 }
 
-std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder)
+namespace {
+
+bool allEmpty(const CsvRecord &record)
+{
+    if (record.filledBeyond > 0)
+        return false;
+    for (const QString &f : record.fields)
+        if (!f.isEmpty())
+            return false;
+    return true;
+}
+
+// Why a record of the jobs file is no page, or empty. Its fields are still
+// the file's text: nothing is made of them before this says yes.
+QString recordProblem(const CsvRecord &record, std::size_t freeCells)
+{
+    if (!record.error.isEmpty())
+        return record.error;
+    if (record.fields.value(0).isEmpty())
+        return QStringLiteral("image à écrire manquante (première colonne)");
+    // Only the fields up to the last cell are kept: any photo beyond it is
+    // one too many, however many there are.
+    if (record.filledBeyond > 0) {
+        qsizetype photos = record.filledBeyond;
+        for (qsizetype i = 1; i < record.fields.size(); ++i)
+            photos += record.fields[i].isEmpty() ? 0 : 1;
+        return QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(photos).arg(freeCells);
+    }
+    for (const QString &field : record.fields)
+        if (hasControlCharacter(field))
+            return QStringLiteral("nom de fichier avec un caractère de contrôle : « %1 »").arg(printableName(field));
+    return {};
+}
+
+} // namespace
+
+std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder, std::size_t freeCells)
 {
     const QDir base(folder);
+    // The output, then one field for each free cell.
+    const qsizetype kept = freeCells >= std::size_t(std::numeric_limits<qsizetype>::max() - 1)
+        ? std::numeric_limits<qsizetype>::max()
+        : qsizetype(freeCells) + 1;
+    CsvReader reader(text, kept, kMaxJobRecordBytes);
+    if (!reader.atEnd())
+        reader.next(); // the header
     std::vector<BatchLine> out;
-    QHash<QString, int> outputs; // cleaned absolute path -> line
-    const std::vector<CsvRecord> records = parseCsv(text);
-    for (std::size_t r = 1; r < records.size(); ++r) { // the first one is the header
-        const CsvRecord &record = records[r];
-        if (record.error.isEmpty() && allEmpty(record.fields))
+    while (!reader.atEnd()) {
+        const CsvRecord record = reader.next();
+        if (record.error.isEmpty() && allEmpty(record))
             continue;
         BatchLine page;
         page.line = record.line;
-        page.error = record.error;
-        if (page.error.isEmpty() && record.fields.value(0).isEmpty())
-            page.error = QStringLiteral("image à écrire manquante (première colonne)");
-        if (!page.error.isEmpty()) {
-            out.push_back(page);
-            continue;
+        page.error = recordProblem(record, freeCells);
+        if (page.error.isEmpty()) {
+            page.output = QDir::cleanPath(base.absoluteFilePath(record.fields[0]));
+            for (qsizetype i = 1; i < record.fields.size(); ++i)
+                page.photos << (record.fields[i].isEmpty() ? QString()
+                                                           : QDir::cleanPath(base.absoluteFilePath(record.fields[i])));
+            while (!page.photos.isEmpty() && page.photos.constLast().isEmpty())
+                page.photos.removeLast();
         }
-        page.output = QDir::cleanPath(base.absoluteFilePath(record.fields[0]));
-        for (qsizetype i = 1; i < record.fields.size(); ++i)
-            page.photos << (record.fields[i].isEmpty() ? QString()
-                                                       : QDir::cleanPath(base.absoluteFilePath(record.fields[i])));
-        while (!page.photos.isEmpty() && page.photos.constLast().isEmpty())
-            page.photos.removeLast();
-        if (const auto seen = outputs.constFind(page.output); seen != outputs.constEnd())
-            page.error = QStringLiteral("image « %1 » déjà écrite par la ligne %2").arg(record.fields[0]).arg(*seen);
-        else
-            outputs.insert(page.output, page.line);
-        out.push_back(page);
+        out.push_back(std::move(page));
     }
     return out;
+}
+
+void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs)
+{
+    // Every photo the run reads, by identity: the first line naming it.
+    QHash<QString, std::pair<int, QString>> photos;
+    for (const BatchLine &page : lines)
+        if (page.error.isEmpty())
+            for (const QString &photo : page.photos)
+                if (!photo.isEmpty())
+                    if (const QString key = fileKey(photo); !photos.contains(key))
+                        photos.insert(key, {page.line, photo});
+    QHash<QString, int> outputs; // identity -> line
+    for (BatchLine &page : lines) {
+        if (!page.error.isEmpty())
+            continue;
+        const QString key = fileKey(page.output);
+        if (const QString problem = notAFileToWrite(page.output); !problem.isEmpty()) {
+            page.error = writeErrorMessage(page.output, problem);
+        } else if (const QString input = inputs.replacedByKey(key); !input.isEmpty()) {
+            page.error = outputIsInputMessage(page.output, input);
+        } else if (const auto photo = photos.constFind(key); photo != photos.constEnd()) {
+            page.error = outputIsInputMessage(
+                page.output, QStringLiteral("la photo « %1 » de la ligne %2").arg(photo->second).arg(photo->first));
+        } else if (const auto seen = outputs.constFind(key); seen != outputs.constEnd()) {
+            page.error = QStringLiteral("image « %1 » déjà écrite par la ligne %2").arg(page.output).arg(*seen);
+        } else {
+            outputs.insert(key, page.line);
+        }
+    }
 }
 
 } // namespace mirale

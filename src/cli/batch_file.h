@@ -5,9 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace mirale {
+
+class RunInputs;
+
+// A jobs file is read whole, and no larger than this: far more lines than
+// one run should hold (a lab splits its jobs into parts, see --batch), small
+// enough that reading it never costs the machine's memory.
+inline constexpr qint64 kMaxJobsFileBytes = qint64(64) << 20;
+// One record of a jobs file: an output and the photos of a page, with room
+// for a hundred cells of names as long as the system allows.
+inline constexpr qsizetype kMaxJobRecordBytes = qsizetype(1) << 20;
 
 // One page of a --batch file: the image to write, then the photos in the
 // reading order of the free cells (an empty one leaves its cell as it is).
@@ -30,14 +42,60 @@ struct CsvRecord
 {
     int line = 0;
     QStringList fields;
+    // Fields past the first `maxFields` are not kept, only counted when
+    // they are not empty.
+    qsizetype filledBeyond = 0;
     QString error;
 };
+
+// Reads the records one at a time, so that a whole file is never held as
+// fields. A record is kept to its first `maxFields` fields and to
+// `maxRecordBytes` bytes: a longer one comes back with `error` set and no
+// fields, the reading going on after its end.
+class CsvReader
+{
+public:
+    explicit CsvReader(const QByteArray &text, qsizetype maxFields = std::numeric_limits<qsizetype>::max(),
+                       qsizetype maxRecordBytes = std::numeric_limits<qsizetype>::max());
+    bool atEnd() const { return m_at >= m_text.size(); }
+    CsvRecord next();
+
+private:
+    // The rest of a field in quotes, up to its closing quote; false at the
+    // end of the text without one.
+    bool readQuoted(CsvRecord &record, QByteArray &field, bool &filled);
+    // One character of the field: kept while the record is within bounds.
+    void append(const CsvRecord &record, QByteArray &field, bool &filled, char c);
+    void endField(CsvRecord &record, QByteArray &field, bool &filled);
+    void finish(CsvRecord &record);
+    // Skips the rest of the broken record's line.
+    void skipLine(CsvRecord &record, const QString &why);
+
+    const QByteArray &m_text;
+    const qsizetype m_maxFields;
+    const qsizetype m_maxRecordBytes;
+    qsizetype m_at = 0;
+    qsizetype m_start = 0; // where the record being read starts
+    bool m_tooLong = false;
+    int m_line = 1;
+};
+
 std::vector<CsvRecord> parseCsv(const QByteArray &text);
 
-// The pages of a --batch file: its records after the header line, records of
-// empty fields only (blank lines) left out. Relative paths are taken from
-// `folder` (the file's own). A record without an output, or naming the same
-// output as an earlier one, comes back with `error` set.
-std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder);
+// The pages of a --batch file for a template of `freeCells` free cells: its
+// records after the header line, records of empty fields only (blank lines)
+// left out. Relative paths are taken from `folder` (the file's own). A
+// record without an output, with a name holding a control character (a NUL
+// byte cuts the name the system sees), or with a photo beyond the free
+// cells comes back with `error` set, its fields never turned into paths.
+std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder,
+                                  std::size_t freeCells = std::numeric_limits<std::size_t>::max());
+
+// Sets the error of each line whose output, by file identity (links, "..",
+// hard links), is one of `inputs` (the template, the package, the jobs
+// file...), a photo of any line, or the output of an earlier line: the page
+// would replace a file the run reads, or another page. An output that is a
+// device, a pipe or a folder is refused too.
+void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs);
 
 } // namespace mirale

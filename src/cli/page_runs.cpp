@@ -3,6 +3,7 @@
 
 #include "cli/batch_file.h"
 #include "io/exclusive_files.h"
+#include "io/file_read.h"
 #include "model/error.h"
 
 #include <QDir>
@@ -171,20 +172,33 @@ void UnnumberedPage::removeStale(const QString &folder)
 
 RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progress)
 {
-    QFile file(o.batchFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {1,
-                QStringLiteral("Impossible de lire le fichier « %1 » : %2.")
-                    .arg(o.batchFile, fileErrorReason(file.errorString()))};
-    const std::vector<BatchLine> lines = batchLines(file.readAll(), QFileInfo(o.batchFile).absolutePath());
+    // A regular file only, read within its bound: a device never ends, a
+    // pipe may never send anything.
+    QByteArray text;
+    try {
+        text = readRegularFile(o.batchFile, kMaxJobsFileBytes,
+                               QStringLiteral("Le fichier de travaux « %1 » dépasse %2 Mio : coupez-le en plusieurs "
+                                              "fichiers, chacun rendu par son propre --batch.")
+                                   .arg(o.batchFile)
+                                   .arg(kMaxJobsFileBytes >> 20));
+    } catch (...) {
+        return {1, reasonOf(std::current_exception())};
+    }
     PageBase base;
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
+    // Each line is measured against the template's free cells before any of
+    // its fields becomes a path.
+    std::vector<BatchLine> lines = batchLines(text, QFileInfo(o.batchFile).absolutePath(), base.cells.size());
+    text.clear();
+    refuseSharedFiles(lines, base.inputs);
     std::vector<PageTask> tasks;
     tasks.reserve(lines.size());
-    for (const BatchLine &line : lines)
-        tasks.push_back({QStringLiteral("ligne %1").arg(line.line), line.output, line.photos, line.error});
+    for (BatchLine &line : lines)
+        tasks.push_back({QStringLiteral("ligne %1").arg(line.line), std::move(line.output), std::move(line.photos),
+                         std::move(line.error)});
+    lines.clear();
     if (const int failed = renderTasks(base, tasks, report, progress))
         return {1,
                 QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")

@@ -4,7 +4,9 @@
 #include "cli/sheet_writer.h"
 
 #include "editing/cells.h"
+#include "editing/package_fit.h"
 #include "formats/photo_format.h"
+#include "io/file_read.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
 #include "io/package.h"
@@ -161,11 +163,22 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Plac
     return out;
 }
 
+// Why `path` cannot be read as a file (a device, a pipe, a folder, missing...),
+// or empty. Asked before a reader opens it: a pipe without a writer would
+// keep a plain open waiting for ever, a device would never end.
+QString readProblem(const QString &path)
+{
+    QFile file;
+    return openRegularFile(file, path);
+}
+
 // The template, as the editor's filling mode opens it.
 std::optional<RenderOutcome> openTemplate(const QString &path, TemplateModel &model)
 {
     model.mode = Mode::Fill;
     model.templatefilename = path;
+    if (const QString problem = readProblem(path); !problem.isEmpty())
+        return RenderOutcome{1, kBadTemplateMessage + QLatin1Char('\n') + readErrorMessage(path, problem)};
     try {
         applyTemplate(model, readTemplateFile(path));
     } catch (const Error &e) {
@@ -182,7 +195,16 @@ std::optional<RenderOutcome> importPackageStep(const RenderOptions &o, TemplateM
     if (o.packageIn.isEmpty())
         return std::nullopt;
     try {
-        model.images = importPackage(o.packageIn, privatePlace(place).workingFolder());
+        if (const QString problem = readProblem(o.packageIn); !problem.isEmpty())
+            throw Error(readErrorMessage(o.packageIn, problem));
+        std::vector<image> photos = importPackage(o.packageIn, privatePlace(place).workingFolder());
+        // A package made for another template would paste its photos as
+        // unrelated crops of this one.
+        if (const std::size_t off = photosOffCells(model, photos).size(); off > 0 && !o.forcePackage)
+            throw Error(QStringLiteral("Le fichier modifiable « %1 » n'a pas été fait pour ce template : %2. "
+                                       "L'option « --force-package » l'importe quand même.")
+                            .arg(o.packageIn, offCellsText(off, photos.size())));
+        model.images = std::move(photos);
     } catch (...) {
         return RenderOutcome{1, importFailure(std::current_exception())};
     }
@@ -235,6 +257,49 @@ std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const Templa
         return RenderOutcome{1, reasonOf(std::current_exception())};
     }
     return std::nullopt;
+}
+
+// The files every run reads, for refusing an output that would replace one.
+void addReadFiles(RunInputs &inputs, const RenderOptions &o)
+{
+    inputs.add(o.templatePath, QStringLiteral("le template « %1 »").arg(o.templatePath));
+    inputs.add(o.packageIn, QStringLiteral("le fichier modifiable « %1 »").arg(o.packageIn));
+    inputs.add(o.batchFile, QStringLiteral("le fichier de travaux « %1 »").arg(o.batchFile));
+    for (const PhotoRequest &photo : o.photos)
+        inputs.add(photo.path, QStringLiteral("la photo « %1 »").arg(photo.path));
+}
+
+// No output replaces a file the run reads, or a device or a pipe: checked
+// before anything is written.
+std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, const std::vector<Placement> &placements)
+{
+    RunInputs inputs;
+    addReadFiles(inputs, o);
+    for (const Placement &p : placements)
+        inputs.add(p.path, QStringLiteral("la photo « %1 »").arg(p.path));
+    try {
+        for (const QString *output : {&o.saveTemplate, &o.exportPackage, &o.resultJpeg})
+            if (!output->isEmpty())
+                refuseOutput(inputs, *output);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+// A page's output that is one of the run's inputs or one of the page's own
+// photos, or no regular file, is refused.
+void refusePageOverInputs(const PageBase &base, const QStringList &photos, const QString &output)
+{
+    if (const QString problem = notAFileToWrite(output); !problem.isEmpty())
+        throw Error(writeErrorMessage(output, problem));
+    const QString key = fileKey(output);
+    QString what = base.inputs.replacedByKey(key);
+    for (const QString &photo : photos)
+        if (what.isEmpty() && !photo.isEmpty() && fileKey(photo) == key)
+            what = QStringLiteral("la photo « %1 »").arg(photo);
+    if (!what.isEmpty())
+        throw Error(outputIsInputMessage(output, what));
 }
 
 std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, const std::vector<Placement> &placements,
@@ -372,7 +437,7 @@ QStringList photosIn(const QString &folder)
     if (!QFileInfo(folder).isDir() || !dir.isReadable())
         throw Error(QStringLiteral("Impossible de lire le dossier « %1 ».").arg(folder));
     QStringList out;
-    const QStringList names = dir.entryList(photoNamePatterns(), QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList names = dir.entryList(photoNamePatterns(), QDir::Files | QDir::System, QDir::Name);
     for (const QString &name : names)
         out << dir.filePath(name);
     return out;
@@ -390,6 +455,8 @@ RenderOutcome runRender(const RenderOptions &o)
         return *failure;
     std::vector<Placement> placements;
     if (const std::optional<RenderOutcome> failure = planPlacements(o, model, placements))
+        return *failure;
+    if (const std::optional<RenderOutcome> failure = refuseOutputsOverInputs(o, placements))
         return *failure;
     ResultOutput result = openResult(o, model);
     if (const std::optional<RenderOutcome> failure = placePhotosStep(o, placements, model, result))
@@ -429,11 +496,18 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     base.print = o.print;
     base.sheet = o.sheet;
     base.palette = currentPalette();
+    addReadFiles(base.inputs, o);
+    for (const QString &photo : o.fill)
+        base.inputs.add(photo, QStringLiteral("la photo « %1 »").arg(photo));
     return true;
 }
 
 void writePage(const PageBase &base, std::vector<image> photos, const QString &output)
 {
+    QStringList sources;
+    for (const image &photo : photos)
+        sources << photo.source;
+    refusePageOverInputs(base, sources, output);
     TemplateModel page = base.model;
     std::move(photos.begin(), photos.end(), std::back_inserter(page.images));
     if (base.sheet.wanted())
@@ -444,6 +518,7 @@ void writePage(const PageBase &base, std::vector<image> photos, const QString &o
 
 void renderPage(const PageBase &base, const QStringList &photos, const QString &output)
 {
+    refusePageOverInputs(base, photos, output);
     const std::vector<Placement> placements = fillPlacements(base.cells, photos);
     if (base.sheet.wanted()) {
         writePage(base, placePhotos(placements, base.print), output);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/render_options.h"
+#include "io/file_identity.h"
 #include "model/cell_bounds.h"
 #include "model/template_model.h"
 
@@ -38,8 +39,10 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 // reason for the first failing placement in order.
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {});
 
-// The JPEG files of a folder, sorted by name (--fill-from, --watch). Throws
-// Error when the folder cannot be read.
+// The photo files of a folder (by their names: .jpg, .heic, .png...),
+// sorted by name (--fill-from). Devices, pipes and unreadable files of such
+// names are listed too, so that reading them says what they are rather than
+// leaving them out unseen. Throws Error when the folder cannot be read.
 QStringList photosIn(const QString &folder);
 
 struct RenderOutcome
@@ -54,7 +57,9 @@ RenderOutcome runRender(const RenderOptions &options);
 
 // What every page of a run of many pages shares: the template with the
 // package and the --photo requests already in place (decoded once), the
-// cells left to fill, and how pages are written.
+// cells left to fill, how pages are written, and the files the run reads
+// (the template, the package, the jobs file, the --photo and --fill
+// photos), which no page may replace.
 struct PageBase
 {
     TemplateModel model;
@@ -62,6 +67,7 @@ struct PageBase
     PrintSettings print;
     SheetOptions sheet;
     QPalette palette; // taken on the main thread: pages are drawn on others
+    RunInputs inputs;
 };
 
 // Opens the template, imports the package and places the --photo requests.
@@ -78,11 +84,13 @@ struct Placed
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print);
 
 // Writes the page of `base` with these photos added, as a whole file or not
-// at all. Throws Error.
+// at all. An output that is one of the run's inputs or one of these photos
+// is refused. Throws Error.
 void writePage(const PageBase &base, std::vector<image> photos, const QString &output);
 
 // Writes one page of `base` with `photos` in its free cells (an empty path
-// leaves the cell as it is) into `output`, as a whole file or not at all.
+// leaves the cell as it is) into `output`, as a whole file or not at all;
+// refused, as writePage's, when `output` is one of the files read.
 // Safe to call from several threads at once. Throws Error.
 void renderPage(const PageBase &base, const QStringList &photos, const QString &output);
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/render_options.h"
 
-#include "io/file_write.h"
+#include "io/file_identity.h"
 #include "model/limits.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -21,6 +20,19 @@ constexpr int kMaxCopies = 1000;
 
 QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
 
+// A file name holding a control character would show as something else in
+// every message, and one with a NUL byte would reach the system cut short.
+bool nameAccepted(const QString &option, const QString &name, CommandLine &cl)
+{
+    if (!hasControlCharacter(name))
+        return true;
+    cl.error = option.isEmpty()
+        ? QStringLiteral("le nom du template %1 contient un caractère de contrôle").arg(quoted(printableName(name)))
+        : QStringLiteral("le nom de fichier %1 (option %2) contient un caractère de contrôle")
+              .arg(quoted(printableName(name)), quoted(option));
+    return false;
+}
+
 // Stores a single-valued option; giving it twice is an error rather than a
 // silent choice of one of the two files.
 bool setOnce(QString &slot, const QString &option, const QString &value, CommandLine &cl)
@@ -33,24 +45,10 @@ bool setOnce(QString &slot, const QString &option, const QString &value, Command
         cl.error = QStringLiteral("l'option %1 attend un nom de fichier").arg(quoted(option));
         return false;
     }
+    if (!nameAccepted(option, value, cl))
+        return false;
     slot = value;
     return true;
-}
-
-// The file a write to `path` ends in, so that two names of one file compare
-// equal: links followed as the writers follow them, then the folder made
-// canonical ("." and "..", links), lexically when it does not exist.
-QString outputIdentity(const QString &path)
-{
-    const QFileInfo target(writeTarget(path));
-    QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty()) {
-        const QString cleaned = QDir::cleanPath(target.absolutePath());
-        folder = QFileInfo(cleaned).canonicalFilePath();
-        if (folder.isEmpty())
-            folder = cleaned;
-    }
-    return folder + QLatin1Char('/') + target.fileName();
 }
 
 // Two outputs naming one file would leave only the last one written.
@@ -62,7 +60,7 @@ bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
             const QString &a = *outputs[i].second;
             const QString &b = *outputs[j].second;
-            if (a.isEmpty() || b.isEmpty() || outputIdentity(a) != outputIdentity(b))
+            if (a.isEmpty() || b.isEmpty() || fileKey(a) != fileKey(b))
                 continue;
             cl.error =
                 QStringLiteral("les options %1 et %2 désignent le même fichier %3")
@@ -92,8 +90,8 @@ struct OptionValue
 // Options that take no value.
 bool isFlag(const QString &name)
 {
-    return name == QLatin1String("--smooth") || name == QLatin1String("--cycle")
-        || name == QLatin1String("--cut-marks");
+    return name == QLatin1String("--smooth") || name == QLatin1String("--cycle") || name == QLatin1String("--cut-marks")
+        || name == QLatin1String("--force-package");
 }
 
 // Whether args[i] can be an option's value: an option in its place means the
@@ -136,7 +134,7 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
         return true;
     }
     if (!withValue.contains(name)) {
-        cl.error = QStringLiteral("option inconnue : %1").arg(quoted(arg));
+        cl.error = QStringLiteral("option inconnue : %1").arg(quoted(printableName(arg)));
         return false;
     }
     if (!hasValue) {
@@ -285,7 +283,17 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
         }
         return printOptions.contains(name) ? applyPrintOption(option, cl) : applySheetOption(option, cl);
     }
+    if (name == QLatin1String("--force-package")) {
+        if (o.forcePackage) {
+            cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name));
+            return false;
+        }
+        o.forcePackage = true;
+        return true;
+    }
     if (name == QLatin1String("--fill")) {
+        if (!nameAccepted(name, value, cl))
+            return false;
         o.fill << value;
         return true;
     }
@@ -296,6 +304,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
                            .arg(quoted(value));
             return false;
         }
+        if (!nameAccepted(name, photo.path, cl))
+            return false;
         o.photos.push_back(photo);
         return true;
     }
@@ -374,6 +384,8 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
         if (const QString single = firstGiven(o, {"-o", "--save-template", "--export-package"}); !single.isEmpty())
             return refuse(pages, single);
     }
+    if (o.forcePackage && o.packageIn.isEmpty())
+        return need(QStringLiteral("--force-package"), QStringLiteral("--package"));
     if (!o.outDir.isEmpty() && (pages.isEmpty() || pages == QLatin1String("--batch"))) {
         cl.error = QStringLiteral("l'option « --out-dir » demande l'option « --watch » ou « --cycle »");
         return false;
@@ -390,9 +402,12 @@ void takeTemplate(const QStringList &positional, CommandLine &cl)
         return;
     }
     if (positional.size() > 1) {
-        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1").arg(quoted(positional[1]));
+        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1")
+                       .arg(quoted(printableName(positional[1])));
         return;
     }
+    if (!nameAccepted({}, positional.first(), cl))
+        return;
     cl.options.templatePath = positional.first();
     if (!outputsDistinct(cl.options, cl) || !foldersDistinct(cl.options, cl) || !modesAgree(cl.options, cl)
         || !sheetGiven(cl.options, cl))
@@ -444,6 +459,9 @@ CommandLine parseCommandLine(const QStringList &args)
         QStringList morePhotos;
         if (!readOption(args, i, option, morePhotos, cl) || !applyOption(option, cl, printOptionsGiven))
             return cl;
+        for (const QString &photo : std::as_const(morePhotos))
+            if (!nameAccepted(option.name, photo, cl))
+                return cl;
         cl.options.fill << morePhotos;
     }
     takeTemplate(positional, cl);
@@ -452,7 +470,8 @@ CommandLine parseCommandLine(const QStringList &args)
 
 QString usageText()
 {
-    return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+    return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
+                          "                      [--photo X,Y=PHOTO.jpg]...\n"
                           "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                           "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
                           "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
@@ -467,7 +486,9 @@ QString usageText()
                           "(--fill-from et --watch prennent les noms en .jpg, .jpeg, .heic...).\n"
                           "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
                           "  TEMPLATE.tm                ouvre le template ;\n"
-                          "  --package IN.me            importe un fichier modifiable ;\n"
+                          "  --package IN.me            importe un fichier modifiable ; refusé s'il a été fait\n"
+                          "                             pour un autre template (photos hors des cases), sauf avec :\n"
+                          "  --force-package            l'importe quand même ;\n"
                           "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
                           "                             (X, Y) du template, en pixels du template ;\n"
                           "                             option répétable, photos placées dans l'ordre donné ;\n"
@@ -517,7 +538,8 @@ QString usageText()
                           "Autres options :\n"
                           "  -h, --help                 affiche cette aide ;\n"
                           "  --version                  affiche la version.\n"
-                          "Les trois fichiers de sortie doivent être distincts.\n"
+                          "Les trois fichiers de sortie doivent être distincts, et aucune sortie ne peut être\n"
+                          "un fichier lu (template, fichier modifiable, photo, fichier de travaux).\n"
                           "\n"
                           "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
                           "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"

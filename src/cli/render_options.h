@@ -35,6 +35,9 @@ struct RenderOptions
 {
     QString templatePath;
     QString packageIn;
+    // --force-package: the package is imported even when its rectangles are
+    // not cells of the template (made for another one).
+    bool forcePackage = false;
     std::vector<PhotoRequest> photos;
     // --fill PHOTO... and --fill-from DIR: photos for the free cells in
     // reading order, after the explicit ones. An empty path leaves its cell

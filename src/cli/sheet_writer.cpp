@@ -21,15 +21,16 @@ namespace {
 constexpr double kMarkMillimetres = 4.0;
 
 // The marks across the sheet's top and bottom (or left and right) edges for
-// the copy edges at `edges` (x, or y when `across` is false).
+// the copy edges at `edges` (x, or y when `vertical` is false). They lie in
+// the margins before and after the block of copies only, `length` long at
+// most: a mark never leaves the sheet nor crosses a copy, and where the
+// copies reach the sheet's edge there is no room for one.
 void addMarks(SheetLayout &out, const std::vector<int> &edges, int blockStart, int blockEnd, int length, bool vertical)
 {
     const int side = vertical ? out.sheet.width() : out.sheet.height();
     const int across = vertical ? out.sheet.height() : out.sheet.width();
-    const int before = blockStart; // margin before the block, across the cuts
-    const int after = across - blockEnd;
-    const int lengthBefore = before > 0 ? std::min(length, before) : length;
-    const int lengthAfter = after > 0 ? std::min(length, after) : length;
+    const int lengthBefore = std::clamp(blockStart, 0, length);
+    const int lengthAfter = std::clamp(across - blockEnd, 0, length);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const int at = edges[i];
         if (at <= 0 || at >= side)
@@ -37,13 +38,12 @@ void addMarks(SheetLayout &out, const std::vector<int> &edges, int blockStart, i
         // The first edge's mark goes just outside the copies; the others run
         // along the first pixels after the edge.
         const int line = i == 0 ? at - 1 : at;
-        if (vertical) {
-            out.marks.emplace_back(line, 0, 1, lengthBefore);
-            out.marks.emplace_back(line, across - lengthAfter, 1, lengthAfter);
-        } else {
-            out.marks.emplace_back(0, line, lengthBefore, 1);
-            out.marks.emplace_back(across - lengthAfter, line, lengthAfter, 1);
-        }
+        const QRect before = vertical ? QRect(line, 0, 1, lengthBefore) : QRect(0, line, lengthBefore, 1);
+        const QRect after = vertical ? QRect(line, across - lengthAfter, 1, lengthAfter)
+                                     : QRect(across - lengthAfter, line, lengthAfter, 1);
+        for (const QRect &mark : {before, after})
+            if (!mark.isEmpty())
+                out.marks.push_back(mark);
     }
 }
 
@@ -120,10 +120,11 @@ void writeSheet(const TemplateModel &m, const QString &path, const SheetOptions 
                 std::memcpy(band.scanLine(y - y0) + std::size_t(copy.x()) * 4, page.constScanLine(y - copy.y()),
                             pageBytes);
         }
-        for (const QRect &mark : layout.marks) {
-            const int top = std::max(y0, mark.top());
-            const int bottom = std::min(y0 + rows - 1, mark.bottom());
-            for (int y = top; y <= bottom; ++y) {
+        // Only what lies in this band is drawn, and never outside the sheet.
+        const QRect bandRect(0, y0, width, rows);
+        for (const QRect &whole : layout.marks) {
+            const QRect mark = whole & bandRect;
+            for (int y = mark.top(); y <= mark.bottom(); ++y) {
                 QRgb *row = reinterpret_cast<QRgb *>(band.scanLine(y - y0));
                 std::fill(row + mark.left(), row + mark.right() + 1, qRgb(0, 0, 0));
             }

@@ -17,8 +17,8 @@ namespace mirale {
 
 // Where the copies of a page go on a sheet: side by side in rows, as many
 // to a row as fit, the block of copies centred on the sheet, and, with cut
-// marks, the thin marks that run in from the sheet's edges along every copy
-// edge that is not an edge of the sheet.
+// marks, the thin marks that run in from the sheet's edges, through the
+// margins, along every copy edge that is not an edge of the sheet.
 struct SheetLayout
 {
     QSize sheet;
@@ -28,8 +28,9 @@ struct SheetLayout
 };
 
 // Throws Error when the copies do not fit on the sheet. The marks are
-// 4 mm long at `dotsPerInch`, shorter where the margin is narrower, and
-// over the copies where there is no margin at all.
+// 4 mm long at `dotsPerInch` and lie in the margins around the block of
+// copies only: shorter where a margin is narrower, none where the copies
+// reach the sheet's edge. No mark leaves the sheet or crosses a copy.
 SheetLayout sheetLayout(QSize page, const SheetOptions &sheet, int dotsPerInch);
 
 // Writes the filled page `m` as sheetLayout() lays it out into the JPEG

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/package_commands.h"
 
+#include "editing/package_fit.h"
 #include "editor/history.h"
 #include "editor/prompts.h"
 #include "io/package.h"
@@ -73,6 +74,15 @@ void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         {
             PackageProgress progress(prompts, QStringLiteral("Import en cours…"));
             loaded = mirale::importPackage(source, workingPlace(place).workingFolder(), progress.callback());
+        }
+        // A package made for another template would paste its photos at
+        // rectangles that are no cells here: the user says whether that is meant.
+        if (const std::size_t off = photosOffCells(model, loaded).size(); off > 0) {
+            const QString question = QStringLiteral("Ce fichier modifiable n'a pas été fait pour ce template : %1.\n"
+                                                    "Importer quand même ?")
+                                         .arg(offCellsText(off, loaded.size()));
+            if (!prompts.confirm(question))
+                return;
         }
         history::replacePhotos(history, model, std::move(loaded), history::importStepName());
         if (replaced)

@@ -30,8 +30,10 @@ bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
 // "Importer un fichier modifiable": asks for a package ("OpenDialog2"), or
 // takes `path` when given (a file named on the command line), and replaces
 // the photos with those it holds, only once all of them are read; then
-// `replaced` runs (the window shows them) and the user is told. The import
-// is one step of `history`.
+// `replaced` runs (the window shows them) and the user is told. A package
+// whose rectangles are not all cells of this template (made for another
+// one) is imported only if the user says so. The import is one step of
+// `history`.
 void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
                    const std::function<void()> &replaced, const QString &path = {});
 

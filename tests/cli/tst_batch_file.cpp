@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The --batch file: the CSV reader on quoting, line ends and broken records,
-// and the pages it gives.
+// the pages it gives, bounded by the template's cells, and the outputs
+// compared by the files they name.
 #include "cli/batch_file.h"
+#include "io/file_identity.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace mirale;
 
@@ -75,7 +82,8 @@ private Q_SLOTS:
                                 ",1.jpg\n"
                                 "sub/../a.jpg,1.jpg\n"
                                 "c.jpg\n";
-        const std::vector<BatchLine> lines = batchLines(text, QStringLiteral("/jobs"));
+        std::vector<BatchLine> lines = batchLines(text, QStringLiteral("/jobs"));
+        refuseSharedFiles(lines, RunInputs());
         QCOMPARE(lines.size(), std::size_t(5));
         QCOMPARE(lines[0].line, 2);
         QCOMPARE(lines[0].output, QStringLiteral("/jobs/a.jpg"));
@@ -91,10 +99,122 @@ private Q_SLOTS:
         QCOMPARE(lines[2].line, 6);
         QCOMPARE(lines[2].error, QStringLiteral("image à écrire manquante (première colonne)"));
         QCOMPARE(lines[3].line, 7);
-        QCOMPARE(lines[3].error, QStringLiteral("image « sub/../a.jpg » déjà écrite par la ligne 2"));
+        QCOMPARE(lines[3].error, QStringLiteral("image « /jobs/a.jpg » déjà écrite par la ligne 2"));
         QCOMPARE(lines[4].line, 8);
         QVERIFY(lines[4].photos.isEmpty());
         QVERIFY(lines[4].error.isEmpty());
+    }
+
+    // A line is measured against the free cells, and its names checked,
+    // before any field becomes a path: a broken line keeps no fields at all.
+    void linesRefusedBeforeTheirPaths_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        const QByteArray header = "sortie,photo 1,photo 2,photo 3,photo 4\n";
+        QTest::newRow("10000 photos for 4 cells") << header + "out.jpg" + QByteArray(",p.jpg").repeated(10000)
+                + "\nok.jpg,a.jpg\n" << QStringLiteral("2!Trop de photos : 10000 photos pour 4 cases libres. ; 3:1");
+        QTest::newRow("a photo beyond the last cell") << header
+                + "out.jpg,a.jpg,,,,b.jpg\n" << QStringLiteral("2!Trop de photos : 2 photos pour 4 cases libres.");
+        QTest::newRow("empty fields beyond the cells are no photos") << header + "out.jpg,a.jpg,,,,,,,,\n"
+                                                                     << QStringLiteral("2:1");
+        QTest::newRow("every cell filled") << header + "out.jpg,a.jpg,b.jpg,c.jpg,d.jpg\n" << QStringLiteral("2:4");
+        QTest::newRow("NUL byte in the output")
+            << header + QByteArray("out\0.jpg,a.jpg\n", 15)
+            << QStringLiteral("2!nom de fichier avec un caractère de contrôle : « out\\x00.jpg »");
+        QTest::newRow("terminal escape in a photo")
+            << header + "out.jpg,a\x1b[2J.jpg\nok.jpg\n"
+            << QStringLiteral("2!nom de fichier avec un caractère de contrôle : « a\\x1B[2J.jpg » ; 3:0");
+        QTest::newRow("line end inside a quoted name")
+            << header + "\"out\n.jpg\",a.jpg\n"
+            << QStringLiteral("2!nom de fichier avec un caractère de contrôle : « out\\x0A.jpg »");
+        // The record runs over 1 MiB inside its quotes and three line ends:
+        // the reading goes on at its real end.
+        QTest::newRow("record beyond 1 MiB, quoted over several lines")
+            << header + "\"" + QByteArray("x\n").repeated(3) + QByteArray(1 << 20, 'y') + "\",a.jpg\nok.jpg,a.jpg\n"
+            << QStringLiteral("2!ligne trop longue (plus de 1048576 octets) ; 6:1");
+        QTest::newRow("unclosed quote runs to the end") << header + "ok.jpg\n\"out.jpg,a.jpg\nb.jpg\n"
+                                                        << QStringLiteral("2:0 ; 3!guillemets non fermés");
+    }
+
+    void linesRefusedBeforeTheirPaths()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        QStringList shown;
+        for (const BatchLine &page : batchLines(text, QStringLiteral("/jobs"), 4)) {
+            if (page.error.isEmpty()) {
+                shown << QStringLiteral("%1:%2").arg(page.line).arg(page.photos.size());
+                continue;
+            }
+            QVERIFY(page.output.isEmpty() && page.photos.isEmpty());
+            shown << QStringLiteral("%1!%2").arg(page.line).arg(page.error);
+        }
+        QCOMPARE(shown.join(QStringLiteral(" ; ")), expected);
+    }
+
+    // Two names of one file are one output, whatever joins them (a linked
+    // folder, a link, a hard link, ".."); an output that is a photo of any
+    // line, the jobs file or the template is refused, naming both.
+    void outputsByIdentity()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QDir dir(tmp.path());
+        for (const char *folder : {"out", "photos"})
+            QVERIFY(dir.mkdir(QLatin1String(folder)));
+        for (const char *file : {"photos/a.jpg", "photos/b.jpg", "jobs.csv", "page.tm"}) {
+            QFile f(dir.filePath(QLatin1String(file)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("bytes");
+        }
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("out")), dir.filePath(QStringLiteral("outlink"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("out/x.jpg")), dir.filePath(QStringLiteral("alias.jpg"))));
+        QCOMPARE(::link(QFile::encodeName(dir.filePath(QStringLiteral("photos/b.jpg"))).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("photos/hard.jpg"))).constData()),
+                 0);
+        RunInputs inputs;
+        inputs.add(dir.filePath(QStringLiteral("jobs.csv")), QStringLiteral("le fichier de travaux"));
+        inputs.add(dir.filePath(QStringLiteral("page.tm")), QStringLiteral("le template"));
+
+        std::vector<BatchLine> lines = batchLines("sortie,photo\n"
+                                                  "out/x.jpg,photos/a.jpg\n"
+                                                  "outlink/x.jpg,photos/a.jpg\n"
+                                                  "alias.jpg,photos/a.jpg\n"
+                                                  "photos/../photos/a.jpg\n"
+                                                  "photos/hard.jpg\n"
+                                                  "out/y.jpg,photos/b.jpg\n"
+                                                  "jobs.csv\n"
+                                                  "outlink/../page.tm\n"
+                                                  "out/z.jpg,out/later.jpg\n"
+                                                  "outlink/later.jpg\n",
+                                                  tmp.path(), 1);
+        refuseSharedFiles(lines, inputs);
+        const QString d = tmp.path();
+        const QStringList expected = {
+            QString(),
+            QStringLiteral("image « %1/outlink/x.jpg » déjà écrite par la ligne 2").arg(d),
+            QStringLiteral("image « %1/alias.jpg » déjà écrite par la ligne 2").arg(d),
+            QStringLiteral("La sortie « %1/photos/a.jpg » est aussi la photo « %1/photos/a.jpg » de la ligne 2 : "
+                           "un fichier lu n'est jamais remplacé.")
+                .arg(d),
+            QStringLiteral("La sortie « %1/photos/hard.jpg » est aussi la photo « %1/photos/b.jpg » de la ligne 7 : "
+                           "un fichier lu n'est jamais remplacé.")
+                .arg(d),
+            QString(),
+            QStringLiteral("La sortie « %1/jobs.csv » est aussi le fichier de travaux : un fichier lu n'est jamais "
+                           "remplacé.")
+                .arg(d),
+            QStringLiteral("La sortie « %1/page.tm » est aussi le template : un fichier lu n'est jamais remplacé.")
+                .arg(d),
+            QString(),
+            QStringLiteral("La sortie « %1/outlink/later.jpg » est aussi la photo « %1/out/later.jpg » de la ligne "
+                           "10 : un fichier lu n'est jamais remplacé.")
+                .arg(d),
+        };
+        QCOMPARE(lines.size(), std::size_t(expected.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].error, expected[qsizetype(i)]);
     }
 };
 

@@ -2,13 +2,16 @@
 // mirale-render run as a real process: a filled page, the saved template, the
 // package round trip and every class of failure with its status and message.
 #include "editing/cells.h"
+#include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "model/template_model.h"
 #include "photos/photo_placement.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +23,8 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace mirale;
 
@@ -123,6 +128,46 @@ private:
         return r;
     }
 
+    // Inputs that outputs try to replace, in "keep/": the template, photos
+    // (one with a hard link), a package of page.tm's own cells, a photo
+    // folder; a link to the template and "keeplink", a link to the folder.
+    void makeKeptInputs()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("keep/shoot")));
+        writeFile(QStringLiteral("keep/page.tm"), kTemplate);
+        makePhoto(QStringLiteral("keep/red.jpg"), 64, 48, kRedPhoto);
+        makePhoto(QStringLiteral("keep/green.jpg"), 64, 48, kGreenPhoto);
+        makePhoto(QStringLiteral("keep/shoot/a.jpg"), 64, 48, kYellowPhoto);
+        QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("keep/green.jpg"))).constData(),
+                        QFile::encodeName(path(QStringLiteral("keep/hard.jpg"))).constData()),
+                 0);
+        QVERIFY(QFile::link(path(QStringLiteral("keep/page.tm")), path(QStringLiteral("keep/link-to-page.tm"))));
+        QVERIFY(QFile::link(path(QStringLiteral("keep")), path(QStringLiteral("keeplink"))));
+        QImage magenta(301, 201, QImage::Format_RGB32);
+        magenta.fill(kMagentaPhoto);
+        exportPackage({image(magenta, {0, 0}, {300, 200})}, path(QStringLiteral("keep-work")),
+                      path(QStringLiteral("keep/trip.me")));
+    }
+
+    // Every file under "keep/" with a digest of its bytes.
+    QStringList keptFiles() const
+    {
+        QStringList out;
+        QDirIterator it(path(QStringLiteral("keep")), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            out << file + QLatin1Char(' ')
+                    + QString::fromLatin1(
+                        QCryptographicHash::hash(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"),
+                                                 QCryptographicHash::Sha256)
+                            .toHex());
+        }
+        out.sort();
+        return out;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -143,6 +188,26 @@ private Q_SLOTS:
         makePhoto(QStringLiteral("shoot/2-yellow.JPEG"), 64, 48, kYellowPhoto);
         writeFile(QStringLiteral("shoot/notes.txt"), "not a photo");
         QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        // --fill-from folders holding something else than files under photo names.
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("withpipe")));
+        makePhoto(QStringLiteral("withpipe/a.jpg"), 64, 48, kRedPhoto);
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("withpipe/b.jpg"))).constData(), 0600), 0);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("withdevice")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("withdevice/zero.jpg"))));
+        // A package made for a template cut the other way (one full
+        // horizontal line at y = 200): its two rectangles are no cells of
+        // page.tm.
+        {
+            TemplateModel other;
+            applyTemplate(other, parseTemplate("600\r\n400\r\nclBlue\r\n10\r\n\r\n200\r\nSL\r\n"));
+            QImage red(601, 201, QImage::Format_RGB32);
+            red.fill(kRedPhoto);
+            QImage green(601, 201, QImage::Format_RGB32);
+            green.fill(kGreenPhoto);
+            exportPackage({image(red, {0, 0}, {600, 200}), image(green, {0, 200}, {600, 400})},
+                          path(QStringLiteral("other-work")), path(QStringLiteral("other.me")));
+        }
+        makeKeptInputs();
 
         // Options before the template on purpose: the steps keep their order.
         const Run r = render({QStringLiteral("-o"), QStringLiteral("{dir}/filled.jpg"), QStringLiteral("{dir}/page.tm"),
@@ -513,7 +578,8 @@ private Q_SLOTS:
             << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
         QTest::newRow("help lists the print options")
             << QStringLiteral("-h")
-            << QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me] [--photo X,Y=PHOTO.jpg]...\n"
+            << QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
+                              "                      [--photo X,Y=PHOTO.jpg]...\n"
                               "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
                               "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
                               "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
@@ -626,6 +692,97 @@ private Q_SLOTS:
         }
         QCOMPARE(firstQuantiser[0], 160);
         QCOMPARE(firstQuantiser[1], 1);
+    }
+
+    // A package made for another template goes in with --force-package, its
+    // photos at their own rectangles.
+    void forcedPackageIsImported()
+    {
+        const Run r =
+            render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--package"), QStringLiteral("{dir}/other.me"),
+                    QStringLiteral("--force-package"), QStringLiteral("-o"), QStringLiteral("{dir}/forced.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QImage forced(path(QStringLiteral("forced.jpg")));
+        QVERIFY(near(forced.pixel(450, 100), kRedPhoto));
+        QVERIFY(near(forced.pixel(150, 300), kGreenPhoto));
+    }
+
+    // No output replaces a file the run reads, whatever names it (a link, a
+    // linked folder, a hard link, ".."): refused before anything is written,
+    // naming both files.
+    void outputsNeverReplaceInputs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString tm = QStringLiteral("{dir}/keep/page.tm");
+        const QString reason = QStringLiteral(" : un fichier lu n'est jamais remplacé.\n");
+        QTest::newRow("-o names a --fill photo")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/keep/red.jpg"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keep/red.jpg")}
+            << QStringLiteral("La sortie « {dir}/keep/red.jpg » est aussi la photo « {dir}/keep/red.jpg »") + reason;
+        QTest::newRow("-o names the template through a link")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/keep/red.jpg"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keep/link-to-page.tm")}
+            << QStringLiteral("La sortie « {dir}/keep/link-to-page.tm » est aussi le template « {dir}/keep/page.tm »")
+                + reason;
+        QTest::newRow("--save-template names the template through a linked folder and ..")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/keeplink/../keep/page.tm")}
+            << QStringLiteral("est aussi le template « {dir}/keep/page.tm »") + reason;
+        QTest::newRow("--export-package names the package")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/keep/trip.me"),
+                           QStringLiteral("--export-package"), QStringLiteral("{dir}/keep/trip.me")}
+            << QStringLiteral("est aussi le fichier modifiable « {dir}/keep/trip.me »") + reason;
+        QTest::newRow("--export-package names the template")
+            << QStringList{tm, QStringLiteral("--export-package"), QStringLiteral("{dir}/keeplink/page.tm")}
+            << QStringLiteral("est aussi le template « {dir}/keep/page.tm »") + reason;
+        QTest::newRow("-o is a hard link of a --photo photo")
+            << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("100,100={dir}/keep/green.jpg"),
+                           QStringLiteral("-o"), QStringLiteral("{dir}/keep/hard.jpg")}
+            << QStringLiteral("La sortie « {dir}/keep/hard.jpg » est aussi la photo « {dir}/keep/green.jpg »") + reason;
+        QTest::newRow("-o names a --fill-from photo through a linked folder")
+            << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/keep/shoot"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keeplink/shoot/a.jpg")}
+            << QStringLiteral("est aussi la photo « {dir}/keep/shoot/a.jpg »") + reason;
+        QTest::newRow("the result written before the template that is refused")
+            << QStringList{tm,
+                           QStringLiteral("--fill"),
+                           QStringLiteral("{dir}/keep/red.jpg"),
+                           QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keep/new.jpg"),
+                           QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/keep/red.jpg")}
+            << QStringLiteral("La sortie « {dir}/keep/red.jpg » est aussi la photo « {dir}/keep/red.jpg »") + reason;
+    }
+
+    void outputsNeverReplaceInputs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QStringList before = keptFiles();
+        const Run r = render(args);
+        QCOMPARE(r.exitCode, 1);
+        message.replace(QLatin1String("{dir}"), m_dir.path());
+        QVERIFY2(r.err.endsWith(message), qPrintable(r.err));
+        QCOMPARE(keptFiles(), before);
+    }
+
+    // A device node stays what it is: as root, a rename over /dev/null
+    // would leave the system a plain file there. Made in the test's folder.
+    void deviceNeverReplaced()
+    {
+        if (::geteuid() != 0)
+            QSKIP("making a device node needs root");
+        const QString device = path(QStringLiteral("null-device"));
+        QCOMPARE(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        QVERIFY(QFile::link(device, path(QStringLiteral("null-link"))));
+        for (const QString &output : {device, path(QStringLiteral("null-link"))}) {
+            const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("-o"), output});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("ce n'est pas un fichier ordinaire")), qPrintable(r.err));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
+            QVERIFY(S_ISCHR(st.st_mode));
+        }
     }
 
     void failures_data()
@@ -747,6 +904,17 @@ private Q_SLOTS:
             << 2 << QStringLiteral("les options « --save-template » et « --export-package » désignent le même fichier")
             << QStringList{QStringLiteral("out.tm")};
 
+        QTest::newRow("template and result into one file through a hard link")
+            << QStringList{tm,
+                           QStringLiteral("-o"),
+                           QStringLiteral("{dir}/keep/green.jpg"),
+                           QStringLiteral("--save-template"),
+                           QStringLiteral("{dir}/keep/hard.jpg"),
+                           QStringLiteral("--export-package"),
+                           QStringLiteral("{dir}/out.me")}
+            << 2 << QStringLiteral("les options « --save-template » et « -o » désignent le même fichier")
+            << QStringList{QStringLiteral("out.me")};
+
         QTest::newRow("more photos than free cells")
             << QStringList{tm,
                            QStringLiteral("--fill"),
@@ -801,6 +969,82 @@ private Q_SLOTS:
         QTest::newRow("folder as a photo")
             << QStringList{tm, QStringLiteral("--photo"), QStringLiteral("10,10={dir}")} << 1
             << QStringLiteral("{dir} : C'est un dossier, pas une photo.") << allOutputs;
+        QTest::newRow("pipe as a photo to fill with")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/pipe")} << 1
+            << QStringLiteral("{dir}/pipe : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("pipe named .jpg in the folder to fill from")
+            << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/withpipe")} << 1
+            << QStringLiteral("{dir}/withpipe/b.jpg : Ce n'est pas un fichier ordinaire") << allOutputs;
+        QTest::newRow("endless device named .jpg in the folder to fill from")
+            << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/withdevice")} << 1
+            << QStringLiteral("{dir}/withdevice/zero.jpg : Ce n'est pas un fichier ordinaire") << allOutputs;
+        // A template or a package that is no file is refused before a byte
+        // is read, or waited for.
+        QTest::newRow("pipe as the template")
+            << QStringList{QStringLiteral("{dir}/pipe")} << 1
+            << QStringLiteral(
+                   "Erreur ! Fichier incorrect !\nImpossible de lire le fichier « {dir}/pipe » : ce n'est pas "
+                   "un fichier ordinaire (périphérique, tube...).\n")
+            << allOutputs;
+        QTest::newRow("endless device as the template")
+            << QStringList{QStringLiteral("/dev/zero")} << 1
+            << QStringLiteral("Erreur ! Fichier incorrect !\nImpossible de lire le fichier « /dev/zero » : ce n'est "
+                              "pas un fichier ordinaire")
+            << allOutputs;
+        QTest::newRow("pipe as the package")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/pipe")} << 1
+            << QStringLiteral("Erreur à l'import !\nImpossible de lire le fichier « {dir}/pipe » : ce n'est pas un "
+                              "fichier ordinaire")
+            << allOutputs;
+        QTest::newRow("endless device as the package")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("/dev/zero")} << 1
+            << QStringLiteral("Erreur à l'import !\nImpossible de lire le fichier « /dev/zero » : ce n'est pas un "
+                              "fichier ordinaire")
+            << allOutputs;
+        QTest::newRow("package made for another template")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/other.me")} << 1
+            << QStringLiteral("Erreur à l'import !\nLe fichier modifiable « {dir}/other.me » n'a pas été fait pour ce "
+                              "template : 2 photos sur 2 ne correspondent à aucune case de ce template (hors de la "
+                              "page, ou sans case à cet endroit). L'option « --force-package » l'importe quand même.\n")
+            << allOutputs;
+        QTest::newRow("--force-package without a package")
+            << QStringList{tm, QStringLiteral("--force-package")} << 2
+            << QStringLiteral("l'option « --force-package » demande l'option « --package »") << allOutputs;
+        QTest::newRow("--force-package given twice")
+            << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/other.me"),
+                           QStringLiteral("--force-package"), QStringLiteral("--force-package")}
+            << 2 << QStringLiteral("l'option « --force-package » est donnée deux fois") << allOutputs;
+        // A name that would show as something else, or reach the system cut.
+        QTest::newRow("terminal escape in a photo name")
+            << QStringList{tm, QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"),
+                           QStringLiteral("{dir}/red\x1b[2J.jpg")}
+            << 2
+            << QStringLiteral("le nom de fichier « {dir}/red\\x1B[2J.jpg » (option « --fill ») contient un caractère "
+                              "de contrôle")
+            << allOutputs;
+        QTest::newRow("line end in an output name")
+            << QStringList{tm, QStringLiteral("-o"), QStringLiteral("{dir}/out.jpg\n")} << 2
+            << QStringLiteral("le nom de fichier « {dir}/out.jpg\\x0A » (option « -o ») contient un caractère de "
+                              "contrôle")
+            << allOutputs;
+        QTest::newRow("tab in the template's name")
+            << QStringList{QStringLiteral("{dir}/pa\tge.tm")} << 2
+            << QStringLiteral("le nom du template « {dir}/pa\\x09ge.tm » contient un caractère de contrôle")
+            << allOutputs;
+        // Written through a temporary file and a rename, an output would
+        // replace a pipe or a device by a plain file.
+        QTest::newRow("result onto a pipe")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/out.tm"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/pipe")}
+            << 1
+            << QStringLiteral("Impossible d'écrire le fichier « {dir}/pipe » : ce n'est pas un fichier ordinaire "
+                              "(périphérique, tube...).\n")
+            << QStringList{QStringLiteral("out.tm")};
+        QTest::newRow("template onto a folder")
+            << QStringList{tm, QStringLiteral("--save-template"), QStringLiteral("{dir}/shoot"), QStringLiteral("-o"),
+                           QStringLiteral("{dir}/out.jpg")}
+            << 1 << QStringLiteral("Impossible d'écrire le fichier « {dir}/shoot » : ")
+            << QStringList{QStringLiteral("out.jpg")};
         QTest::newRow("package that is no archive")
             << QStringList{tm, QStringLiteral("--package"), QStringLiteral("{dir}/notzip.me")} << 1
             << QStringLiteral("Erreur à l'import !\n") << allOutputs;

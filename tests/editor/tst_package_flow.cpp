@@ -94,6 +94,8 @@ private Q_SLOTS:
     void placeGoesWithTheEditor();
     void unknownHomeIsRefused();
     void packageHoldsOnlyTheVisiblePhotos();
+    void packageOfAnotherTemplateAsks_data();
+    void packageOfAnotherTemplateAsks();
 
 private:
     QTemporaryDir m_tmp;
@@ -113,10 +115,12 @@ void TestPackageFlow::init()
 {
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.clear();
+    m_prompts.script.confirmAnswers.clear();
     m_prompts.onDialog = nullptr;
     m_model.mode = Mode::Fill;
     m_model.largeur = 800;
     m_model.hauteur = 300;
+    m_model.lignesVerticales = {400}; // two cells, one photo in each
     m_model.images.clear();
     m_model.images.push_back(photo(1, {0, 0}, {400, 300}));
     m_model.images.push_back(photo(2, {400, 0}, {800, 300}));
@@ -255,7 +259,9 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
 
-    // Each imports the other's file meanwhile, then its own.
+    // Each imports the other's file meanwhile, then its own. The other's
+    // photos lie across this page's two cells: asked, and taken.
+    m_prompts.script.confirmAnswers.enqueue(true);
     const std::vector<image> before = m_model.images;
     for (const auto &[form, prompts, file] :
          {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
@@ -359,7 +365,6 @@ void TestPackageFlow::unknownHomeIsRefused()
 // step, and undoing everything brings the first photos back, pixels shared.
 void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
 {
-    m_model.lignesVerticales = {400};
     QUndoStack &history = m_form->history();
     history.clear();
     const std::vector<image> first = m_model.images;
@@ -394,7 +399,71 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     QCOMPARE(m_model.images.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i)
         QCOMPARE(m_model.images[i].bitmap.cacheKey(), first[i].bitmap.cacheKey());
-    m_model.lignesVerticales.clear();
+}
+
+// A package whose rectangles are not this template's cells (made for another
+// one) is imported only once the user says so; one whose rectangles are cells
+// is imported without a word.
+void TestPackageFlow::packageOfAnotherTemplateAsks_data()
+{
+    QTest::addColumn<QList<QRect>>("rectangles"); // left, top, right, bottom as x, y, width, height
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<bool>("answer");
+    const auto box = [](int l, int t, int r, int b) { return QRect(QPoint(l, t), QSize(r - l, b - t)); };
+    const QString cells = QStringLiteral("Ce fichier modifiable n'a pas été fait pour ce template : %1 (hors de la "
+                                         "page, ou sans case à cet endroit).\nImporter quand même ?");
+    QTest::newRow("this template's cells: no question")
+        << QList<QRect>{box(400, 0, 800, 300), box(0, 0, 400, 300)} << QString() << false;
+    QTest::newRow("one photo past the page's side, refused")
+        << QList<QRect>{box(0, 0, 400, 300), box(400, 0, 900, 300)}
+        << cells.arg(QStringLiteral("1 photo sur 2 ne correspond à aucune case de ce template")) << false;
+    QTest::newRow("one photo past the page's side, taken")
+        << QList<QRect>{box(0, 0, 400, 300), box(400, 0, 900, 300)}
+        << cells.arg(QStringLiteral("1 photo sur 2 ne correspond à aucune case de ce template")) << true;
+    QTest::newRow("cells of a page cut the other way, refused")
+        << QList<QRect>{box(0, 0, 800, 150), box(0, 150, 800, 300), box(0, 0, 400, 300)}
+        << cells.arg(QStringLiteral("2 photos sur 3 ne correspondent à aucune case de ce template")) << false;
+    QTest::newRow("its only photo where this page has no cell, taken")
+        << QList<QRect>{box(100, 100, 200, 200)}
+        << cells.arg(QStringLiteral("sa photo ne correspond à aucune case de ce template")) << true;
+}
+
+void TestPackageFlow::packageOfAnotherTemplateAsks()
+{
+    QFETCH(QList<QRect>, rectangles);
+    QFETCH(QString, question);
+    QFETCH(bool, answer);
+    std::vector<image> packed;
+    int seed = 0;
+    for (const QRect &r : std::as_const(rectangles))
+        packed.push_back(photo(++seed, r.topLeft(), r.topLeft() + QPoint(r.width(), r.height())));
+    const QString path = m_tmp.filePath(QStringLiteral("other.me"));
+    QFile::remove(path);
+    mirale::exportPackage(packed, m_tmp.filePath(QStringLiteral("other")), path);
+    const std::vector<image> before = m_model.images;
+    QUndoStack &history = m_form->history();
+    history.clear();
+
+    m_prompts.script.fileAnswers.enqueue(path);
+    m_prompts.script.confirmAnswers.enqueue(answer);
+    m_form->importPackageButton->click();
+
+    const bool imported = question.isEmpty() || answer;
+    QStringList shown;
+    if (!question.isEmpty())
+        shown << question;
+    if (imported)
+        shown << QStringLiteral("Importé !");
+    QCOMPARE(m_prompts.script.texts(), shown);
+    if (!question.isEmpty())
+        QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("confirm"));
+    const std::vector<image> &expected = imported ? packed : before;
+    QCOMPARE(m_model.images.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(m_model.images[i].hautGauche, expected[i].hautGauche);
+        QCOMPARE(m_model.images[i].basdroit, expected[i].basdroit);
+    }
+    QCOMPARE(history.count(), imported ? 1 : 0);
 }
 
 QTEST_MAIN(TestPackageFlow)

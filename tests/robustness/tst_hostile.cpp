@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,6 +210,8 @@ private Q_SLOTS:
     void everyHostileFileHasARow();
     void outcome_data();
     void outcome();
+    void hostileJobsFiles_data();
+    void hostileJobsFiles();
 
 private:
     void openTemplate(const QString &path, const QString &reason);
@@ -348,7 +351,11 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     const QStringList outside = snapshot(data, work);
 
     prompts.fileAnswers << archive;
+    // These packages' rectangles are no cells of the page: asked first, and taken.
+    prompts.confirmAnswers << true;
     editor.importPackage();
+    if (!prompts.shown.isEmpty() && prompts.shown[0].kind == QLatin1String("confirm"))
+        prompts.shown.removeFirst();
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(snapshot(data, work), outside);
     if (reason.isEmpty()) {
@@ -373,6 +380,93 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     QVERIFY_THROWS_EXCEPTION(Error, importPackage(archive, nestedWork));
     QCOMPARE(snapshot(nest.path(), nestedWork),
              QStringList({nest.filePath(QStringLiteral("a/")), nest.filePath(QStringLiteral("a/b/"))}));
+}
+
+namespace {
+
+// Jobs files of mirale-render --batch: each line that cannot be a page is
+// named with its reason, no name is cut at a NUL or shown raw, and nothing is
+// written; run from a copy beside a template of three cells.
+struct JobsCase
+{
+    const char *file; // under hostile/jobs
+    const char *row;
+    int status;
+    const char *messages; // each on stderr, separated by "|"
+};
+
+const JobsCase kJobsCases[] = {
+    {"field-count-10000.csv", "jobs: lines of 10000 fields", 1,
+     "ligne 2 : Trop de photos : 10000 photos pour 3 cases libres.|"
+     "ligne 3 : Trop de photos : 10000 photos pour 3 cases libres."},
+    {"nul-in-names.csv", "jobs: NUL bytes in names", 1,
+     "ligne 2 : nom de fichier avec un caractère de contrôle : « out\\x00/../../escape.jpg »|"
+     "ligne 3 : nom de fichier avec un caractère de contrôle : « p\\x00.jpg »"},
+    {"control-characters.csv", "jobs: terminal escapes, tab and a line end in names", 1,
+     "ligne 2 : nom de fichier avec un caractère de contrôle : « out\\x1B]0;owned\\x07.jpg »|"
+     "ligne 3 : nom de fichier avec un caractère de contrôle : « p\\x09.jpg »|"
+     "ligne 4 : nom de fichier avec un caractère de contrôle : « out\\x0D\\x0A.jpg »"},
+    {"unterminated-quote.csv", "jobs: quote never closed", 1, "ligne 2 : guillemets non fermés"},
+    {"quote-inside-field.csv", "jobs: quotes out of place", 1,
+     "ligne 2 : guillemet au milieu d'un champ sans guillemets|"
+     "ligne 3 : texte après les guillemets fermants d'un champ"},
+    {"not-utf8.csv", "jobs: bytes that are no UTF-8", 1, "ligne 2 : texte qui n'est pas en UTF-8"},
+    {"outputs-over-inputs.csv", "jobs: outputs naming the jobs file and the template", 1,
+     "ligne 2 : La sortie « {jobs}/outputs-over-inputs.csv » est aussi le fichier de travaux|"
+     "ligne 3 : La sortie « {jobs}/page.tm » est aussi le template|"
+     "ligne 4 : La sortie « {jobs}/page.tm » est aussi le template"},
+    {"mac-line-ends.csv", "jobs: lone CR line ends make one header line, no page", 0, ""},
+    {"empty.csv", "jobs: empty file, no page", 0, ""},
+};
+
+} // namespace
+
+void TestHostile::hostileJobsFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("messages");
+    const QString folder = kData + QStringLiteral("hostile/jobs/");
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        const bool listed = std::any_of(std::begin(kJobsCases), std::end(kJobsCases),
+                                        [&](const JobsCase &c) { return name == QLatin1String(c.file); });
+        QVERIFY2(listed, qPrintable(name + QStringLiteral(" has no row")));
+    }
+    for (const JobsCase &c : kJobsCases)
+        QTest::newRow(c.row) << folder + QLatin1String(c.file) << c.status << QString::fromUtf8(c.messages);
+}
+
+void TestHostile::hostileJobsFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, messages);
+    QTemporaryDir jobs;
+    QVERIFY(jobs.isValid());
+    const QString copy = jobs.filePath(QFileInfo(file).fileName());
+    QVERIFY(QFile::copy(file, copy));
+    QFile page(jobs.filePath(QStringLiteral("page.tm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("600\r\n400\r\nclBlue\r\n10\r\n300\r\n\r\n0,200,300,200\r\nSL\r\n");
+    page.close();
+    const QString nothingSkipped = jobs.filePath(QStringLiteral("none"));
+    const QStringList before = snapshot(jobs.path(), nothingSkipped);
+
+    QProcess render;
+    render.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"),
+                 {page.fileName(), QStringLiteral("--batch"), copy});
+    QVERIFY2(render.waitForFinished(60000), "mirale-render did not finish within 60 s");
+    QCOMPARE(render.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(render.readAllStandardError());
+    QVERIFY2(render.exitCode() == status, qPrintable(err));
+    for (QString message : messages.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        message.replace(QLatin1String("{jobs}"), jobs.path());
+        QVERIFY2(err.contains(message), qPrintable(message + QStringLiteral("\nnot in\n") + err));
+    }
+    // No control character reaches the terminal.
+    for (const QChar c : err)
+        QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(err));
+    QCOMPARE(snapshot(jobs.path(), nothingSkipped), before);
 }
 
 QTEST_MAIN(TestHostile)
