@@ -572,6 +572,14 @@ void EditorWindow::repaintCanvas()
     canvas->update();
 }
 
+// Photos just placed are painted at once, before a message about the files
+// left over covers the page.
+void EditorWindow::paintPlacedPhotos()
+{
+    repaintCanvas();
+    canvas->repaint();
+}
+
 void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
 {
     updateCanvasSize();
@@ -630,7 +638,8 @@ void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::Key
     }
     const commands::AfterPress after = editing && (modifiers & Qt::ShiftModifier)
         ? commands::pressAtExactPosition(m_model, m_prompts, *m_history, selectedAction(), X, Y)
-        : commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling);
+        : commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling,
+                                [this] { paintPlacedPhotos(); });
     if (after == commands::AfterPress::Repaint)
         repaintCanvas();
 }
@@ -739,7 +748,7 @@ void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
     if (m_model.mode != Mode::Fill)
         return;
     commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
-                            m_print.resampling);
+                            m_print.resampling, [this] { paintPlacedPhotos(); });
     repaintCanvas();
 }
 
