@@ -119,10 +119,11 @@ bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &his
 }
 
 AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
-                       Resampling resampling)
+                       Resampling resampling, const std::function<void()> &placed)
 {
     if (model.mode == Mode::Fill)
-        return placePhotoAt(model, prompts, history, x, y, resampling) ? AfterPress::Repaint : AfterPress::NoRepaint;
+        return placePhotoAt(model, prompts, history, x, y, resampling, placed) ? AfterPress::Repaint
+                                                                               : AfterPress::NoRepaint;
     if (isAddingAction(action))
         return added(model, prompts, history, listOf(action), runAddingAction(model, action, x, y));
     switch (action) {

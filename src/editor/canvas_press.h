@@ -5,6 +5,8 @@
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
+#include <functional>
+
 class QUndoStack;
 
 namespace mirale {
@@ -21,9 +23,10 @@ enum class AfterPress { Repaint, NoRepaint };
 // or modifier: in the filling mode it places a photo, otherwise it runs the
 // selected editing action, asking and telling through `prompts`. Photos are
 // placed the `resampling` way. Each line added or deleted and each photo
-// placed is a step of `history`.
+// placed is a step of `history`; `placed` runs once several photos are in,
+// before any message about the others (placePhotosAt).
 AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
-                       Resampling resampling = Resampling::Plain);
+                       Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {});
 
 // Shift + press with an adding action: a box asks for the line's exact
 // position (its x for a vertical line, its y for a horizontal one, proposed

@@ -15,7 +15,7 @@ QString unsavedPhotosQuestion()
     return QStringLiteral("Les photos placées ne sont pas enregistrées. Fermer quand même ?");
 }
 
-bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history)
+bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history, QSettings &store)
 {
     if (history.isClean())
         return true;
@@ -24,7 +24,7 @@ bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history)
     case Mode::Edit:
         switch (prompts.askSaveChanges(unsavedTemplateQuestion())) {
         case SaveChoice::Save:
-            if (!saveTemplate(model, prompts))
+            if (!saveTemplate(model, prompts, store))
                 return false;
             history.setClean();
             return true;

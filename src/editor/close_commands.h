@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QSettings;
 class QUndoStack;
 
 namespace mirale {
@@ -20,10 +21,11 @@ QString unsavedPhotosQuestion(); // "Les photos placées ne sont pas enregistré
 // since the opening or since the work was last saved (the template in the
 // editing modes; the result or a package in the filling mode), and then
 // nothing is asked. Otherwise, in the editing modes: Enregistrer saves the
-// template (asking for a file when it has none) and lets the editor close
+// template as "Enregistrer le template" does (asking for a file when it has
+// none; the recent templates in `store` then list it) and lets the editor close
 // only once it is written; Ne pas enregistrer closes; Annuler keeps
 // everything. In the filling mode: Fermer closes, Annuler keeps everything.
-bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history);
+bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history, QSettings &store);
 
 } // namespace commands
 } // namespace mirale

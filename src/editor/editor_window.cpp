@@ -17,7 +17,6 @@
 #include "editor/spin_edit.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
-#include "io/recent_templates.h"
 #include "io/working_place.h"
 #include "model/error.h"
 #include "model/print_units.h"
@@ -178,7 +177,9 @@ void EditorWindow::buildPanel()
         return b;
     };
 
-    fileNameLabel = label("Label4", QStringLiteral("Label4"));
+    // The designer's caption is never shown: the label stays empty until a
+    // template has a file.
+    fileNameLabel = label("Label4", QString());
     positionLabel = label("positionLabel", QString());
     fileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     saveResultButton = button("Button3", QStringLiteral("Enregistrer l'image résultante"));
@@ -455,10 +456,8 @@ void EditorWindow::setUpForMode()
         const QString given = std::exchange(m_givenTemplate, QString());
         // The template for a package given on the command line is looked for beside it.
         const QString folder = m_givenPackage.isEmpty() ? QString() : QFileInfo(m_givenPackage).absolutePath();
-        const commands::Opening opening = commands::openTemplate(m_model, m_prompts, given, folder);
+        const commands::Opening opening = commands::openTemplate(m_model, m_prompts, *m_printStore, given, folder);
         opened = opening == commands::Opening::Opened;
-        if (opened)
-            noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
         if (opening != commands::Opening::Cancelled && m_model.mode == Mode::Fill) {
             exportPackageButton->show();
             importPackageButton->show();
@@ -522,7 +521,7 @@ void EditorWindow::done(int result)
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
     commitFraming();
-    if (isVisible() && !commands::mayClose(m_model, m_prompts, *m_history)) {
+    if (isVisible() && !commands::mayClose(m_model, m_prompts, *m_history, *m_printStore)) {
         event->ignore();
         return;
     }
@@ -570,6 +569,14 @@ void EditorWindow::repaintCanvas()
     ++m_repaints;
     updateCanvasSize();
     canvas->update();
+}
+
+// Photos just placed are painted at once, before a message about the files
+// left over covers the page.
+void EditorWindow::paintPlacedPhotos()
+{
+    repaintCanvas();
+    canvas->repaint();
 }
 
 void EditorWindow::paintCanvas(QPainter &painter, const QRect &exposed)
@@ -630,7 +637,8 @@ void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::Key
     }
     const commands::AfterPress after = editing && (modifiers & Qt::ShiftModifier)
         ? commands::pressAtExactPosition(m_model, m_prompts, *m_history, selectedAction(), X, Y)
-        : commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling);
+        : commands::pressCanvas(m_model, m_prompts, *m_history, selectedAction(), X, Y, m_print.resampling,
+                                [this] { paintPlacedPhotos(); });
     if (after == commands::AfterPress::Repaint)
         repaintCanvas();
 }
@@ -739,7 +747,7 @@ void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
     if (m_model.mode != Mode::Fill)
         return;
     commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
-                            m_print.resampling);
+                            m_print.resampling, [this] { paintPlacedPhotos(); });
     repaintCanvas();
 }
 
@@ -895,20 +903,16 @@ void EditorWindow::showTemplateName()
 void EditorWindow::saveTemplate()
 {
     commitFraming();
-    if (commands::saveTemplate(m_model, m_prompts)) {
+    if (commands::saveTemplate(m_model, m_prompts, *m_printStore))
         m_history->setClean();
-        noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
-    }
     showTemplateName();
 }
 
 void EditorWindow::saveTemplateAs()
 {
     commitFraming();
-    if (commands::saveTemplateAs(m_model, m_prompts)) {
+    if (commands::saveTemplateAs(m_model, m_prompts, *m_printStore))
         m_history->setClean();
-        noteRecentTemplate(*m_printStore, m_model.templatefilename, m_model.mode);
-    }
     showTemplateName();
 }
 

@@ -204,6 +204,7 @@ private:
     void arrangePanel();
     void showControlsForMode();
     void updateCanvasSize();
+    void paintPlacedPhotos();
     EditAction selectedAction() const;
     void showTemplateName();
     void showPrintSettings();

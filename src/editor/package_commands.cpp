@@ -3,6 +3,7 @@
 
 #include "editing/package_fit.h"
 #include "editor/history.h"
+#include "editor/output_clash.h"
 #include "editor/prompts.h"
 #include "io/package.h"
 #include "io/working_place.h"
@@ -49,6 +50,10 @@ bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
         spec.resetName = true;
         const QString dest = prompts.saveFile(spec);
         if (!dest.isEmpty()) {
+            if (const QString clash = outputClash(model, dest); !clash.isEmpty()) {
+                prompts.error(clash);
+                return false;
+            }
             copyPackage(here.archive(), dest);
             prompts.message(QStringLiteral("Exporté !"));
             return true;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/page_printing.h"
 
+#include "editor/output_clash.h"
 #include "editor/prompts.h"
+#include "io/file_read.h"
+#include "io/file_write.h"
 #include "io/result_export.h"
 #include "model/error.h"
 
@@ -9,8 +12,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace mirale {
 
@@ -50,6 +55,28 @@ void proposePageSize(QPrinter &printer, const TemplateModel &model, int dotsPerI
     printer.setPageOrientation(model.largeur > model.hauteur ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+// Whether the PDF at `path` is whole: it ends with its end-of-file mark, and
+// the cross-reference table is at the offset its trailer gives. A disk that
+// refused some of the writer's bytes leaves a file shorter than that, or
+// with its later parts shifted.
+bool wholePdf(const QString &path)
+{
+    QFile pdf;
+    if (!openRegularFile(pdf, path).isEmpty())
+        return false;
+    const qint64 size = pdf.size();
+    constexpr qint64 kTail = 64;
+    if (size < kTail || !pdf.seek(size - kTail))
+        return false;
+    const QByteArray tail = pdf.read(kTail);
+    static const QRegularExpression end(QStringLiteral("startxref\\s+([0-9]{1,15})\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = end.match(QString::fromLatin1(tail));
+    if (!match.hasMatch())
+        return false;
+    const qint64 table = match.captured(1).toLongLong();
+    return table < size && pdf.seek(table) && pdf.read(4) == "xref";
+}
+
 } // namespace
 
 bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings &settings)
@@ -68,6 +95,25 @@ bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings
     bool fit = false;
     if (!prompts.askPrint(printer, fit))
         return false;
+
+    // A print to a file (a PDF) is written beside its target and renamed over
+    // it once complete, as every other output: the earlier file stays until
+    // then, and whatever stops the print removes only the temporary file.
+    const QString outputFile = printer.outputFileName();
+    std::optional<TemporaryBeside> file;
+    if (!outputFile.isEmpty()) {
+        if (const QString clash = outputClash(model, outputFile); !clash.isEmpty()) {
+            prompts.error(clash);
+            return false;
+        }
+        try {
+            file.emplace(outputFile);
+        } catch (...) {
+            prompts.error(reasonOf(std::current_exception()));
+            return false;
+        }
+        printer.setOutputFileName(file->temporaryPath());
+    }
 
     // Everything in the printer's device pixels, the sheet's corner at 0, 0.
     // The printer's margins still say where it can print, in full-page mode too.
@@ -104,13 +150,31 @@ bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings
             }
             if (!printed)
                 printer.abort();
-            if (!painter.end() && printed)
+            if ((!painter.end() || printer.printerState() == QPrinter::Error) && printed) {
+                printed = false;
                 failure = kPrintFailed;
+            }
         }
     }
-    // A print to a file stopped part-way leaves no half-written file behind.
-    if (!printed && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
+    if (file && printed) {
+        // The PDF writer does not say when the disk refuses its bytes: the
+        // file must be whole, its end where the PDF says it is.
+        if (!wholePdf(file->temporaryPath())) {
+            printed = false;
+            failure = writeErrorMessage(outputFile,
+                                        file->shortWriteReason(QStringLiteral("le fichier PDF écrit est incomplet")));
+        } else {
+            try {
+                file->replace();
+            } catch (...) {
+                printed = false;
+                failure = reasonOf(std::current_exception());
+            }
+        }
+    } else if (file && failure == kPrintFailed) {
+        failure = writeErrorMessage(outputFile, file->shortWriteReason(QStringLiteral("échec de l'impression")));
+    }
+    file.reset(); // a print stopped or failed leaves no file behind
     if (!failure.isEmpty()) {
         prompts.error(failure);
         return false;

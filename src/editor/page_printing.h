@@ -26,7 +26,10 @@ namespace commands {
 // through the system's print dialog, at its size on paper from the print
 // resolution (or fitted to the paper), centred. The printer is proposed the
 // page's own paper size and orientation. The page is drawn band after band
-// behind a progress box with "Annuler". Returns true once printed.
+// behind a progress box with "Annuler". A print to a file (a PDF) replaces
+// the earlier file only once it is whole: a failure (a full disk) says why
+// and keeps the earlier file, "Annuler" leaves it as it was. Returns true
+// once printed.
 bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings &settings);
 
 } // namespace commands

@@ -4,11 +4,16 @@
 #include "editing/cells.h"
 #include "editing/hit_tests.h"
 #include "editor/history.h"
+#include "editor/output_clash.h"
 #include "editor/prompts.h"
+#include "formats/photo_format.h"
+#include "io/file_read.h"
 #include "io/result_export.h"
 #include "model/error.h"
+#include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -78,6 +83,20 @@ struct Filling
 
 QString quoted(const QString &path) { return QStringLiteral("« %1 »").arg(QFileInfo(path).fileName()); }
 
+// Why `path` is no photo, from its first bytes, or empty when it starts as
+// one: a file left without a cell is named for what is really wrong with it.
+QString notAPhoto(const QString &path)
+{
+    QFile file;
+    if (const QString why = openRegularFile(file, path); !why.isEmpty())
+        return readErrorMessage(path, why);
+    const QByteArray head = file.read(64);
+    if (head.isEmpty())
+        return file.error() == QFileDevice::NoError ? emptyPhotoMessage()
+                                                    : readErrorMessage(path, fileErrorReason(file.errorString()));
+    return photoFormatOf(head) == PhotoFormat::Unknown ? notAPhotoMessage() : QString();
+}
+
 // `cell`, then the empty cells after it in reading order.
 std::vector<CellBounds> cellsFrom(const TemplateModel &model, const CellBounds &cell)
 {
@@ -127,7 +146,8 @@ void report(Prompts &prompts, const Filling &out)
 
 } // namespace
 
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
+bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling,
+                  const std::function<void()> &placed)
 {
     const CellBounds cell = findPhotoCell(model, x, y);
     QStringList paths;
@@ -140,11 +160,11 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
     }
     if (paths.isEmpty())
         return true;
-    return placePhotosAt(model, prompts, history, paths, x, y, resampling);
+    return placePhotosAt(model, prompts, history, paths, x, y, resampling, placed);
 }
 
 bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
-                   Resampling resampling)
+                   Resampling resampling, const std::function<void()> &placed)
 {
     if (paths.isEmpty())
         return true;
@@ -161,7 +181,11 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
             if (stop)
                 break;
             if (out.placed.size() == targets.size()) {
-                out.left << quoted(path);
+                if (const QString why = notAPhoto(path); !why.isEmpty())
+                    out.unreadable << QStringLiteral("%1 : %2").arg(quoted(path), why);
+                else
+                    out.left << quoted(path);
+                ++done;
                 continue;
             }
             try {
@@ -185,6 +209,9 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         if (placedAny) {
             std::vector<image> photos = withPlaced(model.images, std::move(out.placed));
             history::replacePhotos(history, model, std::move(photos), history::fillStepName());
+            // The photos are on show before any message about the others.
+            if (placed)
+                placed();
         }
     } catch (...) {
         prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour les photos.")));
@@ -309,6 +336,10 @@ bool saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSet
                           /*resetName=*/false, /*preview=*/true});
     if (path.isEmpty())
         return false;
+    if (const QString clash = outputClash(model, path); !clash.isEmpty()) {
+        prompts.error(clash);
+        return false;
+    }
 
     bool written = false;
     QString failure;

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QUndoStack;
 
 namespace mirale {
@@ -22,7 +24,7 @@ namespace commands {
 // photo could be placed (the reason is shown, nothing changes). A cancelled
 // dialog places nothing and returns true.
 bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y,
-                  Resampling resampling = Resampling::Plain);
+                  Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {});
 
 // Puts the photo files `paths` (chosen in the dialog, or dropped on the page
 // at (x, y)) into the cell around (x, y), then, in the order given, into the
@@ -30,11 +32,14 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
 // `history`, on a worker with a progress box whose "Annuler" places none of
 // them. A file that cannot be read is
 // shown with the decoder's reason and leaves its cell to the next file; the
-// files left without an empty cell are named in one message. One file alone
-// is a placement like the dialog's. Returns false when no photo was placed
-// and something went wrong.
+// photos left without an empty cell are named in one message (a file left
+// over that is no photo is named with the others that could not be read,
+// for what it is). Once the photos are in the model, and before any message,
+// `placed` runs (the window shows them). One file alone is a placement like
+// the dialog's. Returns false when no photo was placed and something went
+// wrong.
 bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
-                   Resampling resampling = Resampling::Plain);
+                   Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {});
 
 // A photo dragged from template position (fromX, fromY) to (toX, toY): the
 // topmost photo at the start goes into the cell at the end; a photo already

@@ -4,9 +4,18 @@
 #include "model/error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstdio>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace mirale {
 
@@ -25,6 +34,20 @@ QString writeTarget(const QString &path)
             return info.filePath();
     }
     return path;
+}
+
+qint64 detail::WholeWriteSaveFile::writeData(const char *data, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const qint64 got = QSaveFile::writeData(data + done, len - done);
+        if (got < 0)
+            return -1; // the error and its reason are set, and commit() will fail
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 CheckedSaveFile::CheckedSaveFile(const QString &path) : m_path(path), m_file(path)
@@ -62,6 +85,65 @@ void saveFileChecked(const QString &path, const QByteArray &bytes)
     CheckedSaveFile file(path);
     file.write(bytes);
     file.commit();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+TemporaryBeside::TemporaryBeside(const QString &path) : m_path(path), m_target(writeTarget(path))
+{
+    struct stat existing;
+    const bool exists = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        throw Error(writeErrorMessage(m_path, systemErrorReason(EISDIR)));
+    // A name no one else uses, beside the target so that the rename stays on
+    // its file system; 0666 lets the umask decide, as for any new file.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            m_target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QChar('0'));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw Error(writeErrorMessage(m_path, systemErrorReason(errno)));
+        }
+        if (exists)
+            (void)::fchmod(fd, existing.st_mode & 07777);
+        ::close(fd);
+        m_temporary = name;
+        return;
+    }
+    throw Error(writeErrorMessage(m_path, systemErrorReason(EEXIST)));
+}
+
+TemporaryBeside::~TemporaryBeside()
+{
+    if (!m_replaced && !m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+}
+
+QString TemporaryBeside::shortWriteReason(const QString &otherwise) const
+{
+    struct statvfs disk;
+    constexpr unsigned long long kNearlyFull = 64 * 1024;
+    if (::statvfs(QFile::encodeName(m_temporary).constData(), &disk) == 0
+        && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNearlyFull)
+        return systemErrorReason(ENOSPC);
+    return otherwise;
+}
+
+void TemporaryBeside::replace()
+{
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        throw Error(writeErrorMessage(m_path, systemErrorReason(errno)));
+    m_replaced = true;
 }
 
 } // namespace mirale

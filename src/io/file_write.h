@@ -17,6 +17,22 @@ QString writeErrorMessage(const QString &path, const QString &reason);
 // instead of replacing it.
 QString writeTarget(const QString &path);
 
+namespace detail {
+// A QSaveFile whose every write goes through whole or fails with the system's
+// reason. A disk that fills part-way takes the first bytes of a write and
+// refuses the rest: the system then answers with a short count and no error,
+// which Qt passes on as such ("Unknown error"). Here the rest is written
+// again, and that write fails with the reason ("disque plein").
+class WholeWriteSaveFile : public QSaveFile
+{
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override;
+};
+} // namespace detail
+
 // Saving through QSaveFile with every failure seen. The file is opened
 // unbuffered: Qt keeps small writes in a buffer whose failure at commit() it
 // does not report, and then renames a short file over the earlier one. Here
@@ -41,10 +57,44 @@ public:
 
 private:
     QString m_path;
-    QSaveFile m_file;
+    detail::WholeWriteSaveFile m_file;
 };
 
 // Writes `bytes` to `path` with CheckedSaveFile.
 void saveFileChecked(const QString &path, const QByteArray &bytes);
+
+// Whether `a` and `b` name one existing file (the same device and inode,
+// links followed): an output that is also an input.
+bool sameFile(const QString &a, const QString &b);
+
+// For an output that another library writes by name (the print system's
+// PDF): a new, empty file beside the target of `path` (links followed with
+// writeTarget), made exclusively, with the target's permissions when it
+// exists (the default ones otherwise), for that library to write. replace()
+// renames it over the target once the caller has checked it; until then the
+// target is never touched, and destroying this removes the temporary file
+// only. Both throw Error with writeErrorMessage and the French reason.
+class TemporaryBeside
+{
+public:
+    explicit TemporaryBeside(const QString &path);
+    ~TemporaryBeside();
+    TemporaryBeside(const TemporaryBeside &) = delete;
+    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
+
+    const QString &temporaryPath() const { return m_temporary; }
+    // The file replaced: `path`, or what its links lead to.
+    const QString &target() const { return m_target; }
+    // Why a write to the temporary file fell short, when the writer cannot
+    // say: "disque plein" when its disk is (nearly) full, else `otherwise`.
+    QString shortWriteReason(const QString &otherwise) const;
+    void replace();
+
+private:
+    QString m_path;
+    QString m_target;
+    QString m_temporary;
+    bool m_replaced = false;
+};
 
 } // namespace mirale

@@ -38,13 +38,17 @@ std::vector<RecentTemplate> loadRecentTemplates(const QSettings &settings)
     // of the few keys is cheaper than making callers hold a mutable store.
     auto &store = const_cast<QSettings &>(settings);
     std::vector<RecentTemplate> list;
-    const int size = store.beginReadArray(kGroup);
-    for (int i = 0; i < size && int(list.size()) < kMaxRecentTemplates; ++i) {
+    // The size is the file's word: only as many entries as the list ever
+    // holds are looked at, whatever it claims.
+    const int size = std::clamp(store.beginReadArray(kGroup), 0, kMaxRecentTemplates);
+    for (int i = 0; i < size; ++i) {
         store.setArrayIndex(i);
         const QString path = store.value(kPath).toString();
         bool ok = false;
-        const int mode = store.value(kMode).toInt(&ok);
-        if (path.isEmpty() || !ok || (mode != int(Mode::Edit) && mode != int(Mode::Fill)))
+        // Through the text: QVariant's own conversion wraps numbers beyond int around.
+        const int mode = store.value(kMode).toString().toInt(&ok);
+        if (path.isEmpty() || path.size() > kMaxRecentPathLength || !QDir::isAbsolutePath(path) || !ok
+            || (mode != int(Mode::Edit) && mode != int(Mode::Fill)))
             continue;
         const bool seen =
             std::any_of(list.begin(), list.end(), [&](const RecentTemplate &r) { return r.path == path; });

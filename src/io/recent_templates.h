@@ -21,9 +21,14 @@ struct RecentTemplate
 };
 
 inline constexpr int kMaxRecentTemplates = 10;
+// A longer path is no file name of this system (PATH_MAX).
+inline constexpr int kMaxRecentPathLength = 4096;
 
 // The recent templates stored in `store`, the latest first, at most
-// kMaxRecentTemplates. Entries a hand-edited file spoils are skipped.
+// kMaxRecentTemplates. Only the first kMaxRecentTemplates entries are read,
+// whatever size the file claims; entries a hand-edited file spoils (no
+// absolute path, a path beyond kMaxRecentPathLength, an unknown mode) are
+// skipped.
 std::vector<RecentTemplate> loadRecentTemplates(const QSettings &store);
 // `path` goes to the top with `mode` (a page being created counts as edited),
 // once only; the oldest go beyond the limit.

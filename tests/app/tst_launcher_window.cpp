@@ -11,16 +11,21 @@
 #include "page_builder.h"
 #include "scripted_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace mirale;
 
@@ -90,6 +95,33 @@ QString writeTemplate(const QDir &dir, const QString &name)
 
 bool shownText(const ScriptedPrompts &prompts, const QString &text) { return prompts.texts().contains(text); }
 
+// The texts of `window` on show that are still the designer's captions
+// ("Label4", "Button1"...): a control's own name, or a designer name, shown
+// to the user.
+QStringList designerCaptions(const QWidget &window)
+{
+    static const QRegularExpression designer(
+        QStringLiteral("^(Form|Panel|Label|Button|Edit|SpinEdit|TrackBar|RadioGroup|ColorBox|ComboBox|CheckBox|"
+                       "GroupBox|ScrollBox|PaintBox|Memo|ListBox)[0-9]+$"));
+    QStringList found;
+    const auto check = [&](const QWidget *w, const QString &text) {
+        if (!text.isEmpty() && w->isVisible() && (text == w->objectName() || designer.match(text).hasMatch()))
+            found << QStringLiteral("%1: \"%2\"").arg(w->objectName(), text);
+    };
+    check(&window, window.windowTitle());
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            check(w, label->text());
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            check(w, button->text());
+        else if (const auto *group = qobject_cast<const QGroupBox *>(w))
+            check(w, group->title());
+        else if (const auto *line = qobject_cast<const QLineEdit *>(w))
+            check(w, line->text());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestLauncher : public QObject
@@ -110,6 +142,34 @@ private Q_SLOTS:
         QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 1000);
         QCOMPARE(app.sizeDialog.heightEdit->spinValue(), 1500);
         QVERIFY(!(app.sizeDialog.windowFlags() & Qt::WindowCloseButtonHint));
+    }
+
+    // No window ever shows a designer caption, in any mode.
+    void noDesignerCaptionShows()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString tm = writeTemplate(QDir(dir.path()), QStringLiteral("cadre.tm"));
+        App app;
+        app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
+        app.launcher.show();
+        QCOMPARE(designerCaptions(app.launcher), QStringList());
+        QStringList seen;
+        app.sizeDialog.show();
+        seen << designerCaptions(app.sizeDialog);
+        app.sizeDialog.hide();
+        app.editor.show();
+        seen << designerCaptions(app.editor); // before any opening
+        app.editor.hide();
+        for (const Mode mode : {Mode::Edit, Mode::Fill}) {
+            app.closeEditorWhenOpen([&] {
+                seen << designerCaptions(app.editor);
+                return true;
+            });
+            app.launcher.openFile(mode, tm);
+        }
+        QCOMPARE(app.editorOpenings, 2);
+        QCOMPARE(seen, QStringList());
     }
 
     void okTakesClampedSize_data()
@@ -301,29 +361,52 @@ private Q_SLOTS:
     }
 
     // A missing or bad file given says what the open dialog's choice would
-    // have said, and the launcher stays.
+    // have said, naming the file and why, and the launcher stays. Behind the
+    // message, no designer caption shows.
     void aBadFileGiven_data()
     {
         QTest::addColumn<bool>("package");
-        QTest::addColumn<QByteArray>("bytes"); // empty: no such file
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing template") << false << QByteArray() << "Erreur ! Fichier incorrect !";
-        QTest::newRow("bad template") << false << QByteArray("800\r\nsix cents\r\n") << "Erreur ! Fichier incorrect !";
-        QTest::newRow("missing package") << true << QByteArray() << "Erreur à l'import !\n";
-        QTest::newRow("bad package") << true << QByteArray("PK pas une archive") << "Erreur à l'import !\n";
+        QTest::addColumn<QString>("kind"); // "file" with `bytes`, "missing", "folder", "pipe", "device"
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // %1: the file given
+        const QString unreadable =
+            QStringLiteral("Erreur ! Fichier incorrect !\nImpossible de lire le fichier « %1 » : ");
+        QTest::newRow("missing template")
+            << false << "missing" << QByteArray() << unreadable + QStringLiteral("dossier ou fichier introuvable.");
+        QTest::newRow("a folder named as a template")
+            << false << "folder" << QByteArray() << unreadable + QStringLiteral("c'est un dossier.");
+        QTest::newRow("a pipe named as a template")
+            << false << "pipe" << QByteArray()
+            << unreadable + QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...).");
+        QTest::newRow("a device named as a template")
+            << false << "device" << QByteArray()
+            << unreadable + QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...).");
+        QTest::newRow("bad template")
+            << false << "file" << QByteArray("800\r\nsix cents\r\n")
+            << "Erreur ! Fichier incorrect !\nLe fichier « %1 » n'est pas un template valide.";
+        QTest::newRow("missing package") << true << "missing" << QByteArray() << "Erreur à l'import !\n";
+        QTest::newRow("bad package") << true << "file" << QByteArray("PK pas une archive") << "Erreur à l'import !\n";
     }
     void aBadFileGiven()
     {
         QFETCH(bool, package);
+        QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString given = dir.filePath(package ? QStringLiteral("abime.me") : QStringLiteral("abime.tm"));
-        if (!bytes.isEmpty()) {
+        QString given = dir.filePath(package ? QStringLiteral("abime.me") : QStringLiteral("abime.tm"));
+        if (kind == QLatin1String("file")) {
             QFile f(given);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QFileInfo(given).fileName()));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(given).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            given = QStringLiteral("/dev/zero");
         }
+        message = message.arg(QDir::toNativeSeparators(given));
         App app;
         app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
         app.launcher.show();
@@ -337,9 +420,14 @@ private Q_SLOTS:
             QVERIFY2(app.prompts.shown[0].text.startsWith(message), qPrintable(app.prompts.shown[0].text));
             QVERIFY(app.model.images.empty());
         } else {
+            QStringList behind;
+            app.prompts.onShown = [&](const ScriptedPrompts::Shown &) {
+                behind << designerCaptions(app.editor) << designerCaptions(app.launcher);
+            };
             app.launcher.openFile(Mode::Edit, given);
             // The editor closes by itself once it has said so.
             QCOMPARE(app.prompts.texts(), QStringList{message});
+            QCOMPARE(behind, QStringList());
             QCOMPARE(app.prompts.shown[0].kind, QStringLiteral("message"));
             QVERIFY(!app.editor.isVisible());
             QVERIFY(loadRecentTemplates(app.editor.settingsStore()).empty()

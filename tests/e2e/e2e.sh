@@ -8,10 +8,18 @@
 # refuse to close, write the result, export the
 # package, reopen, import, export again; last, a page made from the
 # "A4 paysage" format, split in three; a recent template opened from the
-# launcher's list, and one given on the command line. The editor is closed as a user does,
-# with the window manager's close or Alt+F4. Run by CTest under xvfb-run:
+# launcher's list, and one given on the command line; a missing one given
+# is named in the message and the launcher stays. The editor is closed as a
+# user does, with the window manager's close or Alt+F4. Run by CTest under
+# xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
 # Screenshots of every step are kept in OUT_DIR.
+#
+# Every wait is bounded and a failure names the step it happened in: each X
+# client runs under `timeout`, each wait for a window gives up with a
+# message, and a watchdog ends the whole run once MIRALE_E2E_BUDGET seconds
+# (420 by default, well inside CTest's 600 even under the sanitizers on a
+# busy machine) are spent, saying which step it was in.
 set -uo pipefail
 
 for tool in xvfb-run xdotool xwininfo import convert identify unzip openbox wmctrl; do
@@ -20,9 +28,14 @@ for tool in xvfb-run xdotool xwininfo import convert identify unzip openbox wmct
         exit 77
     fi
 done
-# Start our own X server unless already inside one made for us.
+budget=${MIRALE_E2E_BUDGET:-420}
+# Start our own X server unless already inside one made for us; the server
+# and all under it get a hard limit a little beyond the run's own.
 if [ -z "${MIRALE_E2E_XVFB:-}" ]; then
-    MIRALE_E2E_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+    MIRALE_E2E_XVFB=1 timeout -k 10 $((budget + 40)) xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+    status=$?
+    [ $status -eq 124 ] || [ $status -eq 137 ] && echo "FAIL: the run under Xvfb did not end within $((budget + 40)) s" >&2
+    exit $status
 fi
 unset QT_QPA_PLATFORM
 
@@ -34,23 +47,47 @@ out=$(realpath "$3")
 dragger=$(realpath "$4")
 shots=0
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pid= wm= dragger_pid= watchdog=
+cleanup() {
+    local p
+    for p in $pid $dragger_pid $wm $watchdog; do kill "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# X clients wait for an answer of the server forever when it is stuck: each
+# gets a bound here, so that no step can hang.
+bounded() { local limit=$1 tool=$2; shift 2; timeout "$limit" "$tool" "$@"; }
+xdotool_bin=$(type -P xdotool) import_bin=$(type -P import) wmctrl_bin=$(type -P wmctrl) xwininfo_bin=$(type -P xwininfo)
+xdotool() { bounded 20 "$xdotool_bin" "$@"; }
+import() { bounded 30 "$import_bin" "$@"; }
+wmctrl() { bounded 10 "$wmctrl_bin" "$@"; }
+xwininfo() { bounded 10 "$xwininfo_bin" "$@"; }
+# The step under way, for the messages of a failure or of the watchdog.
+step() { echo "$*" >"$work/step"; echo "step: $* (at ${SECONDS} s)"; }
+step "start"
+# The watchdog: past the budget it says where the run was and ends it.
+# Its sleep holds none of the test's output open, and goes with it.
+(
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep "$budget" >/dev/null 2>&1 </dev/null &
+    nap=$!
+    wait "$nap" || exit 0
+    echo "FAIL: the run took over $budget s; it was at step: $(cat "$work/step" 2>/dev/null)" >&2
+    kill -TERM $$ 2>/dev/null
+) &
+watchdog=$!
+trap 'exit 1' TERM
 # Qt's own file dialogs, which choose() types into, whatever the desktop offers.
 export MIRALE_QT_DIALOGS=1
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pid=
-openbox >"$out/openbox.log" 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 1 40); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.25; done
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $* (step: $(cat "$work/step" 2>/dev/null))" >&2
     shot "failure"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
     exit 1
 }
+
 shot() {
     shots=$((shots + 1))
     import -window root "$out/$(printf '%02d' "$shots")-$1.png" 2>/dev/null
@@ -62,10 +99,19 @@ key() { xdotool key "$@"; settle; }
 choose() {
     local title=$1 path=$2
     [ -n "$(window "$title")" ] || fail "no dialog \"$title\""
-    settle 0.5; key ctrl+a; xdotool type --delay 15 "$path"; settle 0.5; key Return; settle
+    settle 0.5; key ctrl+a; xdotool type --delay 15 "$path"; settle 0.5; xdotool key Return
     # A completion list may take the first Return.
-    if [ -n "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ]; then key Return; fi
+    gone "^$title\$" 2 || { xdotool key Return; gone "^$title\$" 20 || fail "the dialog \"$title\" stayed open"; }
     settle 0.5
+}
+# Whether no window titled like $1 shows any more, waiting up to $2 seconds.
+gone() {
+    local i
+    for i in $(seq 1 $(($2 * 10))); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 # The window's inside on screen (xdotool's own answer is off by the title bar under a window manager).
@@ -84,15 +130,26 @@ at() { click $((ex + $1)) $((ey + $2)); }
 editor_open() { xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | grep -qx "$editor"; }
 # Closes the editor through the window manager, as its close button does.
 close_editor() { wmctrl -i -c "$(printf '0x%x' "$editor")"; settle; }
-# Answers the message box on screen (Return, or the key given), after a screenshot of it.
+# Answers the message box on screen (Return, or the key given), after a
+# screenshot of it. The box is titled "Mirale" like the launcher and the
+# editor: it is there once there are `windows` such windows (3, or the count given).
 answer() {
-    # The box is titled "Mirale" like the launcher and the editor: wait for a third such window.
-    local i
+    local i windows=${3:-3}
     for i in $(seq 1 60); do
-        [ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -ge 3 ] && break
+        [ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -ge "$windows" ] && break
+        [ "$i" -eq 60 ] && fail "no message box \"$1\" within 15 s"
         sleep 0.25
     done
     settle 0.5; shot "$1"; key "${2:-Return}"
+}
+# Ends the program under test, waiting at most 5 s before forcing it.
+stop_mirale() {
+    local i
+    kill "$pid" 2>/dev/null
+    for i in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
 }
 
 # The canvas position on screen: the frame's first red pixel from the left
@@ -127,6 +184,18 @@ near() { # near R,G,B R,G,B tolerance
     [ $(( (a-d)*(a-d) < $3*$3 && (b-e)*(b-e) < $3*$3 && (c-f)*(c-f) < $3*$3 )) -eq 1 ]
 }
 
+xdotool getdisplaygeometry >/dev/null || fail "the X server does not answer"
+step "window manager"
+openbox >"$out/openbox.log" 2>&1 &
+wm=$!
+for i in $(seq 1 60); do
+    wmctrl -m >/dev/null 2>&1 && break
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ended at start: $(tail -3 "$out/openbox.log")"
+    [ "$i" -eq 60 ] && fail "the window manager did not start within 15 s: $(tail -3 "$out/openbox.log")"
+    sleep 0.25
+done
+
+step "launcher"
 "$mirale" >"$out/mirale.log" 2>&1 &
 pid=$!
 launcher=$(window '^Mirale$')
@@ -136,6 +205,7 @@ shot launcher
 geometry "$launcher"; lx=$X; ly=$Y
 
 # 1. Créer un template, 800 x 600.
+step "1. create a template"
 click $((lx + 300)) $((ly + 60))
 dialog=$(window 'Définition de la taille du template')
 [ -n "$dialog" ] || fail "no size dialog"
@@ -150,6 +220,7 @@ find_canvas
 echo "canvas at $canvas_x,$canvas_y"
 action_x=$((ex + 540)); action_y=$((ey + 40)); action_step=19
 
+step "2. draw lines"
 # 2. Lines: full vertical 400 and 600, full horizontal 300, a cell line, a sub-cell line.
 press 400 200
 press 600 500
@@ -168,6 +239,7 @@ near "$(page_pixel 700 550)" 255,0,0 40 || fail "Ctrl+Y should bring the stray l
 shot stray-line-redone
 key ctrl+z
 
+step "3. delete a line"
 # 3. Deletion refused (a sub-cell line ends on the cell line), then allowed.
 action 6; press 200 250
 answer deletion-refused
@@ -180,6 +252,7 @@ answer close-unsaved-template Escape
 editor_open || fail "Annuler should keep the editor open"
 
 # 4. Enregistrer sous le template.
+step "4. save the template"
 at 1000 46
 choose "Enregistrer le template" "$out/grid.tm"
 answer template-saved
@@ -190,6 +263,7 @@ editor_open && fail "the saved editor should close at once"
 settle 0.5
 
 # 5. Insérer des images dans un template: three photos, one tagged 6.
+step "5. fill with photos"
 click $((lx + 300)) $((ly + 200))
 choose "Ouvrir un template" "$out/grid.tm"
 settle 1
@@ -207,6 +281,7 @@ near "$(page_pixel 700 550)" $tint 20 && fail "no photo in the last cell"
 xdotool mousemove $((canvas_x + 700)) $((canvas_y + 550)); settle 0.3; key Delete
 near "$(page_pixel 700 550)" $tint 20 || fail "Delete should take the photo out and show the empty cell"
 shot photos-placed
+step "5. drop files from another program"
 # Two files dragged from another program onto the empty cell: the first (a
 # phone's HEIC) fills it, the second has no empty cell left and is named;
 # Ctrl+Z takes the drop back.
@@ -222,7 +297,7 @@ for step in 1 2 3 4; do
 done
 xdotool mouseup 1; settle 1.5
 answer drop-left-over
-kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null
+kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null; dragger_pid=
 near "$(page_pixel 700 550)" $tint 20 && fail "the dropped photo should fill the empty cell"
 near "$(page_pixel 500 375)" 255,0,0 30 || fail "the dropped HEIC should stand upright (its red quarter top left)"
 shot photos-dropped
@@ -256,6 +331,7 @@ answer close-unsaved-photos Escape
 editor_open || fail "Annuler should keep the editor open"
 
 # 6. Enregistrer l'image résultante.
+step "6. save the result"
 at 150 68
 choose "Enregistrer l'image résultante" "$out/resultat.jpg"
 answer result-saved
@@ -272,6 +348,7 @@ mean=$(convert "$out/resultat.jpg" -crop "100x100+600+400" -format '%[fx:int(100
 [ "$mean" -ge 99 ] || fail "the empty cell should be white (mean $mean%)"
 
 # 7. Exporter un fichier  modifiable.
+step "7. export the package"
 at 150 99
 choose "Exporter un fichier modifiable" "$out/photos.me"
 answer exported
@@ -282,6 +359,7 @@ editor_open && fail "the saved editor should close at once"
 settle 0.5
 
 # 8. Reopen, import the package, export again.
+step "8. import the package"
 click $((lx + 300)) $((ly + 200))
 choose "Ouvrir un template" "$out/grid.tm"
 settle 1
@@ -302,6 +380,7 @@ close_editor
 editor_open && fail "the exported editor should close at once"
 settle 0.5
 
+step "9. an A4 page split in three"
 # 9. Créer un template from the "A4 paysage" format: 3508 x 2480 at 300 dpi.
 click $((lx + 300)) $((ly + 60))
 dialog=$(window 'Définition de la taille du template')
@@ -327,6 +406,7 @@ answer a4-saved
 close_editor
 editor_open && fail "the saved editor should close at once"
 
+step "10. a recent template"
 # 10. The launcher lists the templates saved, the last first: a click on the
 # A4 one edits it at once, with no dialog.
 settle 0.5
@@ -338,9 +418,9 @@ find_editor
 shot recent-opened
 close_editor
 editor_open && fail "the recent template should close at once"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
+stop_mirale
 
+step "11. a template given on the command line"
 # 11. A template given on the command line, as the file manager does: the
 # editor opens on it, over the launcher.
 "$mirale" "$out/grid.tm" >>"$out/mirale.log" 2>&1 &
@@ -351,7 +431,18 @@ find_editor
 shot opened-by-argument
 close_editor
 editor_open && fail "the template given should close at once"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-rm -rf "$work"
+stop_mirale
+
+# 12. A template given that is not there: the message names it (the
+# launcher, the editor behind and the box are the three "Mirale" windows),
+# the editor closes and the launcher stays.
+step "12. a missing template given on the command line"
+"$mirale" "$out/absent.tm" >>"$out/mirale.log" 2>&1 &
+pid=$!
+answer missing-template-named
+settle 1
+[ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -eq 1 ] || fail "the launcher alone should stay"
+shot launcher-stays
+stop_mirale
+step "done"
 echo "e2e: 1 passed, 0 failed"

@@ -7,12 +7,15 @@
 #include "editor/photo_commands.h"
 #include "editor/print_commands.h"
 #include "editor/template_commands.h"
+#include "io/recent_templates.h"
 #include "io/template_file.h"
 #include "model_text.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -80,6 +83,11 @@ private Q_SLOTS:
     void equalSplit();
     void closeQuestion_data();
     void closeQuestion();
+
+private:
+    QTemporaryDir m_settings;
+    // The recent templates the commands note, in a file of the test's own.
+    QSettings m_store{m_settings.filePath(QStringLiteral("mirale.conf")), QSettings::IniFormat};
 };
 
 void TestCommands::press_data()
@@ -148,7 +156,7 @@ void TestCommands::saveAsTakesTheNameOnlyOnceWritten()
     ScriptedPrompts prompts;
 
     prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("no/such/folder/t.tm")));
-    commands::saveTemplateAs(m, prompts);
+    commands::saveTemplateAs(m, prompts, m_store);
     QCOMPARE(m.templatefilename, QStringLiteral("before.tm"));
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
@@ -156,7 +164,7 @@ void TestCommands::saveAsTakesTheNameOnlyOnceWritten()
     prompts.clear();
     const QString path = dir.filePath(QStringLiteral("t.tm"));
     prompts.fileAnswers.enqueue(path);
-    commands::saveTemplateAs(m, prompts);
+    commands::saveTemplateAs(m, prompts, m_store);
     QCOMPARE(m.templatefilename, path);
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
     QVERIFY(QFile::exists(path));
@@ -175,11 +183,17 @@ void TestCommands::openingABadTemplateChangesNothing()
     m.templatefilename = QStringLiteral("kept.tm");
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(bad);
-    QCOMPARE(commands::openTemplate(m, prompts), commands::Opening::Failed);
-    QCOMPARE(prompts.texts(), QStringList{kBadTemplateMessage});
+    QCOMPARE(commands::openTemplate(m, prompts, m_store), commands::Opening::Failed);
+    QCOMPARE(
+        prompts.texts(),
+        QStringList{
+            kBadTemplateMessage
+            + QStringLiteral("\nLe fichier « %1 » n'est pas un template valide.").arg(QDir::toNativeSeparators(bad))});
+    for (const RecentTemplate &recent : loadRecentTemplates(m_store))
+        QVERIFY(recent.path != bad);
     QCOMPARE(m.templatefilename, QStringLiteral("kept.tm"));
     QCOMPARE(modeltext::print(m), QStringLiteral("800x600 v400"));
-    QCOMPARE(commands::openTemplate(m, prompts), commands::Opening::Cancelled);
+    QCOMPARE(commands::openTemplate(m, prompts, m_store), commands::Opening::Cancelled);
 }
 
 void TestCommands::undoRedo_data()
@@ -470,7 +484,8 @@ void TestCommands::closeQuestion()
     prompts.closeAnswers.enqueue(answer == 1);
     prompts.fileAnswers.enqueue(path(saveAs));
 
-    QCOMPARE(commands::mayClose(m, prompts, history), closes);
+    QSettings store(dir.filePath(QStringLiteral("mirale.conf")), QSettings::IniFormat);
+    QCOMPARE(commands::mayClose(m, prompts, history, store), closes);
     QStringList texts;
     for (const ScriptedPrompts::Shown &s : prompts.shown)
         texts << (s.kind == QStringLiteral("error") ? s.kind : s.text);
@@ -483,9 +498,14 @@ void TestCommands::closeQuestion()
         QCOMPARE(readTemplateFile(m.templatefilename).lignesHorizontales, std::vector<int>{300});
         // Saved: closing again asks nothing.
         prompts.clear();
-        QVERIFY(commands::mayClose(m, prompts, history));
+        QVERIFY(commands::mayClose(m, prompts, history, store));
         QVERIFY(prompts.shown.isEmpty());
     }
+    // A template saved here joins the recent list, as from its buttons.
+    const std::vector<RecentTemplate> recents = loadRecentTemplates(store);
+    QCOMPARE(recents.size(), std::size_t(written ? 1 : 0));
+    if (written)
+        QCOMPARE(recents[0], (RecentTemplate{m.templatefilename, Mode::Edit}));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -5,6 +5,7 @@
 #include "editor/history.h"
 #include "editor/spin_edit.h"
 #include "io/result_export.h"
+#include "model/photo_errors.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <functional>
 
 using namespace mirale;
 
@@ -39,6 +43,21 @@ void open(EditorWindow &form, ScriptedPrompts &prompts, int expectedDialogs = 0)
     QTRY_VERIFY(form.repaintCount() > before);
     QCOMPARE(prompts.dialogs.size(), expectedDialogs);
 }
+
+// Hears of each paint of the object it watches.
+class PaintWatch : public QObject
+{
+public:
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && onPaint)
+            onPaint();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -377,6 +396,44 @@ private Q_SLOTS:
         QCOMPARE(corners(), expected);
         QCOMPARE(form.history().count(), accepted ? 1 : 0);
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // Three photos and a text file dropped on the three empty cells: the
+    // photos are on the page before the box about the text file shows, and
+    // the box says what the file is, not that no cell was left.
+    void dropLeftOverIsNamedAfterThePhotosShow()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString readme = dir.filePath(QStringLiteral("README.rst"));
+        QFile text(readme);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Mirale\n======\n");
+        text.close();
+        const QString photos = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/");
+        TemplateModel m = PageBuilder(800, 600).mode(Mode::Fill).vertical(400).horizontal(300);
+        ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
+        EditorWindow form(m, prompts);
+        open(form, prompts, 1);
+        m.images = {image(PageBuilder::flat(400, 300), {400, 300}, {800, 600})}; // the bottom right is taken
+
+        // What the canvas last painted, when each box came up.
+        PaintWatch watch;
+        std::size_t painted = 0;
+        watch.onPaint = [&] { painted = m.images.size(); };
+        form.canvas->installEventFilter(&watch);
+        QList<std::size_t> paintedWhenShown;
+        prompts.onShown = [&](const ScriptedPrompts::Shown &) { paintedWhenShown << painted; };
+
+        form.dropPhotos({photos + QStringLiteral("Landscape_1.jpg"), photos + QStringLiteral("Landscape_2.jpg"),
+                         photos + QStringLiteral("Landscape_3.jpg"), readme},
+                        10, 10);
+        QCOMPARE(m.images.size(), std::size_t(4));
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+        QCOMPARE(prompts.shown[0].text,
+                 QStringLiteral("Ce fichier n'a pas pu être placé :\n« README.rst » : %1").arg(notAPhotoMessage()));
+        QCOMPARE(paintedWhenShown, QList<std::size_t>{4});
     }
 
     // In the filling mode a photo dragged with the mouse onto another cell

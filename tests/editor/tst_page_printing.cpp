@@ -6,6 +6,10 @@
 #include "page_builder.h"
 #include "scripted_prompts.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,6 +42,29 @@ bool near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) <= 16 && std::abs(qGreen(a) - qGreen(b)) <= 16
         && std::abs(qBlue(a) - qBlue(b)) <= 16;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file and link under `dir`, hidden ones too, by relative path.
+QStringList allFiles(const QTemporaryDir &dir)
+{
+    QStringList out;
+    QDirIterator it(dir.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir.path()).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 // The box of what is not white.
@@ -233,17 +260,95 @@ private Q_SLOTS:
         QVERIFY2(near(right, kRight), qPrintable(QColor(right).name()));
     }
 
-    // "Annuler" in the progress box part-way: no half-written PDF is left.
-    void stoppedPrintLeavesNoFile()
+    // A PDF lands as every other output: written beside its target, renamed
+    // over it once whole. "Annuler" part-way leaves what was there as it
+    // was (nothing, an earlier PDF, a link and the file it leads to); a
+    // print that gets through replaces the file a link leads to, never the
+    // link.
+    void printToAFileReplacesOnlyWhenWhole_data()
     {
+        QTest::addColumn<QString>("earlier"); // "none", "file" or "link"
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled, nothing there") << "none" << true;
+        QTest::newRow("cancelled, an earlier PDF stays") << "file" << true;
+        QTest::newRow("cancelled, a link and its file stay") << "link" << true;
+        QTest::newRow("printed over an earlier PDF") << "file" << false;
+        QTest::newRow("printed through a link") << "link" << false;
+    }
+    void printToAFileReplacesOnlyWhenWhole()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(bool, cancel);
         QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        const QString chosen = dir.filePath(QStringLiteral("page.pdf"));
+        const QString lands =
+            earlier == QLatin1String("link") ? dir.filePath(QStringLiteral("elsewhere/real.pdf")) : chosen;
+        const QByteArray before = "%PDF-1.4 the earlier print\n";
+        if (earlier != QLatin1String("none"))
+            QVERIFY(writeBytes(lands, before));
+        if (earlier == QLatin1String("link"))
+            QVERIFY(QFile::link(lands, chosen));
+        const QStringList filesBefore = allFiles(dir);
+
         ScriptedPrompts prompts;
-        prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{pdf, false});
-        prompts.cancelProgress = true;
-        QVERIFY(!commands::printPage(twoPhotos(300, 200), prompts, PrintSettings()));
-        QVERIFY(prompts.shown.isEmpty());
-        QVERIFY(!QFile::exists(pdf));
+        prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{chosen, false});
+        prompts.cancelProgress = cancel;
+        QCOMPARE(commands::printPage(twoPhotos(300, 200), prompts, PrintSettings()), !cancel);
+        QCOMPARE(prompts.texts(), cancel ? QStringList() : QStringList{QStringLiteral("Imprimé !")});
+        // No temporary file is left anywhere, and a link is still a link.
+        QCOMPARE(allFiles(dir), cancel && earlier == QLatin1String("none") ? QStringList() : filesBefore);
+        QCOMPARE(QFileInfo(chosen).isSymLink(), earlier == QLatin1String("link"));
+        if (cancel) {
+            QCOMPARE(fileBytes(lands), earlier == QLatin1String("none") ? QByteArray() : before);
+        } else {
+            const QByteArray printed = fileBytes(lands);
+            QVERIFY(printed.startsWith("%PDF-"));
+            QVERIFY(printed.trimmed().endsWith("%%EOF"));
+        }
+    }
+
+    // A PDF over the open template or a placed photo's file would destroy
+    // it: refused, whatever name leads there.
+    void printOverAnInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("over"); // "template" or "photo"
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<QString>("why");
+        const QString templ = QStringLiteral("est le fichier du template ouvert");
+        const QString photo = QStringLiteral("est le fichier d'une photo placée");
+        QTest::newRow("the open template") << "template" << false << templ;
+        QTest::newRow("a placed photo's file") << "photo" << false << photo;
+        QTest::newRow("a placed photo's file, through a link") << "photo" << true << photo;
+    }
+    void printOverAnInputIsRefused()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TemplateModel m = twoPhotos(300, 200);
+        const QString input = dir.filePath(over == QLatin1String("template") ? "page.tm" : "photo.jpg");
+        QVERIFY(writeBytes(input, "the input\n"));
+        if (over == QLatin1String("template"))
+            m.templatefilename = input;
+        else
+            m.images[1].source = input;
+        QString chosen = input;
+        if (throughLink) {
+            chosen = dir.filePath(QStringLiteral("link.pdf"));
+            QVERIFY(QFile::link(input, chosen));
+        }
+        ScriptedPrompts prompts;
+        prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{chosen, false});
+        QVERIFY(!commands::printPage(m, prompts, PrintSettings()));
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+        QVERIFY2(prompts.shown[0].text.contains(why), qPrintable(prompts.shown[0].text));
+        QCOMPARE(fileBytes(input), QByteArray("the input\n"));
+        QVERIFY(prompts.progressLabels.isEmpty());
     }
 
     void noPageToPrint()

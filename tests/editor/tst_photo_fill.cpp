@@ -5,6 +5,7 @@
 #include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "model/error.h"
+#include "model/photo_errors.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
@@ -55,6 +56,9 @@ private Q_SLOTS:
         text.write("not a photo\n");
         text.close();
         QVERIFY(QFile::copy(text.fileName(), m_dir.filePath(QStringLiteral("other.txt"))));
+        QFile empty(m_dir.filePath(QStringLiteral("empty.txt")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
         try {
             photoIntoCell(text.fileName(), CellBounds{0, 400, 0, 300});
             QFAIL("a text file was placed");
@@ -100,6 +104,20 @@ private Q_SLOTS:
             << true << QPoint(100, 400) << QStringList{"Landscape_1.jpg", "Landscape_2.jpg", "Landscape_3.jpg"}
             << "- package Landscape_1.jpg Landscape_2.jpg"
             << QStringList{"message: Il ne reste pas de case vide pour cette photo :\n« Landscape_3.jpg »"} << true;
+        // A file left over that is no photo is named for what it is, not
+        // for the want of a cell.
+        QTest::newRow("a text file left over")
+            << false << QPoint(100, 400) << QStringList{"Landscape_1.jpg", "Landscape_2.jpg", "notes.txt"}
+            << "- - Landscape_1.jpg Landscape_2.jpg"
+            << QStringList{"error: Ce fichier n'a pas pu être placé :\n« notes.txt » : %1"} << true;
+        QTest::newRow("an empty file and a photo left over")
+            << true << QPoint(100, 400)
+            << QStringList{"Landscape_1.jpg", "Landscape_2.jpg", "empty.txt", "Landscape_3.jpg"}
+            << "- package Landscape_1.jpg Landscape_2.jpg"
+            << QStringList{QStringLiteral("error: Ce fichier n'a pas pu être placé :\n« empty.txt » : ")
+                               + emptyPhotoMessage(),
+                           "message: Il ne reste pas de case vide pour cette photo :\n« Landscape_3.jpg »"}
+            << true;
         QTest::newRow("no photo at all: nothing changes")
             << false << QPoint(100, 100) << QStringList{"notes.txt", "other.txt"} << "- - - -"
             << QStringList{"error: Ces fichiers n'ont pas pu être placés :\n« notes.txt » : %1\n« other.txt » : %1"}

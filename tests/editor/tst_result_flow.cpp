@@ -42,6 +42,8 @@ private Q_SLOTS:
     void savedAtEveryZoom();
     void failureShowsTheReason();
     void writtenWithTheStoredQuality();
+    void neverOverAnInput_data();
+    void neverOverAnInput();
 
 private:
     QTemporaryDir m_dir;
@@ -139,6 +141,78 @@ void TestResultFlow::writtenWithTheStoredQuality()
         sizes[i] = QFileInfo(path).size();
     }
     QVERIFY2(sizes[0] * 2 < sizes[1], qPrintable(QStringLiteral("%1 / %2").arg(sizes[0]).arg(sizes[1])));
+}
+
+// The result, or a package, written over the open template or a placed
+// photo's file would destroy it: refused with the reason, whatever name
+// (a link, another spelling) leads there, and the file keeps its bytes.
+void TestResultFlow::neverOverAnInput_data()
+{
+    QTest::addColumn<QString>("command"); // "result" or "package"
+    QTest::addColumn<QString>("over"); // "template" or "photo"
+    QTest::addColumn<QString>("name"); // "same", "link" or "dots"
+    QTest::addColumn<QString>("why");
+    const QString templ = QStringLiteral("est le fichier du template ouvert : choisissez un autre fichier.");
+    const QString photo = QStringLiteral("est le fichier d'une photo placée : choisissez un autre fichier.");
+    QTest::newRow("result over the open template") << "result"
+                                                   << "template"
+                                                   << "same" << templ;
+    QTest::newRow("result over a photo's file") << "result"
+                                                << "photo"
+                                                << "same" << photo;
+    QTest::newRow("result over a photo's file, through a link") << "result"
+                                                                << "photo"
+                                                                << "link" << photo;
+    QTest::newRow("result over a photo's file, named another way") << "result"
+                                                                   << "photo"
+                                                                   << "dots" << photo;
+    QTest::newRow("package over a photo's file") << "package"
+                                                 << "photo"
+                                                 << "same" << photo;
+    QTest::newRow("package over the open template, through a link") << "package"
+                                                                    << "template"
+                                                                    << "link" << templ;
+}
+
+void TestResultFlow::neverOverAnInput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, over);
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString input = dir.filePath(over == QLatin1String("template") ? "page.tm" : "photo.jpg");
+    const QByteArray bytes = "the input, kept\n";
+    {
+        QFile f(input);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    TemplateModel model = filledTemplate();
+    if (over == QLatin1String("template"))
+        model.templatefilename = input;
+    else
+        model.images[0].source = input;
+    QString chosen = input;
+    if (name == QLatin1String("link")) {
+        chosen = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(input, chosen));
+    } else if (name == QLatin1String("dots")) {
+        chosen = dir.filePath(QStringLiteral("sub/../") + QFileInfo(input).fileName());
+    }
+    ScriptedPrompts prompts;
+    EditorWindow form(model, prompts);
+    prompts.fileAnswers.enqueue(chosen);
+
+    (command == QLatin1String("result") ? form.saveResultButton : form.exportPackageButton)->click();
+
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(prompts.shown[0].text, QStringLiteral("« %1 » ").arg(QDir::toNativeSeparators(chosen)) + why);
+    QFile f(input);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
 }
 
 QTEST_MAIN(TestResultFlow)

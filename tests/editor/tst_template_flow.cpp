@@ -2,6 +2,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
 #include "editor/spin_edit.h"
+#include "io/recent_templates.h"
 #include "io/template_file.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
@@ -9,8 +10,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void saveAsThenSave();
     void failedSaveKeepsFileName_data();
     void failedSaveKeepsFileName();
+    void everySaveJoinsTheRecentTemplates_data();
+    void everySaveJoinsTheRecentTemplates();
 };
 
 void TestTemplateFlow::openChosenTemplate_data()
@@ -120,6 +125,7 @@ void TestTemplateFlow::badTemplateClosesEditor_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("missing file") << "absent.tm" << QByteArray();
+    QTest::newRow("empty file") << "empty.tm" << QByteArray("");
     QTest::newRow("five lines") << "five.tm" << QByteArray("800\r\n600\r\nclRed\r\n5\r\n400\r\n");
     // Everything before the bad line is valid: none of it may reach the model.
     QTest::newRow("bad sub-cell line after good lines")
@@ -134,7 +140,7 @@ void TestTemplateFlow::badTemplateClosesEditor()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
-    if (!bytes.isEmpty())
+    if (name != QLatin1String("absent.tm"))
         writeFile(path, bytes);
 
     TemplateModel model;
@@ -147,8 +153,15 @@ void TestTemplateFlow::badTemplateClosesEditor()
     QTRY_COMPARE(prompts.shown.size(), 1);
     QTRY_VERIFY(!form.isVisible());
 
+    // The file is named, and why it cannot be read when it cannot.
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("message"));
-    QCOMPARE(prompts.shown[0].text, kIncorrect);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QCOMPARE(prompts.shown[0].text,
+             kIncorrect + QLatin1Char('\n')
+                 + (!QFileInfo::exists(path)
+                        ? QStringLiteral("Impossible de lire le fichier « %1 » : dossier ou fichier introuvable.")
+                        : QStringLiteral("Le fichier « %1 » n'est pas un template valide."))
+                       .arg(shownPath));
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(templateBytes(model), before);
     QCOMPARE(model.templatefilename, QStringLiteral("previous.tm"));
@@ -242,6 +255,60 @@ void TestTemplateFlow::failedSaveKeepsFileName()
     QCOMPARE(model.templatefilename, name);
     QCOMPARE(form.fileNameLabel->text(), name);
     QCOMPARE(files(dir), QStringList());
+}
+
+// Whichever way a template is saved (its buttons, their keys, the question
+// when the editor closes), it goes to the top of the recent templates.
+void TestTemplateFlow::everySaveJoinsTheRecentTemplates_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("named"); // the template already has its file
+    QTest::newRow("Enregistrer sous le template") << "save as" << false;
+    QTest::newRow("Enregistrer le template, a file given") << "save" << false;
+    QTest::newRow("Enregistrer le template, its own file") << "save" << true;
+    QTest::newRow("Ctrl+Maj+S") << "ctrl+shift+s" << false;
+    QTest::newRow("Ctrl+S") << "ctrl+s" << true;
+    QTest::newRow("Enregistrer on closing, a file given") << "close" << false;
+    QTest::newRow("Enregistrer on closing, its own file") << "close" << true;
+}
+
+void TestTemplateFlow::everySaveJoinsTheRecentTemplates()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, named);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("nouveau.tm"));
+    TemplateModel model;
+    fillPrevious(model, 1);
+    model.templatefilename.clear();
+    ScriptedPrompts prompts;
+    EditorWindow form(model, prompts);
+    form.setPrintStore(std::make_unique<QSettings>(dir.filePath(QStringLiteral("mirale.conf")), QSettings::IniFormat));
+    form.show();
+    QTRY_VERIFY(form.repaintCount() > 0); // set up for a new page
+    if (named)
+        model.templatefilename = path;
+    else
+        prompts.fileAnswers.enqueue(path);
+    form.onCanvasPressed(100, 100); // a line: there is something to save
+
+    if (how == QLatin1String("save as"))
+        form.saveTemplateAsButton->click();
+    else if (how == QLatin1String("save"))
+        form.saveTemplateButton->click();
+    else if (how == QLatin1String("ctrl+shift+s"))
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    else if (how == QLatin1String("ctrl+s"))
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    else {
+        prompts.saveAnswers.enqueue(SaveChoice::Save);
+        QVERIFY(form.close());
+    }
+    QCOMPARE(prompts.texts().last(), kSaved);
+    QCOMPARE(readFile(path), templateBytes(model));
+    const std::vector<RecentTemplate> expected{{path, Mode::Edit}};
+    QCOMPARE(loadRecentTemplates(form.settingsStore()), expected);
 }
 
 QTEST_MAIN(TestTemplateFlow)

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Every writer of the program on a full disk: a small file system mounted for
-// the test and filled up, so that even a write of a few bytes fails. Each
+// the test and filled up, so that even a write of a few bytes fails, or so
+// that the first bytes still fit and the disk fills part-way through. Each
 // save must fail with a French message naming the full disk, and the file it
-// would have replaced must keep its bytes.
+// would have replaced (directly or through a link) must keep its bytes.
+#include "editor/page_printing.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "model/error.h"
 #include "model/template_model.h"
 #include "page_builder.h"
+#include "scripted_prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,18 +35,57 @@ enum class Writer {
     WorkingFolder,
     CliTemplate,
     CliResult,
-    CliPackage
+    CliPackage,
+    PrintedPdf
 };
+
+// How the disk is full when the writer starts.
+enum class Fill {
+    Full, // not one byte fits
+    PartWay, // one page of the file system is left: the first bytes fit, the write falls short
+};
+constexpr qint64 kPartWayBytes = 4096;
 
 // Small enough that every write stays below the size Qt keeps in its buffer.
 const QByteArray kTemplate = "60\r\n40\r\nclBlue\r\n2\r\n30\r\n\r\nSL\r\n";
 const QByteArray kEarlier = "the earlier file, which a failed save must leave as it is\n";
 
-TemplateModel smallPage()
+// A page whose every output is larger than what is left part-way: its line
+// list alone is longer than kPartWayBytes, and its photo is noise, which no
+// codec shrinks.
+QByteArray bigTemplate()
+{
+    QByteArray lines;
+    for (int x = 1000; x < 3000; x += 2)
+        lines += QByteArray::number(x) + (x + 2 < 3000 ? "," : "");
+    return "3000\r\n200\r\nclBlue\r\n1\r\n" + lines + "\r\n\r\nSL\r\n";
+}
+
+QImage noise(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return photo;
+}
+
+TemplateModel page(Fill fill)
 {
     TemplateModel m;
-    applyTemplate(m, parseTemplate(kTemplate));
-    m.images.push_back({PageBuilder::flat(8, 6), TPoint(0, 0), TPoint(30, 40)});
+    m.mode = Mode::Fill;
+    if (fill == Fill::Full) {
+        applyTemplate(m, parseTemplate(kTemplate));
+        m.images.push_back({PageBuilder::flat(8, 6), TPoint(0, 0), TPoint(30, 40)});
+    } else {
+        applyTemplate(m, parseTemplate(bigTemplate()));
+        m.images.push_back({noise(1000, 200), TPoint(0, 0), TPoint(1000, 200)});
+    }
     return m;
 }
 
@@ -85,8 +127,8 @@ private:
     QString disk(const QString &name) const { return m_dir.filePath(name); }
 
     // Empties the small file system, puts the earlier file in place and
-    // fills what is left, to the last byte.
-    void prepare(const QString &earlier)
+    // fills what is left, to the last byte or to `left` bytes.
+    void prepare(const QString &earlier, qint64 left = 0)
     {
         const QStringList names =
             QDir(m_mount.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -109,6 +151,16 @@ private:
         QCOMPARE(probe.write("x", 1), qint64(-1));
         probe.close();
         QFile::remove(probe.fileName());
+        if (left > 0) {
+            // The filler's last page back: that much fits, and no more.
+            filler.close();
+            QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - left)));
+            QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            QCOMPARE(probe.write(QByteArray(int(left), 'p')), left);
+            QCOMPARE(probe.write("x", 1), qint64(-1));
+            probe.close();
+            QFile::remove(probe.fileName());
+        }
     }
 
 private Q_SLOTS:
@@ -129,10 +181,13 @@ private Q_SLOTS:
         m_mounted = true;
 
         QVERIFY(writeBytes(disk(QStringLiteral("page.tm")), kTemplate));
+        QVERIFY(writeBytes(disk(QStringLiteral("big.tm")), bigTemplate()));
         QImage photo(40, 30, QImage::Format_RGB32);
         photo.fill(Qt::red);
         QVERIFY(photo.save(disk(QStringLiteral("photo.jpg")), "JPG", 90));
-        exportPackage(smallPage().images, disk(QStringLiteral("work")), disk(QStringLiteral("source.me")));
+        QVERIFY(noise(1000, 200).save(disk(QStringLiteral("noise.jpg")), "JPG", 95));
+        exportPackage(page(Fill::Full).images, disk(QStringLiteral("work")), disk(QStringLiteral("source.me")));
+        exportPackage(page(Fill::PartWay).images, disk(QStringLiteral("work")), disk(QStringLiteral("big.me")));
     }
 
     void cleanupTestCase()
@@ -145,44 +200,72 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("writer");
         QTest::addColumn<bool>("targetOnFullDisk");
-        QTest::newRow("template") << int(Writer::Template) << true;
-        QTest::newRow("result JPEG") << int(Writer::ResultJpeg) << true;
-        QTest::newRow("package copied to its place") << int(Writer::PackageCopy) << true;
-        QTest::newRow("package archive") << int(Writer::PackageArchive) << true;
-        QTest::newRow("package working folder") << int(Writer::WorkingFolder) << false;
-        QTest::newRow("mirale-render --save-template") << int(Writer::CliTemplate) << true;
-        QTest::newRow("mirale-render -o") << int(Writer::CliResult) << true;
-        QTest::newRow("mirale-render --export-package") << int(Writer::CliPackage) << true;
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<bool>("throughLink"); // the output named is a link to the file on the full disk
+        const struct
+        {
+            const char *name;
+            Writer writer;
+            bool targetOnFullDisk;
+            bool named; // the user names the output, maybe through a link; else a folder of the program's
+        } writers[] = {
+            {"template", Writer::Template, true, true},
+            {"result JPEG", Writer::ResultJpeg, true, true},
+            {"package copied to its place", Writer::PackageCopy, true, true},
+            {"package archive", Writer::PackageArchive, true, false},
+            {"package working folder", Writer::WorkingFolder, false, false},
+            {"mirale-render --save-template", Writer::CliTemplate, true, true},
+            {"mirale-render -o", Writer::CliResult, true, true},
+            {"mirale-render --export-package", Writer::CliPackage, true, true},
+            {"PDF printed to a file", Writer::PrintedPdf, true, true},
+        };
+        for (const auto &w : writers) {
+            QTest::addRow("%s, full disk", w.name) << int(w.writer) << w.targetOnFullDisk << int(Fill::Full) << false;
+            QTest::addRow("%s, disk filling part-way", w.name)
+                << int(w.writer) << w.targetOnFullDisk << int(Fill::PartWay) << false;
+            if (w.named)
+                QTest::addRow("%s, through a link, part-way", w.name)
+                    << int(w.writer) << true << int(Fill::PartWay) << true;
+        }
     }
 
     void writeFails()
     {
         QFETCH(int, writer);
         QFETCH(bool, targetOnFullDisk);
+        QFETCH(int, fill);
+        QFETCH(bool, throughLink);
         const QString target = targetOnFullDisk ? full(QStringLiteral("target")) : disk(QStringLiteral("target"));
-        prepare(target);
+        prepare(target, Fill(fill) == Fill::PartWay ? kPartWayBytes : 0);
+        const QString named = throughLink ? disk(QStringLiteral("link")) : target;
+        if (throughLink) {
+            QFile::remove(named);
+            QVERIFY(QFile::link(target, named));
+        }
 
-        const TemplateModel page = smallPage();
+        const TemplateModel written = page(Fill(fill));
+        const bool big = Fill(fill) == Fill::PartWay;
         const QString render = qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render");
-        const QStringList cli = {disk(QStringLiteral("page.tm")), QStringLiteral("--photo"),
-                                 QStringLiteral("10,10=") + disk(QStringLiteral("photo.jpg"))};
+        const QStringList cli = {
+            disk(big ? QStringLiteral("big.tm") : QStringLiteral("page.tm")), QStringLiteral("--photo"),
+            QStringLiteral("10,10=") + disk(big ? QStringLiteral("noise.jpg") : QStringLiteral("photo.jpg"))};
         QString message;
         try {
             switch (Writer(writer)) {
             case Writer::Template:
-                writeTemplateFile(page, target);
+                writeTemplateFile(written, named);
                 break;
             case Writer::ResultJpeg:
-                exportResult(page, target);
+                exportResult(written, named);
                 break;
             case Writer::PackageCopy:
-                copyPackage(disk(QStringLiteral("source.me")), target);
+                copyPackage(disk(big ? QStringLiteral("big.me") : QStringLiteral("source.me")), named);
                 break;
             case Writer::PackageArchive:
-                exportPackage(page.images, disk(QStringLiteral("work")), target);
+                exportPackage(written.images, disk(QStringLiteral("work")), named);
                 break;
             case Writer::WorkingFolder:
-                exportPackage(page.images, full(QStringLiteral("export")), target);
+                exportPackage(written.images, full(QStringLiteral("export")), named);
                 break;
             case Writer::CliTemplate:
             case Writer::CliResult:
@@ -190,7 +273,16 @@ private Q_SLOTS:
                 const QString option = Writer(writer) == Writer::CliTemplate ? QStringLiteral("--save-template")
                     : Writer(writer) == Writer::CliResult                    ? QStringLiteral("-o")
                                                                              : QStringLiteral("--export-package");
-                QCOMPARE(run(render, cli + QStringList{option, target}, &message), 1);
+                QCOMPARE(run(render, cli + QStringList{option, named}, &message), 1);
+                break;
+            }
+            case Writer::PrintedPdf: {
+                ScriptedPrompts prompts;
+                prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{named, false});
+                QVERIFY(!commands::printPage(written, prompts, PrintSettings()));
+                QCOMPARE(prompts.shown.size(), 1);
+                QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
+                message = prompts.shown[0].text;
                 break;
             }
             }
@@ -200,6 +292,8 @@ private Q_SLOTS:
         }
         QVERIFY2(message.contains(QStringLiteral("disque plein")), qPrintable(message));
         QCOMPARE(fileBytes(target), kEarlier);
+        if (throughLink)
+            QVERIFY(QFileInfo(named).isSymLink());
         // Nothing is left behind on the full disk but the two files put there.
         if (targetOnFullDisk) {
             const QStringList left = QDir(m_mount.path()).entryList(QDir::Files | QDir::Hidden);

@@ -304,7 +304,7 @@ void TestHostile::openTemplate(const QString &path, const QString &reason)
         EditorWindow form(model, prompts);
         form.show();
         QTRY_COMPARE(prompts.shown.size(), 1);
-        QCOMPARE(prompts.shown[0].text, kBadTemplateMessage);
+        QVERIFY2(prompts.shown[0].text.startsWith(kBadTemplateMessage), qPrintable(prompts.shown[0].text));
         QTRY_VERIFY(!form.isVisible());
         QVERIFY(ModelState(model) == before);
         return;

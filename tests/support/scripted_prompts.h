@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Prompts for tests: records what the program showed and answers from a script.
 // Unscripted confirmations answer Cancel and unscripted file dialogs cancel.
 class ScriptedPrompts final : public mirale::Prompts
@@ -24,6 +26,9 @@ public:
     };
 
     QList<Shown> shown; // every box, in order
+    // Runs as each box comes up, before it is answered: what the windows
+    // show then is what the user sees behind the box.
+    std::function<void(const Shown &)> onShown;
     QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers; // empty string = cancel
@@ -40,21 +45,21 @@ public:
     QQueue<std::optional<mirale::PrintSettings>> printSettingsAnswers;
     QList<mirale::PrintSettings> printSettingsShown; // what each such dialog opened on
 
-    void message(const QString &text) override { shown.append({QStringLiteral("message"), text}); }
-    void error(const QString &text) override { shown.append({QStringLiteral("error"), text}); }
+    void message(const QString &text) override { show({QStringLiteral("message"), text}); }
+    void error(const QString &text) override { show({QStringLiteral("error"), text}); }
     bool confirm(const QString &text) override
     {
-        shown.append({QStringLiteral("confirm"), text});
+        show({QStringLiteral("confirm"), text});
         return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
     }
     mirale::SaveChoice askSaveChanges(const QString &text) override
     {
-        shown.append({QStringLiteral("save question"), text});
+        show({QStringLiteral("save question"), text});
         return saveAnswers.isEmpty() ? mirale::SaveChoice::Cancel : saveAnswers.dequeue();
     }
     bool confirmClose(const QString &text) override
     {
-        shown.append({QStringLiteral("close question"), text});
+        show({QStringLiteral("close question"), text});
         return closeAnswers.isEmpty() ? false : closeAnswers.dequeue();
     }
     QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
@@ -163,6 +168,13 @@ public:
     }
 
 private:
+    void show(const Shown &box)
+    {
+        shown.append(box);
+        if (onShown)
+            onShown(box);
+    }
+
     struct Report final : mirale::ProgressReport
     {
         explicit Report(bool cancelled) : cancelled(cancelled) { }
