@@ -58,15 +58,9 @@ CheckedSaveFile::CheckedSaveFile(const QString &path) : m_path(path), m_file(pat
 
 void CheckedSaveFile::write(const char *data, qint64 size)
 {
-    // A short write (a disk that fills part-way) is followed by one for the
-    // rest: that one fails, and leaves the file with the reason.
-    while (size > 0) {
-        const qint64 written = m_file.write(data, size);
-        if (written <= 0)
-            fail();
-        data += written;
-        size -= written;
-    }
+    // The device writes the rest of a short write itself (WholeWriteSaveFile).
+    if (m_file.write(data, size) != size)
+        fail();
 }
 
 void CheckedSaveFile::commit()
