@@ -33,6 +33,17 @@ inline constexpr std::int64_t kMaxPhotoFileBytes = kMaxPhotoPixels * 4;
 // in 4:2:0, the usual camera sampling.
 inline constexpr std::int64_t kMaxDecoderBytes = std::int64_t(1) << 30;
 
+// What the photo decoders of the process may hold at once, all the photos
+// decoded together (formats/decode_budget.h): the bytes each decoder really
+// allocates, its picture, its own copies and what it keeps from the file,
+// not 4 bytes a pixel. One photo of the usual kinds at kMaxPhotoPixels fits
+// alone: an 8-bit PNG, TIFF or lossy WebP (1 GiB), a progressive 4:2:0 JPEG
+// (768 MiB of coefficients), an 8-bit HEIF up to about 230 megapixels.
+// Deeper or transparent pictures, whose decoders take two to three times
+// more, are refused beyond about a hundred megapixels (16 bits a channel)
+// rather than take over 3 GB each.
+inline constexpr std::int64_t kDecodeBudgetBytes = std::int64_t(3) << 29; // 1.5 GiB
+
 // A template holds at most this many lines, full, cell and sub-cell lines
 // together. Far beyond any template a person draws, and as many as the editor
 // still redraws within one frame when they all show at once, zoomed out on a
