@@ -110,6 +110,15 @@ const Case kCases[] = {
      "Photo trop grande : 60000 x 60000 pixels."},
     {Kind::Photo, "hostile/photos/tiff-claims-100000x100000.tif", "photo: TIFF 100000 x 100000 refused before decoding",
      "Photo trop grande : 100000 x 100000 pixels."},
+    // Within the pixel limit, beyond the decode budget: refused before a
+    // byte of the picture is allocated.
+    {Kind::Photo, "hostile/photos/png-16bit-16384x16384.png", "photo: 16-bit PNG of 16384 x 16384 beyond the budget",
+     "Photo trop grande : 16384 x 16384 pixels."},
+    {Kind::Photo, "hostile/photos/tiff-16bit-16384x16384.tif",
+     "photo: 16-bit TIFF of 16384 x 16384 in 8 KB beyond the budget", "Photo trop grande : 16384 x 16384 pixels."},
+    {Kind::Photo, "hostile/photos/webp-animation-16384x16384.webp",
+     "photo: animated WebP of a 16384 x 16384 canvas in 94 bytes beyond the budget",
+     "Photo trop grande : 16384 x 16384 pixels."},
 
     {Kind::Bitmap, "hostile/bmp/b-badbitcount.bmp", "bitmap: bit count of 1000", "n'est pas un fichier BMP lisible"},
     {Kind::Bitmap, "hostile/bmp/b-badheadersize.bmp", "bitmap: header of an unknown size",
