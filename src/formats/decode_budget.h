@@ -45,7 +45,9 @@ private:
     std::uint64_t m_serving = 0; // a large photo is not overtaken forever
 };
 
-// A decoder's share of a budget, given back when it goes.
+// A decoder's share of a budget, given back when it goes. A thread asks for
+// one share at a time: one that holds a share while it waits for another may
+// wait for itself.
 class DecoderMemory
 {
 public:
