@@ -35,8 +35,15 @@ CheckedSaveFile::CheckedSaveFile(const QString &path) : m_path(path), m_file(pat
 
 void CheckedSaveFile::write(const char *data, qint64 size)
 {
-    if (m_file.write(data, size) != size)
-        fail();
+    // A short write (the disk filled up part-way) is followed by one for the
+    // rest, which then fails with the system's reason rather than none.
+    while (size > 0) {
+        const qint64 n = m_file.write(data, size);
+        if (n <= 0)
+            fail();
+        data += n;
+        size -= n;
+    }
 }
 
 void CheckedSaveFile::commit()

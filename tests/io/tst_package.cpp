@@ -207,6 +207,8 @@ private Q_SLOTS:
     void onlyListedEntriesAreUnpacked();
     void fullDiskDuringImport_data();
     void fullDiskDuringImport();
+    void copyOntoADiskThatFills_data();
+    void copyOntoADiskThatFills();
     void writtenBytesStayWithinTheBudget_data();
     void writtenBytesStayWithinTheBudget();
     void bitmapsShareOneBudget();
@@ -755,6 +757,41 @@ void TestPackage::fullDiskDuringImport()
                      && e.message().endsWith(QStringLiteral(" : disque plein.")),
                  qPrintable(e.message()));
     }
+}
+
+void TestPackage::copyOntoADiskThatFills_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes left on the disk
+    QTest::newRow("full from the start") << qint64(0);
+    QTest::newRow("fills part-way through a write") << qint64(300 << 10);
+}
+
+// The package copied to its place (the export's last step) on a disk that
+// fills up: the reason is the full disk, even when a write got part-way.
+void TestPackage::copyOntoADiskThatFills()
+{
+    QFETCH(qint64, room);
+    SmallDisk disk(QStringLiteral("2m"));
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(disk.problem()));
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath(QStringLiteral("source.me"));
+    QFile s(source);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    QCOMPARE(s.write(noise), noise.size());
+    s.close();
+    QVERIFY(disk.leaveRoom(room));
+    const QString dest = disk.path(QStringLiteral("photos.me"));
+    try {
+        copyPackage(source, dest);
+        QFAIL("copied onto a full disk");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().endsWith(QStringLiteral(" : disque plein.")), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(dest));
 }
 
 void TestPackage::bitmapsShareOneBudget()
