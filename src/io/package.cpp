@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/package.h"
 
+#include "formats/decode_budget.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
@@ -159,6 +160,13 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
         throw Error(
             QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
     checkClaim(bytes, size, name, budget);
+    // While it decodes, the bitmap takes its share of the budget the photo
+    // decoders share: its picture, and Qt's own picture of palette indexes
+    // first for a bitmap of 8 bits or fewer a pixel.
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    const DecoderMemory memory(
+        pixels * 4 + (reader.imageFormat() == QImage::Format_RGB32 ? 0 : pixels),
+        QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
     // Qt's own cap (256 MB) is below ours: a bitmap this program exported
     // from a large cell must read back.
     reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);

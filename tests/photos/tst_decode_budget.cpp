@@ -5,6 +5,7 @@
 // picture lives, and a photo needing more than the whole budget is refused.
 #include "formats/decode_budget.h"
 #include "formats/photo_format.h"
+#include "io/package.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
@@ -12,6 +13,7 @@
 #include "photos/photo_source.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void aloneBeyondTheWholeIsRefused();
     void everyDecoderWaitsForItsShare_data();
     void everyDecoderWaitsForItsShare();
+    void packageBitmapWaitsForItsShare();
     void pictureKeepsItsShare_data();
     void pictureKeepsItsShare();
 };
@@ -127,6 +130,27 @@ void TestDecodeBudget::everyDecoderWaitsForItsShare()
     others.reset();
     QTRY_VERIFY_WITH_TIMEOUT(ready(waiting), 10000);
     QCOMPARE(waiting.get(), alone);
+    QCOMPARE(budget.held(), 0);
+}
+
+// The bitmaps of a package are decoded within the same budget.
+void TestDecodeBudget::packageBitmapWaitsForItsShare()
+{
+    QTemporaryDir tmp;
+    QImage bitmap(40, 30, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkCyan);
+    const QString archive = tmp.filePath(QStringLiteral("photos.me"));
+    exportPackage({{bitmap, TPoint(0, 0), TPoint(40, 30)}}, tmp.filePath(QStringLiteral("out")), archive);
+    DecodeBudget &budget = DecodeBudget::shared();
+    std::optional<DecoderMemory> others(std::in_place, budget.total() - 1024, QStringLiteral("trop"));
+    std::future<std::vector<image>> waiting =
+        std::async(std::launch::async, [&] { return importPackage(archive, tmp.filePath(QStringLiteral("in"))); });
+    QTRY_COMPARE_WITH_TIMEOUT(budget.waiting(), 1, 5000);
+    others.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(ready(waiting), 10000);
+    const std::vector<image> got = waiting.get();
+    QCOMPARE(int(got.size()), 1);
+    QCOMPARE(got[0].bitmap, bitmap);
     QCOMPARE(budget.held(), 0);
 }
 
