@@ -339,7 +339,9 @@ private Q_SLOTS:
         } else {
             app.launcher.openFile(Mode::Edit, given);
             // The editor closes by itself once it has said so.
-            QCOMPARE(app.prompts.texts(), QStringList{message});
+            // A file that cannot be read says why on a second line.
+            QCOMPARE(app.prompts.shown.size(), 1);
+            QCOMPARE(app.prompts.shown[0].text.section(QLatin1Char('\n'), 0, 0), message);
             QCOMPARE(app.prompts.shown[0].kind, QStringLiteral("message"));
             QVERIFY(!app.editor.isVisible());
             QVERIFY(loadRecentTemplates(app.editor.settingsStore()).empty()

@@ -148,7 +148,8 @@ void TestTemplateFlow::badTemplateClosesEditor()
     QTRY_VERIFY(!form.isVisible());
 
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("message"));
-    QCOMPARE(prompts.shown[0].text, kIncorrect);
+    // A file that cannot be read says why on a second line.
+    QCOMPARE(prompts.shown[0].text.section(QLatin1Char('\n'), 0, 0), kIncorrect);
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(templateBytes(model), before);
     QCOMPARE(model.templatefilename, QStringLiteral("previous.tm"));
