@@ -642,9 +642,11 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
             if (total > 0)
                 progress(double(done) / double(total));
         };
-    inflateLot(wanted(firstLot, handler, dest, left, total), shelf, dest, handler, done, tick);
-    // What the first lot held decides which of the rest are wanted.
-    inflateLot(wanted(restLot, handler, dest, left, total), shelf, dest, handler, done, tick);
+    inflateLot(wanted(firstLot, handler, dest, left, total), shelf, dest, handler, done, {});
+    // What the first lot held decides which of the rest are wanted; the
+    // progress is told once the whole is known, so that it never goes back.
+    const std::vector<FileEntry> rest = wanted(restLot, handler, dest, left, total);
+    inflateLot(rest, shelf, dest, handler, done, tick);
     if (progress)
         progress(1.0);
 }

@@ -209,6 +209,7 @@ private Q_SLOTS:
     void fullDiskDuringImport();
     void copyOntoADiskThatFills_data();
     void copyOntoADiskThatFills();
+    void importProgressOnlyGoesForward();
     void writtenBytesStayWithinTheBudget_data();
     void writtenBytesStayWithinTheBudget();
     void bitmapsShareOneBudget();
@@ -624,6 +625,28 @@ void TestPackage::onlyListedEntriesAreUnpacked()
     QCOMPARE(filesUnder(work), (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp")}));
     QCOMPARE(fileBytes(QDir(work).filePath(QStringLiteral("images/0.bmp"))), bmp);
     QVERIFY(!QDir(work).exists(QStringLiteral("extra")));
+}
+
+// The import tells its progress over what it unpacks, which images.txt
+// decides: it never goes back, and ends whole.
+void TestPackage::importProgressOnlyGoesForward()
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("progress.me"));
+    const QByteArray bmp = bmpOf(photo(2000, 1600, 1)); // 9.6 MB each
+    // Long lines (fields beyond the fourth are not read) make images.txt
+    // take a while on its own.
+    QList<Entry> entries{{"images.txt", (QByteArray("0|0|9|9|") + QByteArray(4 << 20, 'x') + "\r\n").repeated(6)}};
+    for (int i = 0; i < 6; ++i)
+        entries.append(Entry{QByteArray("images/") + QByteArray::number(i) + ".bmp", bmp});
+    entries.append(Entry{"unlisted.bin", QByteArray(4 << 20, '\0')});
+    writeZip(archive, entries);
+    QList<double> seen;
+    QCOMPARE(int(importPackage(archive, tmp.filePath(QStringLiteral("work")), [&](double f) { seen << f; }).size()), 6);
+    QVERIFY(!seen.isEmpty());
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen[i] >= seen[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(seen[i]).arg(seen[i - 1])));
+    QCOMPARE(seen.last(), 1.0);
 }
 
 // The listed entries together may write no more than the budget: at the
