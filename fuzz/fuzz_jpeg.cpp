@@ -3,6 +3,7 @@
 // bitmap of the cell's size or a readable message, never a crash, a hang or
 // a huge allocation. When a small photo decodes without a warning, the fast
 // path must give the very pixels of the plain stretch-and-crop.
+#include "formats/decode_budget.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
@@ -58,13 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     bool clean = false;
     QImage upright;
     try {
-        mirale::JpegPhoto photo(photoPath);
-        if (std::int64_t(photo.storedWidth()) * photo.storedHeight() <= kMaxReferencePixels) {
-            photo.decodeStored();
-            clean = photo.warnings() == 0;
-            if (clean)
-                upright = mirale::readUprightPhoto(photoPath);
-        }
+        {
+            mirale::JpegPhoto photo(photoPath);
+            if (std::int64_t(photo.storedWidth()) * photo.storedHeight() <= kMaxReferencePixels) {
+                photo.decodeStored();
+                clean = photo.warnings() == 0;
+            }
+        } // its share of the decode budget given back before the next decode asks for one
+        if (clean)
+            upright = mirale::readUprightPhoto(photoPath);
     } catch (const mirale::Error &e) {
         check(!e.message().isEmpty());
         clean = false;
@@ -80,5 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(!e.message().isEmpty());
         }
     }
+    // Every share of the decode budget was given back.
+    check(mirale::DecodeBudget::shared().held() == 0);
     return 0;
 }

@@ -4,6 +4,7 @@
 // of the cell's size or a readable message, never a crash, a hang or a huge
 // allocation. A photo that decodes must give the pixels of the plain
 // stretch-and-crop of its upright picture.
+#include "formats/decode_budget.h"
 #include "formats/photo_format.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
@@ -64,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 check(!e.message().isEmpty());
             }
         }
+    // Every share of the decode budget was given back.
+    check(mirale::DecodeBudget::shared().held() == 0);
     return 0;
 }

@@ -96,6 +96,17 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
         throw Error(photoTooLargeMessage(width, height));
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    // What libheif allocates to decode, at its peak: the codec's picture,
+    // libheif's planes, the colour conversions' steps and the RGB(A) result
+    // (and, with transparency, our picture on white beside it). Measured with
+    // /usr/bin/time -v on 48-megapixel pictures: 6.0 bytes a pixel for 8 bits
+    // in 4:2:0, 6.6 in 4:4:4, 8.0 with transparency, 11.7 and 12.3 for 10
+    // bits; a little more is counted here.
+    const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8
+        || heif_image_handle_get_chroma_bits_per_pixel(handle.get()) > 8;
+    const std::int64_t perPixel = deep ? (alpha ? 18 : 13) : (alpha ? 9 : 7);
+    DecoderMemory memory(std::int64_t(width) * height * perPixel, photoTooLargeMessage(width, height));
+
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     heif_image *decoded = nullptr;
     // Interleaved 8-bit RGB(A): libheif brings deeper samples down to 8 bits.
@@ -138,6 +149,10 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
         if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
             out.icc = icc;
     }
+    // Only the picture stays.
+    image.reset();
+    memory.shrinkTo(out.stored.sizeInBytes());
+    out.memory = std::move(memory);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "formats/decode_budget.h"
 #include "model/orientation.h"
 
 #include <QByteArray>
@@ -23,12 +24,14 @@ QStringList photoNamePatterns();
 // (an opaque HEIF: no copy of its pixels is made). `stored` is still to be turned by `orientation` (an
 // EXIF tag for PNG, WebP and TIFF; HEIF's own rotation and mirror are
 // applied by its decoder). `icc` is the embedded colour profile, empty
-// when there is none.
+// when there is none. `memory` is the picture's share of the decode budget,
+// held as long as the photo is.
 struct DecodedPhoto
 {
     QImage stored;
     Orientation orientation = Orientation::Normal;
     QByteArray icc;
+    DecoderMemory memory;
 
     int uprightWidth() const { return swapsSides(orientation) ? stored.height() : stored.width(); }
     int uprightHeight() const { return swapsSides(orientation) ? stored.width() : stored.height(); }
@@ -36,8 +39,11 @@ struct DecodedPhoto
 
 // Decodes a HEIF/AVIF, PNG, WebP or TIFF photo (the first page of a TIFF,
 // the primary picture of a HEIF). The sides are checked against the photo
-// limits from the header, before any pixel is decoded. Throws mirale::Error
-// with a message of photo_errors.h, for a JPEG too: those have their own path.
+// limits from the header, and the bytes its decoder will allocate are taken
+// from the decode budget (decode_budget.h), before any pixel is decoded: it
+// waits while other photos hold the budget, and a photo needing more than
+// the whole is too large. Throws mirale::Error with a message of
+// photo_errors.h, for a JPEG too: those have their own path.
 DecodedPhoto decodePhoto(const QByteArray &bytes);
 
 } // namespace mirale

@@ -12,7 +12,9 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 
 #include <png.h>
@@ -175,22 +177,97 @@ const char *pluginName(PhotoFormat format)
     }
 }
 
-} // namespace
-
-DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
+// The bytes of a `format` picture of `width` x `height`, as QImage holds it.
+std::int64_t imageBytes(std::int64_t width, std::int64_t height, QImage::Format format)
 {
-    // Qt's own cap (256 MB by default) would refuse a 16-bit photo well
-    // within our limits; ours is checked from the header below.
-    QImageReader::setAllocationLimit(int((limits::kMaxPhotoPixels * 8) >> 20));
+    const std::int64_t bits = format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
+    return (width * bits + 31) / 32 * 4 * height;
+}
 
-    // A WebP's canvas, which Qt does not report when it differs from the
-    // picture's own size (a lie only a hostile file tells).
+// What a WebP's first picture costs libwebp beyond the pixels it writes for
+// Qt: a lossless (or mixed) one is decoded whole into a picture of its own
+// first, 4 bytes a pixel; a lossy one keeps its transparency plane, a byte a
+// pixel, and a few rows. Measured on 8000 x 8000 pictures: 4.0, 1.5 and 0.3
+// bytes a pixel.
+std::int64_t webpOwnBytes(const uint8_t *data, std::size_t size, std::int64_t pixels)
+{
+    WebPBitstreamFeatures f;
+    if (WebPGetFeatures(data, size, &f) != VP8_STATUS_OK)
+        return pixels * 4;
+    return f.format == 1 ? pixels * (f.has_alpha ? 2 : 1) : pixels * 4;
+}
+
+// The most a decode through Qt's plugins holds at once, in bytes, told from
+// the headers before a pixel is decoded. Qt gives the picture in
+// `qtFormat` (16 bits a channel: 8 bytes a pixel); while it reads, a TIFF
+// strip or tile (which may be the whole picture, at most as large as the
+// picture Qt gives) and libwebp's own picture (webpOwnBytes) sit beside it;
+// an animated WebP is drawn frame by frame on a canvas of its own, which Qt
+// copies to give it out. Then, the reader gone, the picture is laid on
+// white into Format_RGB32, a copy unless it is Format_RGB32 already.
+// Measured with /usr/bin/time -v on 16384 x 16384 pictures: 3.1 GB for a
+// 16-bit PNG or TIFF, 2.1 GB for an 8-bit transparent PNG or TIFF and for the
+// canvas of an animated WebP, 1.1 GB for an 8-bit opaque one, as counted here.
+std::int64_t qtDecodeBytes(const QByteArray &bytes, PhotoFormat format, QSize size, QImage::Format qtFormat)
+{
+    const std::int64_t w = size.width(), h = size.height(), pixels = w * h;
+    const std::int64_t picture = imageBytes(w, h, qtFormat);
+    std::int64_t reading = picture + 2 * imageBytes(w, 1, QImage::Format_RGBA64); // a decoder's rows
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const std::size_t size8 = std::size_t(bytes.size());
+    if (format == PhotoFormat::Tiff)
+        reading += picture;
+    if (format == PhotoFormat::WebP) {
+        WebPBitstreamFeatures features;
+        const bool animated = WebPGetFeatures(data, size8, &features) == VP8_STATUS_OK && features.has_animation;
+        if (!animated) {
+            reading += webpOwnBytes(data, size8, pixels);
+        } else {
+            // The canvas and the copy given out, then the first frame's own decode.
+            reading += picture;
+            const WebPData whole{data, size8};
+            std::int64_t frame = pixels * 8;
+            if (WebPDemuxer *demux = WebPDemux(&whole)) {
+                WebPIterator it;
+                if (WebPDemuxGetFrame(demux, 1, &it)) {
+                    const std::int64_t framePixels = std::int64_t(it.width) * it.height;
+                    frame = framePixels * 4 + webpOwnBytes(it.fragment.bytes, it.fragment.size, framePixels);
+                    WebPDemuxReleaseIterator(&it);
+                }
+                WebPDemuxDelete(demux);
+            }
+            reading += frame;
+        }
+    }
+    const std::int64_t onWhite = picture + (qtFormat == QImage::Format_RGB32 ? 0 : pixels * 4);
+    return std::max(reading, onWhite);
+}
+
+// The picture as Qt's plugin gives it, with what the file says beside it.
+struct QtPicture
+{
+    QImage picture;
+    Orientation orientation = Orientation::Normal;
+    QByteArray icc;
+    DecoderMemory memory;
+};
+
+// Reads the picture; the reader and what it held go on return.
+QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
+{
+    QtPicture out;
+    // Qt's WebP plugin makes an animation's canvas as soon as it looks at
+    // the file, and does not tell its format (8 bits, with or without
+    // transparency): the budget is taken first, from libwebp's own look.
     WebPBitstreamFeatures features;
     if (format == PhotoFormat::WebP
         && WebPGetFeatures(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()), &features)
-            == VP8_STATUS_OK
-        && !limits::fits(features.width, features.height, limits::kMaxPhotoPixels))
-        throw Error(photoTooLargeMessage(features.width, features.height));
+            == VP8_STATUS_OK) {
+        const QSize canvas(features.width, features.height);
+        out.memory = DecoderMemory(
+            qtDecodeBytes(bytes, format, canvas, features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+            photoTooLargeMessage(canvas.width(), canvas.height()));
+    }
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -205,10 +282,14 @@ DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
         throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
     }
     const QSize size = reader.size();
-    if (size.isValid() && !limits::fits(size.width(), size.height(), limits::kMaxPhotoPixels))
+    if (!size.isValid())
+        throw Error(damagedPhotoMessage(reader.errorString()));
+    if (!limits::fits(size.width(), size.height(), limits::kMaxPhotoPixels))
         throw Error(photoTooLargeMessage(size.width(), size.height()));
+    if (format != PhotoFormat::WebP || out.memory.bytes() == 0)
+        out.memory = DecoderMemory(qtDecodeBytes(bytes, format, size, reader.imageFormat()),
+                                   photoTooLargeMessage(size.width(), size.height()));
 
-    DecodedPhoto out;
     if (format == PhotoFormat::Tiff) {
         out.orientation = orientationOf(reader.transformation());
     } else {
@@ -217,14 +298,44 @@ DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
         out.orientation = orientationFromTag(meta.orientation);
     }
 
-    QImage picture;
-    if (!reader.read(&picture) || picture.isNull())
+    if (!reader.read(&out.picture) || out.picture.isNull())
         throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
-    if (!limits::fits(picture.width(), picture.height(), limits::kMaxPhotoPixels))
-        throw Error(photoTooLargeMessage(picture.width(), picture.height()));
-    if (format == PhotoFormat::Tiff && picture.colorSpace().isValid())
-        out.icc = picture.colorSpace().iccProfile();
-    out.stored = opaqueOnWhite(std::move(picture));
+    // Larger than announced, it would hold more than was taken.
+    if (out.picture.size() != size)
+        throw Error(damagedPhotoMessage(QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés")
+                                            .arg(out.picture.width())
+                                            .arg(out.picture.height())
+                                            .arg(size.width())
+                                            .arg(size.height())));
+    if (format == PhotoFormat::Tiff && out.picture.colorSpace().isValid())
+        out.icc = out.picture.colorSpace().iccProfile();
+    return out;
+}
+
+} // namespace
+
+DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
+{
+    // Qt's own cap (256 MB by default) would refuse a 16-bit photo well
+    // within our limits; ours is checked from the header (the decode budget).
+    QImageReader::setAllocationLimit(int((limits::kMaxPhotoPixels * 8) >> 20));
+
+    // A WebP's canvas, which Qt does not report when it differs from the
+    // picture's own size (a lie only a hostile file tells).
+    WebPBitstreamFeatures features;
+    if (format == PhotoFormat::WebP
+        && WebPGetFeatures(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()), &features)
+            == VP8_STATUS_OK
+        && !limits::fits(features.width, features.height, limits::kMaxPhotoPixels))
+        throw Error(photoTooLargeMessage(features.width, features.height));
+
+    QtPicture read = readWithQt(bytes, format);
+    DecodedPhoto out;
+    out.orientation = read.orientation;
+    out.icc = std::move(read.icc);
+    out.stored = opaqueOnWhite(std::move(read.picture));
+    read.memory.shrinkTo(out.stored.sizeInBytes());
+    out.memory = std::move(read.memory);
     return out;
 }
 

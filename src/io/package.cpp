@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "io/package.h"
 
+#include "formats/decode_budget.h"
+#include "io/file_read.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
 #include "io/template_file.h"
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -50,18 +51,6 @@ std::size_t workerCount(std::size_t jobs)
     return std::max<std::size_t>(1, std::min(cores, jobs));
 }
 
-// A working-folder file. Unbuffered, so that a failed write (a full disk)
-// shows here and not later, unseen, when Qt empties its buffer on closing.
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || f.write(bytes) != bytes.size())
-        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(writeErrorMessage(path, fileErrorReason(f.errorString())));
-}
-
 // Empties `dir` for a new package, or creates it. A symbolic link (or a
 // file) found there is removed itself: whatever it points to is never
 // touched, nor written through.
@@ -78,18 +67,6 @@ void resetFolder(const QString &dir)
         throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dir));
 }
 
-// Whether the file `path` lies inside the folder `dir` (a real folder, not a
-// link: a link is removed, never what it points to).
-bool liesInside(const QString &path, const QString &dir)
-{
-    const QFileInfo folder(dir);
-    if (folder.isSymLink() || !folder.isDir())
-        return false;
-    const QString canonicalDir = folder.canonicalFilePath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    return !canonicalDir.isEmpty() && canonicalPath.startsWith(canonicalDir + QLatin1Char('/'));
-}
-
 // One bitmap entry of a package: written to the working folder as BMP and
 // deflated for the archive. Runs on a worker thread.
 DeflatedEntry encodeBitmap(const image &photo, std::size_t index, const QString &workDir)
@@ -99,7 +76,7 @@ DeflatedEntry encodeBitmap(const image &photo, std::size_t index, const QString 
     buffer.open(QIODevice::WriteOnly);
     if (!photo.bitmap.save(&buffer, "BMP"))
         throw Error(QStringLiteral("Impossible d'enregistrer l'image %1 en BMP.").arg(index));
-    writeFile(QDir(workDir).filePath(bitmapName(index)), bmp);
+    writeWorkingFile(QDir(workDir).filePath(bitmapName(index)), bmp);
     return deflateRaw(bmp, kBitmapLevel);
 }
 
@@ -183,6 +160,13 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
         throw Error(
             QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
     checkClaim(bytes, size, name, budget);
+    // While it decodes, the bitmap takes its share of the budget the photo
+    // decoders share: its picture, and Qt's own picture of palette indexes
+    // first for a bitmap of 8 bits or fewer a pixel.
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    const DecoderMemory memory(
+        pixels * 4 + (reader.imageFormat() == QImage::Format_RGB32 ? 0 : pixels),
+        QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
     // Qt's own cap (256 MB) is below ours: a bitmap this program exported
     // from a large cell must read back.
     reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
@@ -303,7 +287,7 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
     if (!QDir(workDir).mkpath(QStringLiteral("images")))
         throw Error(QStringLiteral("Impossible de créer le dossier %1/images.").arg(workDir));
     const QByteArray index = formatIndex(images);
-    writeFile(QDir(workDir).filePath(QStringLiteral("images.txt")), index);
+    writeWorkingFile(QDir(workDir).filePath(QStringLiteral("images.txt")), index);
 
     ZipWriter zip(archivePath);
     zip.addBytes(QStringLiteral("images.txt"), index, kIndexLevel);
@@ -326,45 +310,18 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
     });
 }
 
-namespace {
-
-// Copies `archivePath` into a temporary file beside `workDir` (held by
-// `copy`, removed with it) and returns the copy's path.
-QString copyBesideFolder(const QString &archivePath, const QString &workDir, std::optional<QTemporaryFile> &copy)
-{
-    copy.emplace(QFileInfo(workDir).absolutePath() + QStringLiteral("/package-XXXXXX.me"));
-    QFile in(archivePath);
-    if (!in.open(QIODevice::ReadOnly) || !copy->open())
-        throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (copy->write(chunk) != chunk.size())
-            throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail (%2).")
-                            .arg(archivePath, fileErrorReason(copy->errorString())));
-    if (in.error() != QFileDevice::NoError || !copy->flush())
-        throw Error(QStringLiteral("Impossible de copier %1 hors du dossier de travail.").arg(archivePath));
-    return copy->fileName();
-}
-
-} // namespace
-
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress,
                                  const ExtractLimits &limits)
 {
-    if (!QFileInfo(archivePath).isFile())
-        throw Error(QStringLiteral("Le fichier %1 est introuvable.").arg(archivePath));
-
-    // A package kept inside the working folder would go with it: it is read
-    // from a copy beside the folder.
-    std::optional<QTemporaryFile> copy;
-    const QString source =
-        liesInside(archivePath, workDir) ? copyBesideFolder(archivePath, workDir, copy) : archivePath;
+    // Opened before the working folder is emptied: a package kept inside it
+    // is still read whole, through its open file, once its name is gone.
+    const ZipArchiveFile archive(archivePath);
     resetFolder(workDir);
 
     // "images.txt" is unpacked first and read from the bytes just inflated,
-    // never from the folder; then only the bitmaps it names are decoded, on
-    // the worker that inflated them, while the files are still written to
-    // the working folder.
+    // never from the folder; then only the bitmaps it names are unpacked and
+    // decoded, on the worker that inflated them. Nothing else of the archive
+    // is inflated, nor written to the working folder.
     const QString indexName = QStringLiteral("images.txt");
     std::optional<std::vector<Rectangle>> rects;
     struct Decoded
@@ -398,7 +355,7 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
         std::lock_guard lock(mutex);
         decoded[*bitmapIndex(path)] = std::move(d);
     };
-    extractArchive(source, workDir, limits, progress, handler);
+    extractArchive(archive, workDir, limits, progress, handler);
 
     if (!rects)
         throw Error(QStringLiteral("Le paquet ne contient pas images.txt."));
@@ -426,15 +383,19 @@ QString exportFailure(const std::exception_ptr &failure)
 
 void copyPackage(const QString &source, const QString &dest)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    QFile in;
+    if (const QString problem = openRegularFile(in, source); !problem.isEmpty())
+        throw Error(readErrorMessage(source, problem));
     CheckedSaveFile out(dest);
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        out.write(chunk);
-    if (in.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossible de lire %1 (%2).").arg(source, fileErrorReason(in.errorString())));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), chunk.size());
+        if (got < 0)
+            throw Error(readErrorMessage(source, fileErrorReason(in.errorString())));
+        if (got == 0)
+            break;
+        out.write(chunk.constData(), got);
+    }
     out.commit();
 }
 

@@ -48,13 +48,15 @@ std::vector<Rectangle> parseIndex(const QByteArray &text);
 void exportPackage(const std::vector<image> &images, const QString &workDir, const QString &archivePath,
                    const Progress &progress = {});
 
-// Empties `workDir` (a symbolic link there is removed, never followed),
-// unpacks `archivePath` into it and returns the photos it holds: only the
-// bitmaps "images.txt" lists are decoded, each checked against the bytes it
-// holds and all together against `limits.maxDecodedPixels` before anything
-// is allocated. A package kept inside `workDir` is read from a copy. Throws
-// Error when anything is wrong; the caller's list is only replaced with a
-// complete result.
+// Opens `archivePath` (a regular file only: file_read.h), empties `workDir`
+// (a symbolic link there is removed, never followed), unpacks into it
+// "images.txt" and the bitmaps it lists, nothing else, and returns the
+// photos they hold. Each bitmap is checked against the bytes it holds and
+// all together against `limits.maxDecodedPixels` before anything is
+// allocated; the bytes written never exceed `limits.maxWrittenBytes`. A
+// package kept inside `workDir` is read through its open file. Throws Error
+// when anything is wrong (a full disk: "disque plein"); the caller's list is
+// only replaced with a complete result.
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress = {},
                                  const ExtractLimits &limits = {});
 
@@ -65,7 +67,8 @@ QString importFailure(const std::exception_ptr &failure);
 QString exportFailure(const std::exception_ptr &failure);
 
 // Copies the package to `dest` through a temporary file and a rename, so an
-// existing file there is never left half-written.
+// existing file there is never left half-written. `source` is read only if
+// it is a regular file.
 void copyPackage(const QString &source, const QString &dest);
 
 } // namespace mirale

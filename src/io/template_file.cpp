@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "io/template_file.h"
 
+#include "io/file_read.h"
 #include "io/file_write.h"
 #include "model/error.h"
 #include "model/named_colours.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace mirale {
@@ -275,21 +275,15 @@ TemplateData parseTemplate(const QByteArray &bytes)
 
 TemplateData readTemplateFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        badTemplate();
-    // Read in chunks rather than trusting size(): special files report 0.
+    // Only a regular file is read, and never past what a template may hold:
+    // a pipe would block the window, a device never ends. The reason follows
+    // the usual message, on its own line.
     QByteArray bytes;
-    char chunk[1 << 16];
-    for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0)
-            badTemplate();
-        if (got == 0)
-            break;
-        if (bytes.size() + got > kMaxTemplateFileBytes)
-            badTemplate();
-        bytes.append(chunk, got);
+    try {
+        bytes = readRegularFile(path, kMaxTemplateFileBytes,
+                                readErrorMessage(path, QStringLiteral("plus de 1 Mo, ce n'est pas un template")));
+    } catch (const Error &e) {
+        throw Error(kBadTemplateMessage + QLatin1Char('\n') + e.message());
     }
     return parseTemplate(bytes);
 }

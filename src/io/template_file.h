@@ -65,7 +65,9 @@ std::optional<Colour> parseTemplateColour(QStringView text);
 // kBadTemplateMessage on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark
 // selects that encoding, anything else is read as Latin-1; lines end at CR LF, CR or LF.
 TemplateData parseTemplate(const QByteArray &bytes);
-// Reads and parses a file; a missing or unreadable file is a bad template too.
+// Reads and parses a file. A file that cannot be read (missing, not a
+// regular file, over kMaxTemplateFileBytes) is a bad template too: Error with
+// kBadTemplateMessage, then the reason on a second line.
 TemplateData readTemplateFile(const QString &path);
 
 // Replaces the page, colour, thickness and line lists; nothing else.

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "io/working_place.h"
 
+#include "io/file_write.h"
 #include "model/error.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mirale {
 
@@ -79,6 +86,51 @@ int WorkingPlace::removeStale(const QString &parent, const QString &prefix)
             ++removed;
     }
     return removed;
+}
+
+WorkingFile::WorkingFile(const QString &path) : m_path(path)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        fail(errno);
+}
+
+WorkingFile::~WorkingFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void WorkingFile::write(const char *data, qint64 size)
+{
+    // A short write is followed by another for the rest: the disk that
+    // filled up meanwhile then says so (ENOSPC) instead of a count.
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, std::size_t(std::min<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+void WorkingFile::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        fail(errno);
+}
+
+void WorkingFile::fail(int errnum) { throw Error(writeErrorMessage(m_path, systemErrorReason(errnum))); }
+
+void writeWorkingFile(const QString &path, const QByteArray &bytes)
+{
+    WorkingFile file(path);
+    file.write(bytes);
+    file.close();
 }
 
 } // namespace mirale

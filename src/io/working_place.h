@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QString>
 
@@ -38,5 +39,32 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };
+
+// A file written into a working folder. It is created anew, never through a
+// symbolic link found in its place, and every write is checked as it is
+// made, straight to the system: a disk that fills up, even part-way through
+// one write, throws Error("Impossible d'écrire le fichier « PATH » : disque
+// plein.") with the system's reason in French (file_write.h's words).
+class WorkingFile
+{
+public:
+    explicit WorkingFile(const QString &path);
+    ~WorkingFile();
+    WorkingFile(const WorkingFile &) = delete;
+    WorkingFile &operator=(const WorkingFile &) = delete;
+
+    void write(const char *data, qint64 size);
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+    // Closes the file, which may still report a failed write.
+    void close();
+
+private:
+    [[noreturn]] void fail(int errnum);
+    QString m_path;
+    int m_fd = -1;
+};
+
+// Writes `bytes` to `path` with WorkingFile.
+void writeWorkingFile(const QString &path, const QByteArray &bytes);
 
 } // namespace mirale

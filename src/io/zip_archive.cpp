@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "io/zip_archive.h"
 
+#include "io/file_read.h"
 #include "io/file_write.h"
 #include "io/ordered_jobs.h"
+#include "io/working_place.h"
 #include "model/error.h"
 
 #include <QDir>
@@ -14,12 +16,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirale {
 
@@ -34,23 +39,117 @@ QString libzipMessage(int code)
     return text;
 }
 
-struct ZipReaderDeleter
+// Why libzip failed, in French when the system said why (a full disk, a
+// read error of the disk...), else in libzip's words.
+QString libzipReason(zip_error_t *error)
 {
-    void operator()(zip_t *z) const { zip_discard(z); }
-};
-using ZipReader = std::unique_ptr<zip_t, ZipReaderDeleter>;
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return systemErrorReason(zip_error_code_system(error));
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
 
 struct ZipFileDeleter
 {
     void operator()(zip_file_t *f) const { zip_fclose(f); }
 };
 
-ZipReader openForReading(const QString &path)
+// What libzip reads an archive through: the descriptor opened once, read by
+// position (pread), so that the handles of several threads share it without
+// sharing a file offset. Each handle has its own source and its own place.
+struct PositionalSource
 {
-    int code = 0;
-    ZipReader z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!z)
-        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(libzipMessage(code)));
+    std::shared_ptr<const QFile> file;
+    zip_uint64_t size = 0;
+    zip_uint64_t offset = 0;
+    zip_error_t error{};
+
+    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto *self = static_cast<PositionalSource *>(userdata);
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, -1);
+        case ZIP_SOURCE_OPEN:
+            self->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            // The size seen at the open is the archive's: a file that grows
+            // meanwhile is not read further.
+            const zip_uint64_t room = self->offset < self->size ? self->size - self->offset : 0;
+            const std::size_t n = std::size_t(std::min<zip_uint64_t>(len, room));
+            if (n == 0)
+                return 0;
+            ssize_t got;
+            do {
+                got = ::pread(self->file->handle(), data, n, off_t(self->offset));
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                zip_error_set(&self->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            self->offset += zip_uint64_t(got);
+            return got;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &self->error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE;
+            st->size = self->size;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(self->offset, self->size, data, len, &self->error);
+            if (to < 0)
+                return -1;
+            self->offset = zip_uint64_t(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return zip_int64_t(self->offset);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&self->error);
+            std::unique_ptr<PositionalSource>{self};
+            return 0;
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+// One more libzip handle on the archive, with its own place in the file.
+ZipHandle openForReading(const std::shared_ptr<const QFile> &file, qint64 size)
+{
+    auto state = std::make_unique<PositionalSource>();
+    state->file = file;
+    state->size = zip_uint64_t(size);
+    zip_error_init(&state->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_function_create(&PositionalSource::callback, state.get(), &error);
+    if (!source) {
+        const QString reason = libzipReason(&error);
+        zip_error_fini(&error);
+        zip_error_fini(&state->error);
+        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
+    }
+    state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    ZipHandle z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!z) {
+        zip_source_free(source);
+        const QString reason = libzipReason(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
+    }
+    zip_error_fini(&error);
     return z;
 }
 
@@ -242,14 +341,14 @@ ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
     return plan;
 }
 
-void makeFolders(const QString &destDir, const QSet<QString> &folderPaths)
+// The folders that will hold `files` (nothing for the others of the archive).
+void makeFolders(const QDir &dest, const std::vector<FileEntry> &files)
 {
-    const QDir dest(destDir);
-    if (!dest.mkpath(QStringLiteral(".")))
-        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
-    for (const QString &folder : folderPaths)
-        if (!dest.mkpath(folder))
-            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(folder)));
+    for (const FileEntry &f : files) {
+        const qsizetype slash = f.name.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !dest.mkpath(f.name.left(slash)))
+            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(f.name.left(slash))));
+    }
 }
 
 // What one inflating job needs, kept from entry to entry: a libzip handle
@@ -257,8 +356,8 @@ void makeFolders(const QString &destDir, const QSet<QString> &folderPaths)
 // fault each).
 struct Inflater
 {
-    explicit Inflater(ZipReader opened) : reader(std::move(opened)) { }
-    ZipReader reader;
+    explicit Inflater(ZipHandle opened) : reader(std::move(opened)) { }
+    ZipHandle reader;
     std::vector<char> buffer = std::vector<char>(std::size_t(1) << 20);
     QByteArray whole;
 };
@@ -267,7 +366,7 @@ struct Inflater
 class InflaterShelf
 {
 public:
-    InflaterShelf(const QString &archivePath, ZipReader opened) : m_archivePath(archivePath)
+    InflaterShelf(const ZipArchiveFile &archive, ZipHandle opened) : m_archive(archive)
     {
         m_free.push_back(std::make_unique<Inflater>(std::move(opened)));
     }
@@ -276,7 +375,7 @@ public:
     void stock(std::size_t count)
     {
         while (m_count < count) {
-            m_free.push_back(std::make_unique<Inflater>(openForReading(m_archivePath)));
+            m_free.push_back(std::make_unique<Inflater>(m_archive.openHandle()));
             ++m_count;
         }
     }
@@ -292,7 +391,7 @@ public:
             }
         }
         // More jobs at once than stocked (the shared pool is larger): one more handle.
-        return std::make_unique<Inflater>(openForReading(m_archivePath));
+        return std::make_unique<Inflater>(m_archive.openHandle());
     }
 
     void giveBack(std::unique_ptr<Inflater> inflater)
@@ -302,7 +401,7 @@ public:
     }
 
 private:
-    QString m_archivePath;
+    const ZipArchiveFile &m_archive;
     std::size_t m_count = 1;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Inflater>> m_free;
@@ -323,7 +422,7 @@ void readEntry(zip_file_t *in, Inflater &kit, const FileEntry &f, bool keep, con
         const zip_int64_t n = zip_fread(in, target, room);
         if (n < 0)
             throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
-                            .arg(f.name, QString::fromLocal8Bit(zip_file_strerror(in))));
+                            .arg(f.name, libzipReason(zip_file_get_error(in))));
         if (n == 0)
             break;
         written += std::uint64_t(n);
@@ -345,19 +444,13 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
     std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(kit.reader.get(), f.index, 0));
     if (!in)
         throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
-                        .arg(f.name, QString::fromLocal8Bit(zip_strerror(kit.reader.get()))));
-    QFile out(dest.filePath(f.name));
-    const auto fail = [&out] { throw Error(writeErrorMessage(out.fileName(), fileErrorReason(out.errorString()))); };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail();
-    const auto write = [&out, &fail](const char *data, qint64 n) {
-        if (out.write(data, n) != n)
-            fail();
-    };
-    // A wanted entry is inflated straight into one block of the size the
-    // directory declared (already checked against the limits); the rest
-    // streams through the inflater's buffer.
-    const bool keep = handler.wants && handler.use && handler.wants(f.name);
+                        .arg(f.name, libzipReason(zip_get_error(kit.reader.get()))));
+    WorkingFile out(dest.filePath(f.name));
+    const auto write = [&out](const char *data, qint64 n) { out.write(data, n); };
+    // An entry handed to the handler is inflated straight into one block of
+    // the size the directory declared (already checked against the limits);
+    // the others stream through the inflater's buffer.
+    const bool keep = bool(handler.use);
     if (keep) {
         if (kit.whole.isDetached() && kit.whole.capacity() >= qsizetype(f.size))
             kit.whole.resize(qsizetype(f.size));
@@ -367,8 +460,6 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
     readEntry(in.get(), kit, f, keep, write, done);
     if (keep)
         write(kit.whole.constData(), kit.whole.size());
-    if (!out.flush())
-        fail();
     out.close();
     if (keep)
         handler.use(f.name, kit.whole);
@@ -389,6 +480,25 @@ void inflateLot(const std::vector<FileEntry> &lot, InflaterShelf &shelf, const Q
         return true;
     });
     jobs.finish(tick);
+}
+
+// The files of `files` that `handler` wants, their folders made; refused
+// when they would write more than is `left` of the budget.
+std::vector<FileEntry> wanted(const std::vector<FileEntry> &files, const EntryHandler &handler, const QDir &dest,
+                              std::int64_t &left, std::int64_t &total)
+{
+    std::vector<FileEntry> out;
+    for (const FileEntry &f : files) {
+        if (handler.wants && !handler.wants(f.name))
+            continue;
+        left -= std::int64_t(f.size);
+        total += std::int64_t(f.size);
+        if (left < 0)
+            throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
+        out.push_back(f);
+    }
+    makeFolders(dest, out);
+    return out;
 }
 
 } // namespace
@@ -517,28 +627,50 @@ bool ZipWriter::close(const Progress &progress, const std::atomic<bool> *stop)
     return true;
 }
 
-void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits,
+void ZipHandleDeleter::operator()(zip *z) const { zip_discard(z); }
+
+ZipArchiveFile::ZipArchiveFile(const QString &path) : m_path(path)
+{
+    auto file = std::make_shared<QFile>();
+    if (const QString problem = openRegularFile(*file, path); !problem.isEmpty())
+        throw Error(readErrorMessage(path, problem));
+    m_size = file->size();
+    m_file = std::move(file);
+}
+
+ZipArchiveFile::~ZipArchiveFile() = default;
+
+ZipHandle ZipArchiveFile::openHandle() const { return openForReading(m_file, m_size); }
+
+void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const ExtractLimits &limits,
                     const Progress &progress, const EntryHandler &handler)
 {
-    ZipReader z = openForReading(archivePath);
-    ArchivePlan plan = checkDirectory(z.get(), limits);
-    makeFolders(destDir, plan.folderPaths);
+    ZipHandle z = archive.openHandle();
+    const ArchivePlan plan = checkDirectory(z.get(), limits);
     const QDir dest(destDir);
+    if (!dest.mkpath(QStringLiteral(".")))
+        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
 
     // The entries asked for first, then the rest; each lot on all cores.
-    const auto firstEnd = std::stable_partition(plan.files.begin(), plan.files.end(), [&](const FileEntry &f) {
-        return handler.first && handler.first(f.name);
-    });
-    const std::vector<FileEntry> firstLot(plan.files.begin(), firstEnd);
-    const std::vector<FileEntry> restLot(firstEnd, plan.files.end());
+    std::vector<FileEntry> firstLot, restLot;
+    for (const FileEntry &f : plan.files)
+        (handler.first && handler.first(f.name) ? firstLot : restLot).push_back(f);
 
-    InflaterShelf shelf(archivePath, std::move(z));
+    InflaterShelf shelf(archive, std::move(z));
+    std::int64_t left = limits.maxWrittenBytes;
+    std::int64_t total = 0;
     std::atomic<std::int64_t> done{0};
     std::function<void()> tick;
-    if (progress && plan.total > 0)
-        tick = [&] { progress(double(done) / double(plan.total)); };
-    inflateLot(firstLot, shelf, dest, handler, done, tick);
-    inflateLot(restLot, shelf, dest, handler, done, tick);
+    if (progress)
+        tick = [&] {
+            if (total > 0)
+                progress(double(done) / double(total));
+        };
+    inflateLot(wanted(firstLot, handler, dest, left, total), shelf, dest, handler, done, {});
+    // What the first lot held decides which of the rest are wanted; the
+    // progress is told once the whole is known, so that it never goes back.
+    const std::vector<FileEntry> rest = wanted(restLot, handler, dest, left, total);
+    inflateLot(rest, shelf, dest, handler, done, tick);
     if (progress)
         progress(1.0);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <atomic>
@@ -77,30 +78,66 @@ struct ExtractLimits
     // The package import: pixels of all the bitmaps it decodes, together
     // (2^29: twice the largest page, 2 GiB in memory).
     std::int64_t maxDecodedPixels = std::int64_t(1) << 29;
+    // Bytes written to disk, all entries together: the bitmaps of the
+    // largest import (maxDecodedPixels at 4 bytes a pixel), with room for
+    // their headers and the index.
+    std::int64_t maxWrittenBytes = (std::int64_t(1) << 31) + (std::int64_t(16) << 20);
 };
 
-// Unpacks every entry of `archivePath` into `destDir` (created if missing).
+struct ZipHandleDeleter
+{
+    void operator()(zip *z) const;
+};
+using ZipHandle = std::unique_ptr<zip, ZipHandleDeleter>;
+
+// A ZIP archive opened for reading. Only a regular file is opened, without
+// waiting (file_read.h), and only once: every libzip handle made from it
+// reads that same file, even when its name is meanwhile removed or given to
+// another file. Throws Error("Impossible de lire le fichier « PATH » : ...").
+class ZipArchiveFile
+{
+public:
+    explicit ZipArchiveFile(const QString &path);
+    ~ZipArchiveFile();
+    ZipArchiveFile(const ZipArchiveFile &) = delete;
+    ZipArchiveFile &operator=(const ZipArchiveFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    // A handle of its own on the archive (a handle is not shared between
+    // threads). Throws Error when the file is no readable ZIP archive.
+    ZipHandle openHandle() const;
+
+private:
+    QString m_path;
+    std::shared_ptr<const QFile> m_file;
+    qint64 m_size = 0;
+};
+
+// Unpacks the entries of `archive` into `destDir` (created if missing).
 // The whole directory is checked first: unsafe names (absolute, drive
 // letter, backslash, "..", NUL byte, duplicates once "." and empty segments
-// are dropped), symbolic links, encrypted
-// entries and absurd sizes are refused before anything is written, and the
-// data written never exceeds what the directory declared. Entries are
-// inflated on several threads. Throws Error with the reason.
+// are dropped), symbolic links, encrypted entries and absurd sizes are
+// refused before anything is written, and the data written never exceeds
+// what the directory declared, nor `limits.maxWrittenBytes` in all. Entries
+// are inflated on several threads. Throws Error with the reason; a failed
+// write gives the system's reason in French ("disque plein").
 //
-// `handler` lets the caller use some entries while their bytes are still in
+// `handler` chooses the entries and uses some while their bytes are still in
 // memory, on the worker that unpacked them, rather than reading the files
-// back: an entry `wants` accepts is inflated whole into memory, written,
-// checked against its CRC, then handed to `use`. What `use` throws stops the
-// extraction. Entries `first` accepts are unpacked (and, when wanted, used)
-// before any other, so what they hold can decide which others are wanted.
-// Paths are given as written on disk: "." and empty segments dropped.
+// back. Only the entries `wants` accepts are unpacked (all of them without
+// `wants`): the others are neither inflated nor written. A wanted entry is
+// inflated whole into memory, written, checked against its CRC, then handed
+// to `use`. What `use` throws stops the extraction. Entries `first` accepts
+// are unpacked (and, when wanted, used) before any other, so what they hold
+// can decide which others are wanted. Paths are given as written on disk:
+// "." and empty segments dropped.
 struct EntryHandler
 {
     std::function<bool(const QString &path)> first;
     std::function<bool(const QString &path)> wants;
     std::function<void(const QString &path, const QByteArray &bytes)> use;
 };
-void extractArchive(const QString &archivePath, const QString &destDir, const ExtractLimits &limits = {},
+void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const ExtractLimits &limits = {},
                     const Progress &progress = {}, const EntryHandler &handler = {});
 
 } // namespace mirale

@@ -33,6 +33,18 @@ inline constexpr std::int64_t kMaxPhotoFileBytes = kMaxPhotoPixels * 4;
 // in 4:2:0, the usual camera sampling.
 inline constexpr std::int64_t kMaxDecoderBytes = std::int64_t(1) << 30;
 
+// What the photo decoders of the process may hold at once, all the photos
+// decoded together (formats/decode_budget.h): the bytes each decoder really
+// allocates (its picture at its own depth, its own copies, our picture on
+// white), not 4 bytes a pixel. A photo of kMaxPhotoPixels fits alone when
+// its decoder needs at most 6 bytes a pixel: a JPEG (a few rows, or 3 bytes
+// a pixel of coefficients for a progressive 4:2:0 one), an opaque 8-bit PNG,
+// a lossy opaque WebP. The others are refused beyond 100 to 230 megapixels
+// rather than take over 3 GB each: an 8-bit HEIF (7 bytes a pixel),
+// transparency laid on white, a TIFF strip beside its picture, a lossless
+// WebP (8), a 10-bit HEIF (13), 16 bits a channel (12 to 16).
+inline constexpr std::int64_t kDecodeBudgetBytes = std::int64_t(3) << 29; // 1.5 GiB
+
 // A template holds at most this many lines, full, cell and sub-cell lines
 // together. Far beyond any template a person draws, and as many as the editor
 // still redraws within one frame when they all show at once, zoomed out on a

@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -40,6 +41,7 @@ struct Entry
     QByteArray bytes;
     zip_int32_t method = ZIP_CM_DEFLATE;
     bool symlink = false;
+    bool badCrc = false; // the directory's CRC is not that of the bytes
 };
 
 void writeZip(const QString &path, const QList<Entry> &entries)
@@ -56,6 +58,19 @@ void writeZip(const QString &path, const QList<Entry> &entries)
             zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
     }
     QCOMPARE(zip_close(z), 0);
+    // A stored entry's bytes changed after the fact: its first byte flipped.
+    for (const Entry &e : entries) {
+        if (!e.badCrc)
+            continue;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray all = f.readAll();
+        const qsizetype at = all.indexOf(e.bytes);
+        QVERIFY(at > 0 && e.method == ZIP_CM_STORE);
+        all[at] = char(all[at] ^ 0x40);
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(all), all.size());
+    }
 }
 
 QByteArray fileBytes(const QString &path)
@@ -189,7 +204,14 @@ private Q_SLOTS:
     void hostileArchive();
     void lyingBitmapHeaders_data();
     void lyingBitmapHeaders();
-    void onlyListedBitmapsAreDecoded();
+    void onlyListedEntriesAreUnpacked();
+    void fullDiskDuringImport_data();
+    void fullDiskDuringImport();
+    void copyOntoADiskThatFills_data();
+    void copyOntoADiskThatFills();
+    void importProgressOnlyGoesForward();
+    void writtenBytesStayWithinTheBudget_data();
+    void writtenBytesStayWithinTheBudget();
     void bitmapsShareOneBudget();
     void linkedWorkingFolderIsNotFollowed_data();
     void linkedWorkingFolderIsNotFollowed();
@@ -504,7 +526,10 @@ void TestPackage::hostileArchive_data()
     fixture("encryption flag on plain data", "ignore_encryption_flag.zip", "chiffré");
     // libzip hands the name over cut at the NUL ("te"), so it stays inside.
     fixture("NUL byte in a name", "incons-filename-nul-byte.zip", "ne contient pas images.txt");
-    fixture("CRC mismatch", "incons-data.zip", "endommagé");
+    // Its one entry is no listed bitmap, so its data is never read.
+    fixture("CRC mismatch outside what images.txt lists", "incons-data.zip", "ne contient pas images.txt");
+    built("CRC mismatch in a listed bitmap", {{"images.txt", index}, {"images/0.bmp", bmp, ZIP_CM_STORE, false, true}},
+          "« images/0.bmp » est endommagé dans l'archive");
     fixture("file and folder of one name", "go-dupdir.zip", "à la fois comme fichier et comme dossier");
     fixture("two entries of one name", "duplicate.zip", "pas une archive ZIP");
     fixture("nested zip of zeros", "bigzero-zip.zip", "ne contient pas images.txt");
@@ -577,23 +602,219 @@ void TestPackage::lyingBitmapHeaders()
     }
 }
 
-// Bitmaps the index does not name are unpacked but never decoded: six lying
-// ones beside a true one cost nothing.
-void TestPackage::onlyListedBitmapsAreDecoded()
+// What the index does not list is neither decoded nor unpacked: six lying
+// bitmaps and a large, highly compressible entry beside a true bitmap cost
+// nothing, and the working folder holds the two listed files only.
+void TestPackage::onlyListedEntriesAreUnpacked()
 {
     QTemporaryDir tmp;
     const QString archive = tmp.filePath(QStringLiteral("unlisted.me"));
     const QByteArray lying = bmpHeader(16384, 16384, 24, 0, 16384 * 3);
-    QList<Entry> entries{{"images/0.bmp", fileBytes(data("g-rgb24.bmp"))}};
+    const QByteArray bmp = fileBytes(data("g-rgb24.bmp"));
+    QList<Entry> entries{{"images/0.bmp", bmp}};
     for (int i = 1; i <= 6; ++i)
         entries.append(Entry{QByteArray("images/") + QByteArray::number(i) + ".bmp", lying});
+    entries.append(Entry{"extra/zeros.bin", QByteArray(64 << 20, '\0')});
     entries.append(Entry{"images.txt", "1|2|3|4\r\n"}); // last in the archive: still read first
     writeZip(archive, entries);
+    QVERIFY(QFileInfo(archive).size() < (1 << 20));
     const QString work = tmp.filePath(QStringLiteral("export"));
     const std::vector<image> got = importPackage(archive, work);
     QCOMPARE(int(got.size()), 1);
     QCOMPARE(got[0].bitmap.size(), QSize(127, 64));
-    QVERIFY(QFileInfo::exists(QDir(work).filePath(QStringLiteral("images/6.bmp"))));
+    QCOMPARE(filesUnder(work), (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp")}));
+    QCOMPARE(fileBytes(QDir(work).filePath(QStringLiteral("images/0.bmp"))), bmp);
+    QVERIFY(!QDir(work).exists(QStringLiteral("extra")));
+}
+
+// The import tells its progress over what it unpacks, which images.txt
+// decides: it never goes back, and ends whole.
+void TestPackage::importProgressOnlyGoesForward()
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("progress.me"));
+    const QByteArray bmp = bmpOf(photo(2000, 1600, 1)); // 9.6 MB each
+    // Long lines (fields beyond the fourth are not read) make images.txt
+    // take a while on its own.
+    QList<Entry> entries{{"images.txt", (QByteArray("0|0|9|9|") + QByteArray(4 << 20, 'x') + "\r\n").repeated(6)}};
+    for (int i = 0; i < 6; ++i)
+        entries.append(Entry{QByteArray("images/") + QByteArray::number(i) + ".bmp", bmp});
+    entries.append(Entry{"unlisted.bin", QByteArray(4 << 20, '\0')});
+    writeZip(archive, entries);
+    QList<double> seen;
+    QCOMPARE(int(importPackage(archive, tmp.filePath(QStringLiteral("work")), [&](double f) { seen << f; }).size()), 6);
+    QVERIFY(!seen.isEmpty());
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen[i] >= seen[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(seen[i]).arg(seen[i - 1])));
+    QCOMPARE(seen.last(), 1.0);
+}
+
+// The listed entries together may write no more than the budget: at the
+// budget the import goes through, one byte below it nothing of the bitmaps
+// is written.
+void TestPackage::writtenBytesStayWithinTheBudget_data()
+{
+    QTest::addColumn<qint64>("slack"); // budget minus what the listed entries hold
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("exactly the budget") << qint64(0) << true;
+    QTest::newRow("one byte over") << qint64(-1) << false;
+}
+
+void TestPackage::writtenBytesStayWithinTheBudget()
+{
+    QFETCH(qint64, slack);
+    QFETCH(bool, imported);
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("budget.me"));
+    const QByteArray index("0|0|1|1\r\n0|0|1|1\r\n");
+    const QByteArray bmp = bmpOf(photo(100, 100, 1));
+    writeZip(archive, {{"images.txt", index}, {"images/0.bmp", bmp}, {"images/1.bmp", bmp}, {"unlisted", bmp}});
+    ExtractLimits limits;
+    limits.maxWrittenBytes = index.size() + 2 * bmp.size() + slack;
+    const QString work = tmp.filePath(QStringLiteral("export"));
+    try {
+        QCOMPARE(int(importPackage(archive, work, {}, limits).size()), 2);
+        QVERIFY2(imported, "imported beyond the budget");
+    } catch (const Error &e) {
+        QVERIFY2(!imported, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("trop grande une fois décompressée")), qPrintable(e.message()));
+        QCOMPARE(filesUnder(work), QStringList{QStringLiteral("images.txt")});
+    }
+}
+
+// A small file system mounted for the test (root only), filled up to the
+// last byte and then given `room` bytes back. Unmounted when it goes.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &size)
+    {
+        if (geteuid() != 0) {
+            m_problem = QStringLiteral("mounting a small file system needs root: run this test as root");
+            return;
+        }
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=") + size, QStringLiteral("tmpfs"), m_dir.path()});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0) {
+            m_problem =
+                QStringLiteral("cannot mount a tmpfs here: ") + QString::fromLocal8Bit(mount.readAllStandardError());
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    QString problem() const { return m_problem; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Fills the disk to its last byte, then frees `room` bytes.
+    bool leaveRoom(qint64 room)
+    {
+        QFile filler(path(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size()) { }
+        while (filler.write("x", 1) == 1) { }
+        return filler.resize(filler.size() - room);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_problem;
+    bool m_mounted = false;
+};
+
+void TestPackage::fullDiskDuringImport_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes left on the disk
+    QTest::addColumn<int>("bitmaps"); // listed, 270 KB each
+    QTest::addColumn<bool>("unlisted"); // a large entry images.txt does not list, beside the listed ones
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("full from the start") << qint64(0) << 2 << false << false;
+    QTest::newRow("fills inside the only bitmap") << qint64(64 << 10) << 1 << false << false;
+    QTest::newRow("fills inside the second bitmap") << qint64(400 << 10) << 2 << false << false;
+    QTest::newRow("room for the listed files only") << qint64(640 << 10) << 2 << true << true;
+}
+
+// The working folder on a disk that is full, or fills up part-way through a
+// bitmap's write: the import fails with the reason, the full disk. What
+// images.txt does not list never takes room.
+void TestPackage::fullDiskDuringImport()
+{
+    QFETCH(qint64, room);
+    QFETCH(int, bitmaps);
+    QFETCH(bool, unlisted);
+    QFETCH(bool, imported);
+    SmallDisk disk(QStringLiteral("2m"));
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(disk.problem()));
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath(QStringLiteral("package.me"));
+    const QByteArray bmp = bmpOf(photo(300, 300, 1)); // 270 KB each
+    QList<Entry> entries{{"images.txt", QByteArray("0|0|9|9\r\n").repeated(bitmaps)}};
+    QStringList listed{QStringLiteral("images.txt")};
+    for (int i = 0; i < bitmaps; ++i) {
+        entries.append(Entry{QByteArray("images/") + QByteArray::number(i) + ".bmp", bmp});
+        listed << QStringLiteral("images/%1.bmp").arg(i);
+    }
+    if (unlisted)
+        entries.append(Entry{"images/9.bmp", QByteArray(16 << 20, '\0')});
+    writeZip(archive, entries);
+    QVERIFY(disk.leaveRoom(room));
+
+    const QString work = disk.path(QStringLiteral("export"));
+    try {
+        const std::vector<image> got = importPackage(archive, work);
+        QVERIFY2(imported, "imported onto a full disk");
+        QCOMPARE(int(got.size()), bitmaps);
+        QCOMPARE(filesUnder(work), listed);
+    } catch (const Error &e) {
+        QVERIFY2(!imported, qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Impossible d'écrire le fichier « ") + work)
+                     && e.message().endsWith(QStringLiteral(" : disque plein.")),
+                 qPrintable(e.message()));
+    }
+}
+
+void TestPackage::copyOntoADiskThatFills_data()
+{
+    QTest::addColumn<qint64>("room"); // bytes left on the disk
+    QTest::newRow("full from the start") << qint64(0);
+    QTest::newRow("fills part-way through a write") << qint64(300 << 10);
+}
+
+// The package copied to its place (the export's last step) on a disk that
+// fills up: the reason is the full disk, even when a write got part-way.
+void TestPackage::copyOntoADiskThatFills()
+{
+    QFETCH(qint64, room);
+    SmallDisk disk(QStringLiteral("2m"));
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(disk.problem()));
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath(QStringLiteral("source.me"));
+    QFile s(source);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    QCOMPARE(s.write(noise), noise.size());
+    s.close();
+    QVERIFY(disk.leaveRoom(room));
+    const QString dest = disk.path(QStringLiteral("photos.me"));
+    try {
+        copyPackage(source, dest);
+        QFAIL("copied onto a full disk");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().endsWith(QStringLiteral(" : disque plein.")), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(dest));
 }
 
 void TestPackage::bitmapsShareOneBudget()
@@ -675,7 +896,7 @@ void TestPackage::packageKeptInsideWorkingFolder()
     QCOMPARE(
         filesUnder(work),
         (QStringList{QStringLiteral("images.txt"), QStringLiteral("images/0.bmp"), QStringLiteral("images/1.bmp")}));
-    QCOMPARE(filesUnder(tmp.path()).filter(QStringLiteral("package-")), QStringList()); // the copy went
+    QCOMPARE(filesUnder(tmp.path()).filter(QStringLiteral("package-")), QStringList()); // no copy made
 }
 
 void TestPackage::copyReplacesWholeFile()

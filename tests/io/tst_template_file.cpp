@@ -11,6 +11,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace mirale;
 
 namespace mirale {
@@ -282,23 +284,36 @@ void TestTemplateFile::reader()
     }
 }
 
+// A file that cannot be read gets the one message and, on its own line, why.
 void TestTemplateFile::unreadableFileIsIncorrect_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << "missing.tm";
-    QTest::newRow("folder") << ".";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.tm"
+                                  << "dossier ou fichier introuvable";
+    QTest::newRow("folder") << "."
+                            << "c'est un dossier";
+    QTest::newRow("pipe without a writer") << "pipe.tm"
+                                           << "ce n'est pas un fichier ordinaire (périphérique, tube...)";
+    QTest::newRow("device") << "/dev/zero"
+                            << "ce n'est pas un fichier ordinaire (périphérique, tube...)";
 }
 
 void TestTemplateFile::unreadableFileIsIncorrect()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.tm"))).constData(), 0600), 0);
+    const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
     try {
-        readTemplateFile(dir.filePath(name));
+        readTemplateFile(path);
         QFAIL("read succeeded");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Erreur ! Fichier incorrect !"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Erreur ! Fichier incorrect !\nImpossible de lire le fichier « %1 » : %2.")
+                     .arg(QDir::toNativeSeparators(path), reason));
     }
 }
 
@@ -329,7 +344,10 @@ void TestTemplateFile::fileSizeCap()
         QVERIFY2(valid, "a file over the cap was read");
     } catch (const Error &e) {
         QVERIFY2(!valid, qPrintable(e.message()));
-        QCOMPARE(e.message(), QStringLiteral("Erreur ! Fichier incorrect !"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Erreur ! Fichier incorrect !\nImpossible de lire le fichier « %1 » : "
+                                "plus de 1 Mo, ce n'est pas un template.")
+                     .arg(QDir::toNativeSeparators(file.fileName())));
     }
 }
 

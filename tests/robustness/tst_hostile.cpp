@@ -3,6 +3,7 @@
 // on it: each gets its message, leaves the model as it was and writes nothing
 // outside the working folder.
 #include "editor/editor_window.h"
+#include "editor/template_commands.h"
 #include "io/package.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
@@ -16,11 +17,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mirale;
 
@@ -102,6 +111,15 @@ const Case kCases[] = {
      "Photo trop grande : 60000 x 60000 pixels."},
     {Kind::Photo, "hostile/photos/tiff-claims-100000x100000.tif", "photo: TIFF 100000 x 100000 refused before decoding",
      "Photo trop grande : 100000 x 100000 pixels."},
+    // Within the pixel limit, beyond the decode budget: refused before a
+    // byte of the picture is allocated.
+    {Kind::Photo, "hostile/photos/png-16bit-16384x16384.png", "photo: 16-bit PNG of 16384 x 16384 beyond the budget",
+     "Photo trop grande : 16384 x 16384 pixels."},
+    {Kind::Photo, "hostile/photos/tiff-16bit-16384x16384.tif",
+     "photo: 16-bit TIFF of 16384 x 16384 in 8 KB beyond the budget", "Photo trop grande : 16384 x 16384 pixels."},
+    {Kind::Photo, "hostile/photos/webp-animation-16384x16384.webp",
+     "photo: animated WebP of a 16384 x 16384 canvas in 94 bytes beyond the budget",
+     "Photo trop grande : 16384 x 16384 pixels."},
 
     {Kind::Bitmap, "hostile/bmp/b-badbitcount.bmp", "bitmap: bit count of 1000", "n'est pas un fichier BMP lisible"},
     {Kind::Bitmap, "hostile/bmp/b-badheadersize.bmp", "bitmap: header of an unknown size",
@@ -130,7 +148,8 @@ const Case kCases[] = {
     {Kind::Archive, "packages/go-readme.notzip", "archive: not a ZIP", "n'est pas une archive ZIP lisible"},
     {Kind::Archive, "packages/go-symlink.zip", "archive: symbolic link, Go writer", "lien symbolique"},
     {Kind::Archive, "packages/ignore_encryption_flag.zip", "archive: encryption flag on plain data", "chiffré"},
-    {Kind::Archive, "packages/incons-data.zip", "archive: data not matching its CRC", "endommagé"},
+    {Kind::Archive, "packages/incons-data.zip",
+     "archive: data not matching its CRC, never read as images.txt lists none", "ne contient pas images.txt"},
     {Kind::Archive, "packages/incons-filename-nul-byte.zip", "archive: NUL byte in a name cuts the name",
      "ne contient pas images.txt"},
     {Kind::Archive, "packages/invalid_cde_number_of_files_allocation_greater_offset.zip", "archive: huge entry count",
@@ -200,6 +219,51 @@ void fillModel(TemplateModel &m, Mode mode)
             .photo({0, 0}, {400, 300});
 }
 
+// Frees a reader stuck on opening `pipe` (which waits for a writer) once
+// `patience` has passed, and tells whether it had to: the test then fails
+// instead of hanging.
+class PipeWatch
+{
+public:
+    PipeWatch(const QString &pipe, std::chrono::milliseconds patience)
+        : m_thread([this, path = QFile::encodeName(pipe), patience] {
+              std::unique_lock lock(m_mutex);
+              if (m_changed.wait_for(lock, patience, [this] { return m_done; }))
+                  return;
+              while (!m_done) {
+                  const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      m_freed = true;
+                      ::close(fd);
+                  }
+                  m_changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
+              }
+          })
+    { }
+    ~PipeWatch() { stop(); }
+    // True when the reader had to be freed.
+    bool stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_freed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    bool m_freed = false;
+    std::thread m_thread;
+};
+
+enum class Reader { Template, RenderTemplate, Package, Photo };
+
 } // namespace
 
 class TestHostile : public QObject
@@ -212,6 +276,8 @@ private Q_SLOTS:
     void outcome();
     void hostileJobsFiles_data();
     void hostileJobsFiles();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
 
 private:
     void openTemplate(const QString &path, const QString &reason);
@@ -226,6 +292,30 @@ void TestHostile::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_tmp.isValid());
     QCOMPARE(mkfifo(QFile::encodeName(m_tmp.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+
+    // What the readers are given in onlyRegularFilesAreRead: good files
+    // behind links, and what is no file at all.
+    const QString dir = m_tmp.filePath(QStringLiteral("kinds"));
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/folder")));
+    const auto at = [&](const char *name) { return dir + QLatin1Char('/') + QLatin1String(name); };
+    QFile templ(at("page.tm"));
+    QVERIFY(templ.open(QIODevice::WriteOnly));
+    QVERIFY(templ.write("800\r\n600\r\nclBlack\r\n2\r\n\r\n300\r\nSL\r\n") > 0);
+    templ.close();
+    exportPackage({{PageBuilder::flat(8, 6), TPoint(0, 0), TPoint(30, 40)}}, at("export"), at("photos.me"));
+    QVERIFY(QFile::copy(kData + QStringLiteral("photos/orientation/Landscape_1.jpg"), at("photo.jpg")));
+    for (const char *name : {"page.tm", "photos.me", "photo.jpg"})
+        QVERIFY(QFile::link(at(name), at("link-") + QLatin1String(name)));
+    QVERIFY(QFile::link(m_tmp.filePath(QStringLiteral("pipe")), at("link-to-pipe")));
+    QFile huge(at("huge"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(qint64(8) << 30)); // sparse: costs no disk
+    huge.close();
+    QFile gone(at("gone"));
+    QVERIFY(gone.open(QIODevice::WriteOnly));
+    gone.close();
+    QVERIFY(QFile::link(at("gone"), at("dangling")));
+    QVERIFY(QFile::remove(at("gone"))); // chosen, then removed before it is read
 }
 
 void TestHostile::everyHostileFileHasARow()
@@ -290,6 +380,122 @@ void TestHostile::outcome()
         importArchive(file, reason);
         break;
     }
+}
+
+// Every reader of the program's files (the template, as the editor and
+// mirale-render open it; the package; the photo) given what is not a regular
+// file, or a regular file behind a link: the link is followed, anything else
+// is refused at once with its reason in French, never waited on.
+void TestHostile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<QString>("file"); // in the test's "kinds" folder unless absolute; "pipe" is the test's own
+    QTest::addColumn<QString>("reason"); // part of the message; empty: read
+    const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+    const QString missing = QStringLiteral("dossier ou fichier introuvable");
+    const struct
+    {
+        Reader reader;
+        const char *name;
+        const char *good; // the good file of this reader, behind a link
+        QString tooLarge;
+        QString notFile;
+        QString folder;
+        QString gone;
+    } readers[] = {
+        {Reader::Template, "template", "link-page.tm", QStringLiteral("plus de 1 Mo, ce n'est pas un template"),
+         notRegular, QStringLiteral("c'est un dossier"), missing},
+        {Reader::RenderTemplate, "mirale-render template", "link-page.tm",
+         QStringLiteral("plus de 1 Mo, ce n'est pas un template"), notRegular, QStringLiteral("c'est un dossier"),
+         missing},
+        {Reader::Package, "package", "link-photos.me", QStringLiteral("n'est pas une archive ZIP lisible"), notRegular,
+         QStringLiteral("c'est un dossier"), missing},
+        {Reader::Photo, "photo", "link-photo.jpg", QStringLiteral("Photo trop grande."),
+         QStringLiteral("Ce n'est pas un fichier ordinaire (périphérique, tube...)."),
+         QStringLiteral("C'est un dossier, pas une photo."), missing},
+    };
+    for (const auto &r : readers) {
+        const auto row = [&](const char *what, const QString &file, const QString &reason) {
+            QTest::addRow("%s: %s", r.name, what) << int(r.reader) << file << reason;
+        };
+        row("link to a regular file", QLatin1String(r.good), QString());
+        row("pipe without a writer", QStringLiteral("pipe"), r.notFile);
+        row("link to a pipe", QStringLiteral("link-to-pipe"), r.notFile);
+        row("endless device", QStringLiteral("/dev/zero"), r.notFile);
+        row("folder", QStringLiteral("folder"), r.folder);
+        row("sparse file of 8 GiB", QStringLiteral("huge"), r.tooLarge);
+        row("removed once chosen", QStringLiteral("gone"), r.gone);
+        row("link whose file was removed", QStringLiteral("dangling"), r.gone);
+    }
+}
+
+void TestHostile::onlyRegularFilesAreRead()
+{
+    QFETCH(int, reader);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QString pipe = m_tmp.filePath(QStringLiteral("pipe"));
+    const QString path = file.startsWith(QLatin1Char('/')) ? file
+        : file == QLatin1String("pipe")                    ? pipe
+                                                           : m_tmp.filePath(QStringLiteral("kinds/") + file);
+
+    TemplateModel model;
+    fillModel(model, Mode::Fill);
+    const ModelState before(model);
+    ScriptedPrompts prompts;
+    QString shown; // the message the user reads
+    bool done = false; // read and used
+    PipeWatch watch(pipe, std::chrono::seconds(5));
+    switch (Reader(reader)) {
+    case Reader::Template: {
+        QSettings store(m_tmp.filePath(QStringLiteral("kinds/mirale.conf")), QSettings::IniFormat);
+        done = commands::openTemplate(model, prompts, store, path) == commands::Opening::Opened;
+        shown = prompts.texts().join(QLatin1Char('\n'));
+        break;
+    }
+    case Reader::RenderTemplate: {
+        QProcess render;
+        render.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"),
+                     {path, QStringLiteral("-o"), m_tmp.filePath(QStringLiteral("kinds/out.jpg"))});
+        QVERIFY2(render.waitForFinished(20000), "mirale-render did not end");
+        done = render.exitCode() == 0;
+        shown = QString::fromUtf8(render.readAllStandardError());
+        break;
+    }
+    case Reader::Package: {
+        EditorWindow editor(model, prompts);
+        prompts.fileAnswers << path;
+        // Its rectangle is no cell of this page: asked first, and taken.
+        prompts.confirmAnswers << true;
+        editor.importPackage();
+        if (!prompts.shown.isEmpty() && prompts.shown[0].kind == QLatin1String("confirm"))
+            prompts.shown.removeFirst();
+        done = prompts.shown.size() == 1 && prompts.shown[0].text == QStringLiteral("Importé !");
+        shown = prompts.texts().join(QLatin1Char('\n'));
+        break;
+    }
+    case Reader::Photo: {
+        EditorWindow editor(model, prompts);
+        prompts.fileAnswers << path;
+        editor.onCanvasPressed(600, 450); // the empty cell at the bottom
+        done = prompts.shown.isEmpty() && model.images.size() == 2;
+        shown = prompts.texts().join(QLatin1Char('\n'));
+        break;
+    }
+    }
+    QVERIFY2(!watch.stop(), "the reader waited on the pipe until a writer came");
+    if (reason.isEmpty()) {
+        QVERIFY2(done, qPrintable(shown));
+        return;
+    }
+    QVERIFY2(!done, "read what is no regular file");
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    if (Reader(reader) == Reader::Template || Reader(reader) == Reader::RenderTemplate)
+        QVERIFY2(shown.startsWith(QStringLiteral("Erreur ! Fichier incorrect !\n")), qPrintable(shown));
+    if (Reader(reader) == Reader::Package)
+        QVERIFY2(shown.startsWith(QStringLiteral("Erreur à l'import !\n")), qPrintable(shown));
+    if (Reader(reader) != Reader::RenderTemplate)
+        QVERIFY(ModelState(model) == before);
 }
 
 void TestHostile::openTemplate(const QString &path, const QString &reason)

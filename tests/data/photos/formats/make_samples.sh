@@ -159,6 +159,49 @@ ifd = struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e 
 tiff = b"II*\0" + struct.pack("<I", 12) + b"\0\0\0\0" + ifd
 open(out + "/tiff-claims-100000x100000.tif", "wb").write(tiff)
 PY
+# Within the pixel limit (16384 x 16384), yet beyond the decode budget once
+# the decoders' own bytes are counted: a 16-bit PNG header over two rows of
+# data, a 16-bit TIFF whose 256 strips all point to one small Deflate stream
+# of zeros (it decodes whole, over 3 GB), and an animation of one 1 x 1 frame
+# on a canvas of that size.
+python3 - "$hostile" "$work/dot.webp" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+side = 16384
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+ihdr = struct.pack(">IIBBBBB", side, side, 16, 6, 0, 0, 0)
+rows = zlib.compress((b"\0" * (1 + side * 8)) * 2, 9)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", rows) + chunk(b"IEND", b"")
+open(out + "/png-16bit-16384x16384.png", "wb").write(png)
+per_strip = 64
+blob = zlib.compress(b"\0" * (side * 6 * per_strip), 9)
+strips = side // per_strip
+tiff = bytearray(b"II*\0\0\0\0\0")
+blob_at = len(tiff)
+tiff += blob + (b"\0" if len(blob) % 2 else b"")
+bits_at = len(tiff)
+tiff += struct.pack("<3H", 16, 16, 16) + b"\0\0"
+offsets_at = len(tiff)
+tiff += struct.pack("<%dI" % strips, *([blob_at] * strips))
+counts_at = len(tiff)
+tiff += struct.pack("<%dI" % strips, *([len(blob)] * strips))
+entries = [(256, 4, 1, side), (257, 4, 1, side), (258, 3, 3, bits_at), (259, 3, 1, 8), (262, 3, 1, 2),
+           (273, 4, strips, offsets_at), (277, 3, 1, 3), (278, 4, 1, per_strip), (279, 4, strips, counts_at),
+           (284, 3, 1, 1)]
+ifd_at = len(tiff)
+tiff += struct.pack("<H", len(entries)) + b"".join(struct.pack("<HHII", *e) for e in entries) + struct.pack("<I", 0)
+tiff[4:8] = struct.pack("<I", ifd_at)
+open(out + "/tiff-16bit-16384x16384.tif", "wb").write(bytes(tiff))
+dot = open(sys.argv[2], "rb").read()
+def riffchunk(kind, data):
+    return kind + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+vp8x = bytes([0x02 | 0x10, 0, 0, 0]) + (side - 1).to_bytes(3, "little") + (side - 1).to_bytes(3, "little")
+anim = struct.pack("<IH", 0xFFFFFFFF, 0)
+anmf = bytes(6) + bytes(6) + (100).to_bytes(3, "little") + b"\0" + dot[12:]
+body = b"WEBP" + riffchunk(b"VP8X", vp8x) + riffchunk(b"ANIM", anim) + riffchunk(b"ANMF", anmf)
+open(out + "/webp-animation-16384x16384.webp", "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PY
 # HEIF: the picture's size box (ispe) claiming 70000 x 70000.
 python3 - heic-orientation-6.heic "$hostile/heic-claims-70000x70000.heic" <<'PY'
 import struct, sys
