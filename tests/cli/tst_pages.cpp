@@ -334,8 +334,10 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("watch/out/page-0005.jpg"))), 10000);
         checkPage(QStringLiteral("watch/out/page-0005.jpg"), {kRed, kGreen, kYellow});
-        QCOMPARE(filesIn(in + QStringLiteral("/done")),
-                 (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+        // The photos are moved once their page is written.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            filesIn(in + QStringLiteral("/done")),
+            (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}), 10000);
         QCOMPARE(filesIn(in), QStringList{QStringLiteral(".mirale-watch")}); // the lock of the run
 
         writeFile(in + QStringLiteral("/d.jpg"), jpeg(kMagenta));

@@ -448,8 +448,9 @@ private Q_SLOTS:
         writeFile(in + QStringLiteral("/3.jpg"), jpeg(kMagenta));
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(out).size() == 1, "the page of the new folder", 10000);
         checkPage(out + QStringLiteral("/page-0001.jpg"), kYellow, kMagenta);
-        QCOMPARE(filesIn(in + QStringLiteral("/done")),
-                 (QStringList{QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}));
+        // The photos are moved once their page is written.
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(in + QStringLiteral("/done")),
+                                  (QStringList{QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}), 10000);
         if (movedAway)
             QVERIFY(QFileInfo::exists(path(base + QStringLiteral("/old/1.jpg"))));
         stopWatch(w);
