@@ -41,11 +41,18 @@ QStringList photoNamePatterns()
             QStringLiteral("*.tif"),  QStringLiteral("*.tiff"), QStringLiteral("*.avif")};
 }
 
-DecodedPhoto decodePhoto(const QByteArray &bytes)
+QString photoDialogFilter()
+{
+    return QStringLiteral("Toutes les photos|") + photoNamePatterns().join(QLatin1Char(';'))
+        + QStringLiteral("|Image JPEG|*.jpg|Image JPEG|*.jpeg");
+}
+
+DecodedPhoto decodePhoto(const QByteArray &bytes) { return decodePhoto(bytes, photoFormatOf(bytes)); }
+
+DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format)
 {
     if (bytes.isEmpty())
         throw Error(emptyPhotoMessage());
-    const PhotoFormat format = photoFormatOf(bytes);
     switch (format) {
     case PhotoFormat::Heif:
         return decodeHeif(bytes);

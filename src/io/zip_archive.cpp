@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "io/zip_archive.h"
 
+#include "io/background_jobs.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
-#include "io/ordered_jobs.h"
 #include "io/working_place.h"
 #include "model/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <zip.h>
 #include <zlib.h>
@@ -17,9 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -362,22 +364,14 @@ struct Inflater
     QByteArray whole;
 };
 
-// The inflaters not in use, one lent to each job while it runs.
-class InflaterShelf
+// The inflaters not in use, one lent to each job while it runs. One is
+// opened when none is free: there are never more than jobs ran at once.
+class Inflaters
 {
 public:
-    InflaterShelf(const ZipArchiveFile &archive, ZipHandle opened) : m_archive(archive)
+    Inflaters(const ZipArchiveFile &archive, ZipHandle opened) : m_archive(archive)
     {
         m_free.push_back(std::make_unique<Inflater>(std::move(opened)));
-    }
-
-    // Opens more handles, on the calling thread, up to `count`.
-    void stock(std::size_t count)
-    {
-        while (m_count < count) {
-            m_free.push_back(std::make_unique<Inflater>(m_archive.openHandle()));
-            ++m_count;
-        }
     }
 
     std::unique_ptr<Inflater> borrow()
@@ -390,7 +384,6 @@ public:
                 return out;
             }
         }
-        // More jobs at once than stocked (the shared pool is larger): one more handle.
         return std::make_unique<Inflater>(m_archive.openHandle());
     }
 
@@ -402,7 +395,6 @@ public:
 
 private:
     const ZipArchiveFile &m_archive;
-    std::size_t m_count = 1;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Inflater>> m_free;
 };
@@ -465,21 +457,39 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
         handler.use(f.name, kit.whole);
 }
 
-// Unpacks one lot of files on all cores and waits, telling the progress
-// meanwhile. The first failing file in the lot's order stops it.
-void inflateLot(const std::vector<FileEntry> &lot, InflaterShelf &shelf, const QDir &dest, const EntryHandler &handler,
+// Unpacks one lot of files on Qt's thread pool and waits, telling the
+// progress as each file in the lot's order is done. Once a file fails, those
+// after it that have not started are skipped, while those before it run to
+// their end: the error thrown is always the first in the lot's order.
+void inflateLot(const std::vector<FileEntry> &lot, Inflaters &inflaters, const QDir &dest, const EntryHandler &handler,
                 std::atomic<std::int64_t> &done, const std::function<void()> &tick)
 {
-    if (lot.empty())
-        return;
-    shelf.stock(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, lot.size()));
-    OrderedJobs<bool> jobs(lot.size(), [&](std::size_t k) {
-        std::unique_ptr<Inflater> kit = shelf.borrow();
-        inflateEntry(*kit, lot[k], dest, handler, done);
-        shelf.giveBack(std::move(kit));
-        return true;
+    std::vector<std::size_t> order(lot.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::exception_ptr> errors(lot.size());
+    std::atomic<std::size_t> firstFailed{lot.size()};
+    QFuture<bool> jobs = QtConcurrent::mapped(order, [&](std::size_t k) {
+        if (firstFailed.load() < k)
+            return false;
+        try {
+            std::unique_ptr<Inflater> kit = inflaters.borrow();
+            inflateEntry(*kit, lot[k], dest, handler, done);
+            inflaters.giveBack(std::move(kit));
+            return true;
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+        keepLowest(firstFailed, k);
+        return false;
     });
-    jobs.finish(tick);
+    for (int k = 0; k < int(lot.size()); ++k) {
+        jobs.resultAt(k);
+        if (tick)
+            tick();
+    }
+    jobs.waitForFinished();
+    if (firstFailed < lot.size())
+        std::rethrow_exception(errors[firstFailed]);
 }
 
 // The files of `files` that `handler` wants, their folders made; refused
@@ -553,7 +563,7 @@ void ZipWriter::addBytes(const QString &name, const QByteArray &bytes, int level
     } else {
         void *copy = malloc(size_t(bytes.size()));
         if (!copy)
-            throw Error(QStringLiteral("Mémoire insuffisante."));
+            throw Error(outOfMemoryMessage());
         std::copy_n(bytes.constData(), bytes.size(), static_cast<char *>(copy));
         src = zip_source_buffer(m_zip.get(), copy, zip_uint64_t(bytes.size()), 1);
         if (!src)
@@ -651,12 +661,12 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
     if (!dest.mkpath(QStringLiteral(".")))
         throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
 
-    // The entries asked for first, then the rest; each lot on all cores.
+    // The entries asked for first, then the rest; each lot on Qt's thread pool.
     std::vector<FileEntry> firstLot, restLot;
     for (const FileEntry &f : plan.files)
         (handler.first && handler.first(f.name) ? firstLot : restLot).push_back(f);
 
-    InflaterShelf shelf(archive, std::move(z));
+    Inflaters inflaters(archive, std::move(z));
     std::int64_t left = limits.maxWrittenBytes;
     std::int64_t total = 0;
     std::atomic<std::int64_t> done{0};
@@ -666,11 +676,11 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
             if (total > 0)
                 progress(double(done) / double(total));
         };
-    inflateLot(wanted(firstLot, handler, dest, left, total), shelf, dest, handler, done, {});
+    inflateLot(wanted(firstLot, handler, dest, left, total), inflaters, dest, handler, done, {});
     // What the first lot held decides which of the rest are wanted; the
     // progress is told once the whole is known, so that it never goes back.
     const std::vector<FileEntry> rest = wanted(restLot, handler, dest, left, total);
-    inflateLot(rest, shelf, dest, handler, done, tick);
+    inflateLot(rest, inflaters, dest, handler, done, tick);
     if (progress)
         progress(1.0);
 }
