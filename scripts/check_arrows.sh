@@ -33,7 +33,7 @@ for dir in */; do
     continue
   fi
   while IFS=: read -r file line text; do
-    to=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([a-z_]+)\/.*/\1/' <<<"$text")
+    [[ $text =~ \"([a-z_]+)/ ]] && to=${BASH_REMATCH[1]}
     used[$from:$to]=1
     case " ${allowed[$from]} " in
       *" $to "*) ;;

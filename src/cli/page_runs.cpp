@@ -37,9 +37,13 @@ struct PageTask
 
 // Renders the tasks side by side, one page per core at a time, on a pool of
 // their own: each page waits for the photo placements it starts on Qt's
-// shared pool (render_job.cpp), and a page holding a thread of that pool
-// while it waits would leave its photos fewer threads. Failures are reported
-// as they come; returns how many there were.
+// shared pool (render_job.cpp) while it encodes its top bands. A page on
+// the shared pool would hold, while it waits, a thread its photos need; Qt
+// then runs them on the page's own thread, one after another, and a page
+// no longer decodes its photos side by side. (Measured on two cores, four
+// pages of twelve 24-megapixel photos: the same time either way, within
+// the machine's noise.) Failures are reported as they come; returns how
+// many there were.
 int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
 {
     std::mutex mutex;
@@ -74,9 +78,7 @@ int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report
     }
     QThreadPool pages;
     pages.setMaxThreadCount(QThread::idealThreadCount());
-    QThreadPool *pool =
-        qEnvironmentVariableIsSet("MIRALE_PAGES_ON_SHARED_POOL") ? QThreadPool::globalInstance() : &pages;
-    QtConcurrent::map(pool, toRender, [&base, &finished](PageTask *task) {
+    QtConcurrent::map(&pages, toRender, [&base, &finished](PageTask *task) {
         try {
             renderPage(base, task->photos, task->output);
         } catch (...) {

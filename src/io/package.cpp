@@ -201,7 +201,7 @@ QString dataFolderPath()
     if (qEnvironmentVariableIsEmpty("HOME") && !givenByEnvironment)
         throw Error(QStringLiteral("Le dossier personnel est inconnu (la variable HOME n'est pas définie) : "
                                    "impossible de choisir le dossier de travail."));
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir::isAbsolutePath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
@@ -211,7 +211,7 @@ QString dataFolderPath()
 
 QString packageDataFolder()
 {
-    const QString dir = dataFolderPath();
+    QString dir = dataFolderPath();
     if (!QDir().mkpath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;

@@ -320,7 +320,7 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
     records.reserve(std::size_t(photos.size()));
     std::int64_t total = 0;
     QSet<QString> counted;
-    for (const QJsonValue &value : photos) {
+    for (const auto &value : photos) {
         records.push_back(photoFromJson(value, entries));
         if (!counted.contains(records.back().entry)) {
             counted.insert(records.back().entry);
@@ -342,7 +342,7 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
                                        "à leur empreinte SHA-256.")
                             .arg(name));
         }
-        bytesOf.insert(r.entry, std::move(bytes));
+        bytesOf.emplace(r.entry, std::move(bytes));
     }
     for (PhotoRecord &r : records) {
         if (r.bitmap)

@@ -36,7 +36,7 @@ QString libzipMessage(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
 }
@@ -116,10 +116,11 @@ struct PositionalSource
             return zip_int64_t(self->offset);
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error, data, len);
-        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_FREE: {
             zip_error_fini(&self->error);
-            std::unique_ptr<PositionalSource>{self};
+            const std::unique_ptr<PositionalSource> owned(self);
             return 0;
+        }
         default:
             zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -143,7 +144,7 @@ ZipHandle openForReading(const std::shared_ptr<const QFile> &file, qint64 size)
         zip_error_fini(&state->error);
         throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
     }
-    state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    (void)state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     ZipHandle z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) {
         zip_source_free(source);
@@ -228,10 +229,11 @@ struct DeflatedSource
             return 0;
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error, data, len);
-        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_FREE: {
             zip_error_fini(&self->error);
-            std::unique_ptr<DeflatedSource>{self};
+            const std::unique_ptr<DeflatedSource> owned(self);
             return 0;
+        }
         default:
             zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -281,7 +283,7 @@ QString checkedName(zip_t *z, zip_int64_t i, zip_stat_t &st)
 {
     if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
         throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z))));
-    const QString name = QString::fromUtf8(st.name);
+    QString name = QString::fromUtf8(st.name);
     if (isUnsafeName(name))
         throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
     if (isSymlink(z, zip_uint64_t(i)))
@@ -588,7 +590,7 @@ void ZipWriter::addDeflated(const QString &name, std::function<DeflatedEntry()> 
     zip_source_t *src = zip_source_function(m_zip.get(), &DeflatedSource::callback, ctx.get());
     if (!src)
         throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
-    ctx.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    (void)ctx.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     if (zip_file_add(m_zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(src);
         throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
