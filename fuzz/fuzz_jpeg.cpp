@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QImage upright;
     try {
         {
-            mirale::JpegPhoto photo(photoPath);
+            mirale::JpegPhoto photo(mirale::readPhotoFile(photoPath));
             if (std::int64_t(photo.storedWidth()) * photo.storedHeight() <= kMaxReferencePixels) {
                 photo.decodeStored();
                 clean = photo.warnings() == 0;
