@@ -10,6 +10,7 @@
 //   beyond their cell bitmaps, against the size of their files.
 #include "big_photo.h"
 #include "editor/photo_framing.h"
+#include "io/photo_file.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
 

@@ -7,6 +7,7 @@
 // resampling alone, on each of its code paths: the band a half-size decode
 // of such a photo gives for a 2000 x 2250 cell (3555 x 4000), from memory.
 #include "big_photo.h"
+#include "io/photo_file.h"
 #include "photos/photo_placement.h"
 #include "photos/resampler.h"
 

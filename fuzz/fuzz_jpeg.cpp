@@ -4,6 +4,7 @@
 // a huge allocation. When a small photo decodes without a warning, the fast
 // path must give the very pixels of the plain stretch-and-crop.
 #include "formats/decode_budget.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QImage upright;
     try {
         {
-            mirale::JpegPhoto photo(photoPath);
+            mirale::JpegPhoto photo(mirale::readPhotoFile(photoPath));
             if (std::int64_t(photo.storedWidth()) * photo.storedHeight() <= kMaxReferencePixels) {
                 photo.decodeStored();
                 clean = photo.warnings() == 0;

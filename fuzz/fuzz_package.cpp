@@ -3,6 +3,7 @@
 // message, never a crash, a hang, a huge allocation, nor a file written
 // outside the working folder. The working folder sits two levels inside a
 // private folder, so a name climbing out with ".." would show up there.
+#include "io/image_readers.h"
 #include "io/package.h"
 #include "model/error.h"
 
@@ -60,6 +61,7 @@ void checkNothingOutside()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    mirale::configureImageReaders(); // as the programs do at start-up
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirale-fuzz-package-XXXXXX"));
     check(root->isValid());
     archivePath = root->filePath(QStringLiteral("in.me"));

@@ -6,6 +6,7 @@
 // stretch-and-crop of its upright picture.
 #include "formats/decode_budget.h"
 #include "formats/photo_format.h"
+#include "io/image_readers.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
@@ -32,6 +33,12 @@ void check(bool condition)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    mirale::configureImageReaders(); // as the programs do at start-up
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -2,6 +2,7 @@
 // One photo into one cell, written as PNG, for comparing our resampling
 // with other tools (bench/smooth_quality.sh).
 // Usage: mirale-smooth-cell PHOTO.jpg WIDTH HEIGHT OUT.png [plain|smooth]
+#include "io/photo_file.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
 

@@ -4,6 +4,7 @@
 #include "app/page_size_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/qt_prompts.h"
+#include "io/image_readers.h"
 #include "io/package.h"
 #include "model/template_model.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("mirale"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mirale")));
+    mirale::configureImageReaders();
 
     // Qt's own dialogs and buttons speak French, like the rest of the program.
     QTranslator qtFrench;

@@ -5,6 +5,7 @@
 #include "cli/render_job.h"
 #include "cli/render_options.h"
 #include "cli/watch_run.h"
+#include "io/image_readers.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
     QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+    mirale::configureImageReaders();
 
     const mirale::RenderOptions &o = cl.options;
     const mirale::Report report = [](const QString &text) { print(stderr, text); };

@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 #include <cerrno>
 #include <memory>
@@ -34,10 +35,15 @@ struct PageTask
     QString error;
 };
 
-// Renders the tasks side by side: one page per core at a time on a pool of
-// its own (the photo decodes of each page run on Qt's shared pool, which a
-// page waiting for them must not hold). Failures are reported as they come;
-// returns how many there were.
+// Renders the tasks side by side, one page per core at a time, on a pool of
+// their own: each page waits for the photo placements it starts on Qt's
+// shared pool (render_job.cpp) while it encodes its top bands. A page on
+// the shared pool would hold, while it waits, a thread its photos need; Qt
+// then runs them on the page's own thread, one after another, and a page
+// no longer decodes its photos side by side. (Measured on two cores, four
+// pages of twelve 24-megapixel photos: the same time either way, within
+// the machine's noise.) Failures are reported as they come; returns how
+// many there were.
 int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
 {
     std::mutex mutex;
@@ -62,23 +68,24 @@ int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report
             report(progressLine());
     };
 
+    // Lines refused before rendering are told first, in their order.
+    std::vector<PageTask *> toRender;
+    for (PageTask &task : tasks) {
+        if (task.error.isEmpty())
+            toRender.push_back(&task);
+        else
+            finished(task);
+    }
     QThreadPool pages;
     pages.setMaxThreadCount(QThread::idealThreadCount());
-    for (PageTask &task : tasks) {
-        if (!task.error.isEmpty()) {
-            finished(task);
-            continue;
+    QtConcurrent::map(&pages, toRender, [&base, &finished](PageTask *task) {
+        try {
+            renderPage(base, task->photos, task->output);
+        } catch (...) {
+            task->error = reasonOf(std::current_exception());
         }
-        pages.start([&base, &task, &finished] {
-            try {
-                renderPage(base, task.photos, task.output);
-            } catch (...) {
-                task.error = reasonOf(std::current_exception());
-            }
-            finished(task);
-        });
-    }
-    pages.waitForDone();
+        finished(*task);
+    }).waitForFinished();
     if (progress)
         report(QStringLiteral("\n"));
     return int(failed);

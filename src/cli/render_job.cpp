@@ -6,23 +6,25 @@
 #include "editing/cells.h"
 #include "editing/package_fit.h"
 #include "formats/photo_format.h"
+#include "io/background_jobs.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
-#include "io/ordered_jobs.h"
 #include "io/package.h"
+#include "io/photo_file.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "io/working_place.h"
 #include "model/error.h"
-#include "photos/bitmap_reuse.h"
 #include "photos/framing.h"
-#include "photos/photo_placement.h"
+#include "photos/page_memory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -87,7 +89,90 @@ image placeRequest(const Placement &request, const PrintSettings &print)
     return placed;
 }
 
-using Placements = OrderedJobs<image>;
+// The placements of a page, each a job on Qt's thread pool, started in
+// request order; their records are taken in place as soon as each is done,
+// while later ones still run. Once a placement fails, those after it that
+// have not started are skipped, while those before it run to their end: the
+// error thrown is always the first in request order. Destroying the object
+// skips the placements not started and waits for those running.
+class Placements
+{
+public:
+    Placements(const std::vector<Placement> &photos, const PrintSettings &print)
+        : m_slots(photos.size()), m_firstFailed(photos.size())
+    {
+        m_jobs.reserve(photos.size());
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            m_jobs.push_back(QtConcurrent::run([this, &photos, &print, i] { run(i, photos[i], print); }));
+    }
+
+    ~Placements()
+    {
+        m_cancelled = true;
+        cancelAndWait(m_jobs);
+    }
+
+    Placements(const Placements &) = delete;
+    Placements &operator=(const Placements &) = delete;
+
+    // Blocks until placement i has ended; true when it gave a record.
+    bool wait(std::size_t i)
+    {
+        m_jobs[i].waitForFinished();
+        return m_slots[i].photo.has_value();
+    }
+
+    // Placement i's record, once wait(i) or done(i) said it is there.
+    image &result(std::size_t i) { return *m_slots[i].photo; }
+
+    // Whether placement i has given its record (never blocks).
+    bool done(std::size_t i) const { return m_slots[i].ended.load(std::memory_order_acquire) && m_slots[i].photo; }
+
+    // Whether a placement has failed so far (never blocks).
+    bool failed() const { return m_firstFailed.load() < m_slots.size(); }
+
+    // Waits for every placement and moves the records out, in request
+    // order; throws the first error in that order.
+    std::vector<image> takeAll()
+    {
+        for (QFuture<void> &job : m_jobs)
+            job.waitForFinished();
+        if (failed())
+            std::rethrow_exception(m_slots[m_firstFailed].error);
+        std::vector<image> out;
+        out.reserve(m_slots.size());
+        for (Slot &slot : m_slots)
+            out.push_back(std::move(*slot.photo));
+        return out;
+    }
+
+private:
+    struct Slot
+    {
+        std::optional<image> photo;
+        std::exception_ptr error;
+        std::atomic<bool> ended{false}; // photo or error set: done() reads it without waiting
+    };
+
+    void run(std::size_t i, const Placement &request, const PrintSettings &print)
+    {
+        Slot &slot = m_slots[i];
+        if (!m_cancelled && m_firstFailed.load() > i) {
+            try {
+                slot.photo = placeRequest(request, print);
+            } catch (...) {
+                slot.error = std::current_exception();
+                keepLowest(m_firstFailed, i);
+            }
+        }
+        slot.ended.store(true, std::memory_order_release);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<QFuture<void>> m_jobs;
+    std::atomic<std::size_t> m_firstFailed;
+    std::atomic<bool> m_cancelled{false};
+};
 
 // The photos drawn in the band of rows [y0, y1]: the page's own, then the
 // placed ones meeting those rows (the others draw nothing there), waited for
@@ -134,7 +219,7 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
     }
 }
 
-// The placements, on all cores, in request order. With a writer, the calling
+// The placements, on Qt's thread pool, in request order. With a writer, the calling
 // thread meanwhile encodes the result page (see encodeWhilePlacing); an
 // encoding error is kept in `writerError` (the writer is then dropped) and
 // the placements go on, since their errors come first: the first failing
@@ -146,7 +231,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Plac
                                   QString *writerError, bool dropEncoded = false)
 {
     const std::vector<Placement> &cells = photos;
-    Placements placements(photos.size(), [&](std::size_t i) { return placeRequest(photos[i], print); });
+    Placements placements(photos, print);
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -155,12 +240,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Plac
             writer->reset();
         }
     }
-    placements.finish();
-    std::vector<image> out;
-    out.reserve(photos.size());
-    for (std::size_t i = 0; i < photos.size(); ++i)
-        out.push_back(placements.take(i));
-    return out;
+    return placements.takeAll();
 }
 
 // Why `path` cannot be read as a file (a device, a pipe, a folder, missing...),
@@ -414,21 +494,15 @@ std::vector<image> placePhotos(const std::vector<Placement> &photos, const Print
 
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print)
 {
-    OrderedJobs<Placed> jobs(photos.size(), [&](std::size_t i) {
+    return QtConcurrent::blockingMapped<std::vector<Placed>>(photos, [&print](const Placement &request) {
         Placed out;
         try {
-            out.photo = placeRequest(photos[i], print);
+            out.photo = placeRequest(request, print);
         } catch (...) {
             out.error = reasonOf(std::current_exception());
         }
         return out;
     });
-    jobs.finish();
-    std::vector<Placed> out;
-    out.reserve(photos.size());
-    for (std::size_t i = 0; i < photos.size(); ++i)
-        out.push_back(jobs.take(i));
-    return out;
 }
 
 QStringList photosIn(const QString &folder)

@@ -34,15 +34,17 @@ std::vector<CellBounds> freeCells(const TemplateModel &m, const std::vector<Plac
 std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, const QStringList &photos);
 
 // The photo records for these placements, in order, not yet appended, their
-// pixels computed the `resampling` way. The decodes are independent, so
-// they run on all cores. Throws Error with the photo's path and the decoder's
-// reason for the first failing placement in order.
+// pixels computed the way `print.resampling` says. The decodes are
+// independent, so they run side by side on Qt's thread pool. Throws Error
+// with the photo's path and the decoder's reason for the first failing
+// placement in order.
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {});
 
-// The photo files of a folder (by their names: .jpg, .heic, .png...),
-// sorted by name (--fill-from). Devices, pipes and unreadable files of such
-// names are listed too, so that reading them says what they are rather than
-// leaving them out unseen. Throws Error when the folder cannot be read.
+// The photo files of a folder, by their names (photoNamePatterns: .jpg,
+// .heic, .avif, .png...), sorted by name (--fill-from). Devices, pipes and
+// unreadable files of such names are listed too, so that reading them says
+// what they are rather than leaving them out unseen. Throws Error when the
+// folder cannot be read.
 QStringList photosIn(const QString &folder);
 
 struct RenderOutcome
@@ -80,7 +82,7 @@ struct Placed
     image photo;
     QString error;
 };
-// Each placement on all cores, a failure touching no other one.
+// Each placement on Qt's thread pool, a failure touching no other one.
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print);
 
 // Writes the page of `base` with these photos added, as a whole file or not

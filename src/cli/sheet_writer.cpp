@@ -98,7 +98,7 @@ void writeSheet(const TemplateModel &m, const QString &path, const SheetOptions 
     // The page is drawn once, as the result export draws it, then copied.
     QImage page(m.largeur, m.hauteur, QImage::Format_RGB32);
     if (page.isNull())
-        throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+        throw Error(savingImageOutOfMemoryMessage());
     renderResultBand(page, m, 0, palette);
 
     const int width = layout.sheet.width();
@@ -106,7 +106,7 @@ void writeSheet(const TemplateModel &m, const QString &path, const SheetOptions 
     const int bandRows = std::min(resultBandRows(width), height);
     QImage band(width, bandRows, QImage::Format_RGB32);
     if (band.isNull())
-        throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+        throw Error(savingImageOutOfMemoryMessage());
     CheckedSaveFile file(path);
     std::optional<JpegEncoder> encoder(std::in_place, file.device(), width, height, jpeg);
     const std::size_t pageBytes = std::size_t(m.largeur) * 4;

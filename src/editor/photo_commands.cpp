@@ -8,6 +8,7 @@
 #include "editor/prompts.h"
 #include "formats/photo_format.h"
 #include "io/file_read.h"
+#include "io/photo_file.h"
 #include "io/result_export.h"
 #include "model/error.h"
 #include "model/photo_errors.h"
@@ -30,13 +31,7 @@ namespace {
 
 // Every photo format first; the two JPEG filters stay for those who want them.
 const FileDialogSpec kPictureDialog{
-    QStringLiteral("OpenPictureDialog1"),
-    QStringLiteral("Toutes les photos|*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp;*.tif;*.tiff"
-                   "|Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-    QStringLiteral(".jpg"),
-    {},
-    false,
-    true};
+    QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
 
 // Waits for `work` while the window keeps painting; after 50 ms a progress
 // box shows `label` and, when `done` is given, the share of `total` done.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/photo_preview.h"
 
-#include "photos/photo_source.h"
+#include "io/photo_file.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ void PhotoPreview::showFile(const QString &path)
     if (!QFileInfo(path).isFile())
         return;
     try {
-        const QImage thumb = PhotoSource(path).preview(QSize(kSide, kSide));
+        const QImage thumb = photoPreview(path, QSize(kSide, kSide));
         setPixmap(QPixmap::fromImage(thumb.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } catch (...) {
         // Not a photo this program reads: no preview, as for any other file.

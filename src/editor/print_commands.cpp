@@ -3,6 +3,7 @@
 
 #include "editor/history.h"
 #include "editor/prompts.h"
+#include "io/photo_file.h"
 #include "io/print_settings_store.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"

@@ -5,8 +5,6 @@
 #include "model/limits.h"
 #include "model/photo_errors.h"
 
-#include <QCoreApplication>
-
 #include <cstring>
 #include <memory>
 
@@ -43,10 +41,9 @@ QString detailOf(const heif_error &e) { return QString::fromUtf8(e.message ? e.m
 [[noreturn]] void fail(const heif_error &e, int width = 0, int height = 0)
 {
     if (e.subcode == heif_suberror_Security_limit_exceeded)
-        throw Error(width > 0 ? photoTooLargeMessage(width, height)
-                              : QCoreApplication::translate("mirale", "Photo trop grande."));
+        throw Error(width > 0 ? photoTooLargeMessage(width, height) : photoTooLargeMessage());
     if (e.code == heif_error_Memory_allocation_error)
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+        throw Error(photoOutOfMemoryMessage());
     if (e.subcode == heif_suberror_End_of_data)
         throw Error(truncatedPhotoMessage());
     if (e.code == heif_error_Unsupported_filetype || e.subcode == heif_suberror_No_ftyp_box)
@@ -79,7 +76,7 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
     initialiseOnce();
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+        throw Error(photoOutOfMemoryMessage());
     // libheif refuses sides beyond its limit as it reads the file; ours,
     // checked below on the sides it read, says by how much.
     heif_context_set_maximum_image_size_limit(context.get(), 2 * limits::kMaxSide);
@@ -140,7 +137,7 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
             [](void *picture) { heif_image_release(static_cast<heif_image *>(picture)); }, kept);
         if (out.stored.isNull()) {
             heif_image_release(kept);
-            throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+            throw Error(photoOutOfMemoryMessage());
         }
     }
     const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle.get());

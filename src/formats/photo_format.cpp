@@ -6,6 +6,7 @@
 #include "model/photo_errors.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <libheif/heif.h>
 
@@ -13,19 +14,21 @@ namespace mirale {
 
 PhotoFormat photoFormatOf(const QByteArray &bytes)
 {
-    const auto startsWith = [&](const char *magic, qsizetype length, qsizetype at = 0) {
-        return bytes.size() >= at + length && std::memcmp(bytes.constData() + at, magic, std::size_t(length)) == 0;
+    using namespace std::string_view_literals;
+    const auto startsWith = [&](std::string_view magic, qsizetype at = 0) {
+        const auto length = qsizetype(magic.size());
+        return bytes.size() >= at + length && std::memcmp(bytes.constData() + at, magic.data(), magic.size()) == 0;
     };
-    if (startsWith("\xFF\xD8", 2))
+    if (startsWith("\xFF\xD8"sv))
         return PhotoFormat::Jpeg;
-    if (startsWith("\x89PNG\r\n\x1A\n", 8))
+    if (startsWith("\x89PNG\r\n\x1A\n"sv))
         return PhotoFormat::Png;
-    if (startsWith("RIFF", 4) && startsWith("WEBP", 4, 8))
+    if (startsWith("RIFF"sv) && startsWith("WEBP"sv, 8))
         return PhotoFormat::WebP;
-    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4))
+    if (startsWith("II*\0"sv) || startsWith("MM\0*"sv))
         return PhotoFormat::Tiff;
     // An ISO media file whose brand is HEIF's or AVIF's.
-    if (bytes.size() >= 12 && startsWith("ftyp", 4, 4)) {
+    if (bytes.size() >= 12 && startsWith("ftyp"sv, 4)) {
         const heif_filetype_result kind = heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                                               int(qMin<qsizetype>(bytes.size(), 64)));
         if (kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported)
@@ -41,11 +44,18 @@ QStringList photoNamePatterns()
             QStringLiteral("*.tif"),  QStringLiteral("*.tiff"), QStringLiteral("*.avif")};
 }
 
-DecodedPhoto decodePhoto(const QByteArray &bytes)
+QString photoDialogFilter()
+{
+    return QStringLiteral("Toutes les photos|") + photoNamePatterns().join(QLatin1Char(';'))
+        + QStringLiteral("|Image JPEG|*.jpg|Image JPEG|*.jpeg");
+}
+
+DecodedPhoto decodePhoto(const QByteArray &bytes) { return decodePhoto(bytes, photoFormatOf(bytes)); }
+
+DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format)
 {
     if (bytes.isEmpty())
         throw Error(emptyPhotoMessage());
-    const PhotoFormat format = photoFormatOf(bytes);
     switch (format) {
     case PhotoFormat::Heif:
         return decodeHeif(bytes);

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
 namespace mirale {
 
@@ -15,8 +17,14 @@ namespace mirale {
 enum class PhotoFormat { Unknown, Jpeg, Heif, Png, WebP, Tiff };
 PhotoFormat photoFormatOf(const QByteArray &bytes);
 
-// The name patterns of the photo files the dialogs and folder reads offer.
+// The name patterns of the photo files, one for each name the formats above
+// go by: what the photo dialog offers, what --fill-from and --watch take
+// from a folder. A photo is still told by its bytes once chosen.
 QStringList photoNamePatterns();
+
+// The photo dialog's filter, "Label|*.a;*.b|Label|*.c" (editor/prompts.h):
+// every photo name first, then the two JPEG filters of old.
+QString photoDialogFilter();
 
 // A photo of a format other than JPEG, decoded whole by its own library:
 // 8 bits a channel, transparency laid on white, Format_RGB32 with every
@@ -43,7 +51,9 @@ struct DecodedPhoto
 // from the decode budget (decode_budget.h), before any pixel is decoded: it
 // waits while other photos hold the budget, and a photo needing more than
 // the whole is too large. Throws mirale::Error with a message of
-// photo_errors.h, for a JPEG too: those have their own path.
+// photo_errors.h, for a JPEG too: those have their own path
+// (jpeg/jpeg_photo.h). `format` is photoFormatOf(bytes), when known.
 DecodedPhoto decodePhoto(const QByteArray &bytes);
+DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format);
 
 } // namespace mirale

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -316,10 +315,9 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
 
 DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
 {
-    // Qt's own cap (256 MB by default) would refuse a 16-bit photo well
-    // within our limits; ours is checked from the header (the decode budget).
-    QImageReader::setAllocationLimit(int((limits::kMaxPhotoPixels * 8) >> 20));
-
+    // Qt's own cap on one image is set above our limits once for the
+    // process (image_readers.h); ours are checked from the header (the
+    // decode budget).
     // A WebP's canvas, which Qt does not report when it differs from the
     // picture's own size (a lie only a hostile file tells).
     WebPBitstreamFeatures features;
@@ -349,14 +347,14 @@ QImage opaqueOnWhite(QImage picture)
         // copied as they are).
         out = QImage(picture.size(), QImage::Format_RGB32);
         if (out.isNull())
-            throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+            throw Error(photoOutOfMemoryMessage());
         out.fill(Qt::white);
         QPainter painter(&out);
         painter.drawImage(0, 0, picture);
     } else {
         out = picture.convertToFormat(QImage::Format_RGB32);
         if (out.isNull())
-            throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+            throw Error(photoOutOfMemoryMessage());
     }
     return out;
 }

@@ -11,28 +11,46 @@
 
 namespace mirale {
 
-QString openRegularFile(QFile &file, const QString &path)
+OpenFailure openRegular(QFile &file, const QString &path, QString &systemReason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return systemErrorReason(errno);
+    if (fd < 0) {
+        systemReason = systemErrorReason(errno);
+        return OpenFailure::System;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        const int error = errno;
+        systemReason = systemErrorReason(errno);
         ::close(fd);
-        return systemErrorReason(error);
+        return OpenFailure::System;
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR)
-                                   : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+        return S_ISDIR(st.st_mode) ? OpenFailure::Folder : OpenFailure::NotRegular;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fileErrorReason(file.errorString());
+        systemReason = fileErrorReason(file.errorString());
+        return OpenFailure::System;
     }
-    return {};
+    return OpenFailure::None;
+}
+
+QString openRegularFile(QFile &file, const QString &path)
+{
+    QString reason;
+    switch (openRegular(file, path, reason)) {
+    case OpenFailure::None:
+        return {};
+    case OpenFailure::System:
+        return reason;
+    case OpenFailure::Folder:
+        return systemErrorReason(EISDIR);
+    case OpenFailure::NotRegular:
+        break;
+    }
+    return QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
 }
 
 QString readErrorMessage(const QString &path, const QString &reason)
@@ -40,19 +58,27 @@ QString readErrorMessage(const QString &path, const QString &reason)
     return QStringLiteral("Impossible de lire le fichier « %1 » : %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
-QByteArray readOpenFile(QFile &file, const QString &path, qint64 limit, const QString &tooLarge)
+QByteArray readOpenFile(QFile &file, qint64 limit, const QString &tooLarge,
+                        const std::function<QString(const QString &qtText)> &readFailed, QByteArray room)
 {
-    if (file.size() > limit)
+    const qint64 size = file.size();
+    if (size > limit)
         throw Error(tooLarge);
     // The size known at the open is read straight into place; what comes
     // after it (seldom anything) is appended, so that a file that did not
     // grow is never copied again.
-    QByteArray bytes(file.size(), Qt::Uninitialized);
+    QByteArray bytes;
+    if (room.isDetached() && room.capacity() >= size) {
+        bytes.swap(room);
+        bytes.resize(size);
+    } else {
+        bytes = QByteArray(size, Qt::Uninitialized);
+    }
     qint64 used = 0;
     while (used < bytes.size()) {
         const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
         if (got < 0)
-            throw Error(readErrorMessage(path, fileErrorReason(file.errorString())));
+            throw Error(readFailed(file.errorString()));
         if (got == 0)
             break;
         used += got;
@@ -62,7 +88,7 @@ QByteArray readOpenFile(QFile &file, const QString &path, qint64 limit, const QS
     for (;;) {
         const qint64 got = file.read(more, sizeof more);
         if (got < 0)
-            throw Error(readErrorMessage(path, fileErrorReason(file.errorString())));
+            throw Error(readFailed(file.errorString()));
         if (got == 0)
             break;
         if (bytes.size() + got > limit)
@@ -70,6 +96,12 @@ QByteArray readOpenFile(QFile &file, const QString &path, qint64 limit, const QS
         bytes.append(more, got);
     }
     return bytes;
+}
+
+QByteArray readOpenFile(QFile &file, const QString &path, qint64 limit, const QString &tooLarge)
+{
+    return readOpenFile(file, limit, tooLarge,
+                        [&path](const QString &qtText) { return readErrorMessage(path, fileErrorReason(qtText)); });
 }
 
 QByteArray readRegularFile(const QString &path, qint64 limit, const QString &tooLarge)

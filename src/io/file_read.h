@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace mirale {
 
 // Every file the program reads goes through here. Only regular files are
@@ -22,6 +24,13 @@ namespace mirale {
 // `file` is then open for reading, blocking again, and closes its descriptor.
 QString openRegularFile(QFile &file, const QString &path);
 
+// How openRegular failed, for a reader that words each case its own way
+// (the photo reader, io/photo_file.h).
+enum class OpenFailure { None, System, Folder, NotRegular };
+// openRegularFile telling the kind of failure; `systemReason` is then the
+// system's reason for a System one, in the words of systemErrorReason.
+OpenFailure openRegular(QFile &file, const QString &path, QString &systemReason);
+
 // "Impossible de lire le fichier « PATH » : REASON."
 QString readErrorMessage(const QString &path, const QString &reason);
 
@@ -33,5 +42,11 @@ QByteArray readRegularFile(const QString &path, qint64 limit, const QString &too
 
 // The same, from a file opened with openRegularFile.
 QByteArray readOpenFile(QFile &file, const QString &path, qint64 limit, const QString &tooLarge);
+
+// The same, a failed read throwing Error(readFailed(Qt's text)). The bytes
+// go into `room` when nothing else shares it and its capacity holds the
+// file's size: its memory is used again, with no fresh page to fault in.
+QByteArray readOpenFile(QFile &file, qint64 limit, const QString &tooLarge,
+                        const std::function<QString(const QString &qtText)> &readFailed, QByteArray room = {});
 
 } // namespace mirale

@@ -2,9 +2,9 @@
 #include "io/package.h"
 
 #include "formats/decode_budget.h"
+#include "io/background_jobs.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
-#include "io/ordered_jobs.h"
 #include "io/template_file.h"
 #include "model/error.h"
 #include "model/limits.h"
@@ -14,25 +14,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace mirale {
 
@@ -44,12 +40,6 @@ constexpr int kBitmapLevel = 1;
 constexpr int kIndexLevel = 6;
 
 QString bitmapName(std::size_t index) { return QStringLiteral("images/%1.bmp").arg(index); }
-
-std::size_t workerCount(std::size_t jobs)
-{
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min(cores, jobs));
-}
 
 // Empties `dir` for a new package, or creates it. A symbolic link (or a
 // file) found there is removed itself: whatever it points to is never
@@ -167,15 +157,15 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
     const DecoderMemory memory(
         pixels * 4 + (reader.imageFormat() == QImage::Format_RGB32 ? 0 : pixels),
         QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
-    // Qt's own cap (256 MB) is below ours: a bitmap this program exported
-    // from a large cell must read back.
-    reader.setAllocationLimit(int(limits::kMaxBmpPixels * 4 / (1024 * 1024)) + 1);
+    // Qt's own cap (256 MB) is below ours, and raised once for the process
+    // (io/image_readers.h): a bitmap this program exported from a large
+    // cell must read back.
     // Qt's reader fills the image it is given when the size and format fit:
     // rows missing from a bitmap cut short then stay black instead of holding
     // whatever the memory held before.
     QImage img(size, QImage::Format_RGB32);
     if (img.isNull())
-        throw Error(QStringLiteral("Mémoire insuffisante pour l'image %1.").arg(name));
+        throw Error(packageImageOutOfMemoryMessage(name));
     img.fill(Qt::black);
     if (!reader.read(&img) || img.isNull())
         throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
@@ -211,7 +201,7 @@ QString dataFolderPath()
     if (qEnvironmentVariableIsEmpty("HOME") && !givenByEnvironment)
         throw Error(QStringLiteral("Le dossier personnel est inconnu (la variable HOME n'est pas définie) : "
                                    "impossible de choisir le dossier de travail."));
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir::isAbsolutePath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
@@ -221,7 +211,7 @@ QString dataFolderPath()
 
 QString packageDataFolder()
 {
-    const QString dir = dataFolderPath();
+    QString dir = dataFolderPath();
     if (!QDir().mkpath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
@@ -291,23 +281,27 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
 
     ZipWriter zip(archivePath);
     zip.addBytes(QStringLiteral("images.txt"), index, kIndexLevel);
-    // The bitmaps are encoded and deflated on worker threads, a few entries
-    // ahead of the archive writer, which takes them in order: memory stays at
-    // a few entries however many photos there are.
-    OrderedJobs<DeflatedEntry> pipeline(
-        images.size(), [&](std::size_t i) { return encodeBitmap(images[i], i, workDir); },
-        workerCount(images.size()) + 1);
-    double done = 0;
-    const std::function<void()> tick = [&] {
-        if (progress)
-            progress(done);
+    // The bitmaps are encoded and deflated on Qt's thread pool, one more
+    // entry ahead of the archive writer than the pool has threads; the
+    // writer takes them in order, and each one taken starts the next: memory
+    // stays at a few entries however many photos there are.
+    const std::size_t ahead = std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) + 1;
+    std::vector<QFuture<DeflatedEntry>> entries(images.size());
+    const auto start = [&](std::size_t i) {
+        if (i < entries.size())
+            entries[i] = QtConcurrent::run([&images, &workDir, i] { return encodeBitmap(images[i], i, workDir); });
     };
+    // However the export ends, no entry is still being made from `images`.
+    const auto waitForEntries = qScopeGuard([&entries] { cancelAndWait(entries); });
+    for (std::size_t i = 0; i < ahead; ++i)
+        start(i);
     for (std::size_t i = 0; i < images.size(); ++i)
-        zip.addDeflated(bitmapName(i), [&pipeline, &tick, i] { return pipeline.take(i, tick); });
-    zip.close([&](double f) {
-        done = f;
-        tick();
-    });
+        zip.addDeflated(bitmapName(i), [&entries, &start, ahead, i] {
+            DeflatedEntry entry = takeResult(entries[i]);
+            start(i + ahead);
+            return entry;
+        });
+    zip.close(progress);
 }
 
 std::vector<image> importPackage(const QString &archivePath, const QString &workDir, const Progress &progress,

@@ -320,7 +320,7 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
     records.reserve(std::size_t(photos.size()));
     std::int64_t total = 0;
     QSet<QString> counted;
-    for (const QJsonValue &value : photos) {
+    for (const auto &value : photos) {
         records.push_back(photoFromJson(value, entries));
         if (!counted.contains(records.back().entry)) {
             counted.insert(records.back().entry);
@@ -342,7 +342,7 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
                                        "à leur empreinte SHA-256.")
                             .arg(name));
         }
-        bytesOf.insert(r.entry, std::move(bytes));
+        bytesOf.emplace(r.entry, std::move(bytes));
     }
     for (PhotoRecord &r : records) {
         if (r.bitmap)
@@ -361,7 +361,7 @@ QString photoDigest(const QByteArray &bytes)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
-        throw Error(QStringLiteral("Mémoire insuffisante."));
+        throw Error(outOfMemoryMessage());
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
@@ -429,7 +429,7 @@ Project readProjectBytes(const QByteArray &archive, const ProjectLimits &limits)
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!source)
-        throw Error(QStringLiteral("Mémoire insuffisante."));
+        throw Error(outOfMemoryMessage());
     Zip z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     zip_error_fini(&error);
     if (!z) {
@@ -441,8 +441,7 @@ Project readProjectBytes(const QByteArray &archive, const ProjectLimits &limits)
 
 QString projectOpenFailure(const std::exception_ptr &failure)
 {
-    return QStringLiteral("Erreur à l'ouverture du projet !\n")
-        + reasonOf(failure, QStringLiteral("Mémoire insuffisante pour ouvrir le projet."));
+    return QStringLiteral("Erreur à l'ouverture du projet !\n") + reasonOf(failure, openingProjectOutOfMemoryMessage());
 }
 
 } // namespace mirale

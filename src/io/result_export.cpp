@@ -68,7 +68,7 @@ struct ResultWriter::Impl
         bandRows = std::min(resultBandRows(width), height);
         band = QImage(width, bandRows, QImage::Format_RGB32);
         if (band.isNull())
-            throw Error(QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
+            throw Error(savingImageOutOfMemoryMessage());
         page.images.clear();
         lines = LineIndex(page);
         file.emplace(path);
@@ -129,7 +129,7 @@ bool drawResultInBands(QPainter &painter, const QRectF &target, const TemplateMo
     const int bandRows = std::min(resultBandRows(m.largeur), m.hauteur);
     QImage band(m.largeur, bandRows, QImage::Format_RGB32);
     if (band.isNull())
-        throw Error(QStringLiteral("Mémoire insuffisante pour imprimer la page."));
+        throw Error(printingPageOutOfMemoryMessage());
     const LineIndex lines(m);
     painter.save();
     // Template pixels from here on: each band goes at its own rows, and the

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "io/zip_archive.h"
 
+#include "io/background_jobs.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
-#include "io/ordered_jobs.h"
 #include "io/working_place.h"
 #include "model/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <zip.h>
 #include <zlib.h>
@@ -17,9 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,7 @@ QString libzipMessage(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
 }
@@ -114,10 +116,11 @@ struct PositionalSource
             return zip_int64_t(self->offset);
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error, data, len);
-        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_FREE: {
             zip_error_fini(&self->error);
-            std::unique_ptr<PositionalSource>{self};
+            const std::unique_ptr<PositionalSource> owned(self);
             return 0;
+        }
         default:
             zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -141,7 +144,7 @@ ZipHandle openForReading(const std::shared_ptr<const QFile> &file, qint64 size)
         zip_error_fini(&state->error);
         throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
     }
-    state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    (void)state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     ZipHandle z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) {
         zip_source_free(source);
@@ -226,10 +229,11 @@ struct DeflatedSource
             return 0;
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error, data, len);
-        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_FREE: {
             zip_error_fini(&self->error);
-            std::unique_ptr<DeflatedSource>{self};
+            const std::unique_ptr<DeflatedSource> owned(self);
             return 0;
+        }
         default:
             zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -279,7 +283,7 @@ QString checkedName(zip_t *z, zip_int64_t i, zip_stat_t &st)
 {
     if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
         throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z))));
-    const QString name = QString::fromUtf8(st.name);
+    QString name = QString::fromUtf8(st.name);
     if (isUnsafeName(name))
         throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
     if (isSymlink(z, zip_uint64_t(i)))
@@ -362,22 +366,14 @@ struct Inflater
     QByteArray whole;
 };
 
-// The inflaters not in use, one lent to each job while it runs.
-class InflaterShelf
+// The inflaters not in use, one lent to each job while it runs. One is
+// opened when none is free: there are never more than jobs ran at once.
+class Inflaters
 {
 public:
-    InflaterShelf(const ZipArchiveFile &archive, ZipHandle opened) : m_archive(archive)
+    Inflaters(const ZipArchiveFile &archive, ZipHandle opened) : m_archive(archive)
     {
         m_free.push_back(std::make_unique<Inflater>(std::move(opened)));
-    }
-
-    // Opens more handles, on the calling thread, up to `count`.
-    void stock(std::size_t count)
-    {
-        while (m_count < count) {
-            m_free.push_back(std::make_unique<Inflater>(m_archive.openHandle()));
-            ++m_count;
-        }
     }
 
     std::unique_ptr<Inflater> borrow()
@@ -390,7 +386,6 @@ public:
                 return out;
             }
         }
-        // More jobs at once than stocked (the shared pool is larger): one more handle.
         return std::make_unique<Inflater>(m_archive.openHandle());
     }
 
@@ -402,7 +397,6 @@ public:
 
 private:
     const ZipArchiveFile &m_archive;
-    std::size_t m_count = 1;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Inflater>> m_free;
 };
@@ -465,21 +459,39 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
         handler.use(f.name, kit.whole);
 }
 
-// Unpacks one lot of files on all cores and waits, telling the progress
-// meanwhile. The first failing file in the lot's order stops it.
-void inflateLot(const std::vector<FileEntry> &lot, InflaterShelf &shelf, const QDir &dest, const EntryHandler &handler,
+// Unpacks one lot of files on Qt's thread pool and waits, telling the
+// progress as each file in the lot's order is done. Once a file fails, those
+// after it that have not started are skipped, while those before it run to
+// their end: the error thrown is always the first in the lot's order.
+void inflateLot(const std::vector<FileEntry> &lot, Inflaters &inflaters, const QDir &dest, const EntryHandler &handler,
                 std::atomic<std::int64_t> &done, const std::function<void()> &tick)
 {
-    if (lot.empty())
-        return;
-    shelf.stock(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, lot.size()));
-    OrderedJobs<bool> jobs(lot.size(), [&](std::size_t k) {
-        std::unique_ptr<Inflater> kit = shelf.borrow();
-        inflateEntry(*kit, lot[k], dest, handler, done);
-        shelf.giveBack(std::move(kit));
-        return true;
+    std::vector<std::size_t> order(lot.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::exception_ptr> errors(lot.size());
+    std::atomic<std::size_t> firstFailed{lot.size()};
+    QFuture<bool> jobs = QtConcurrent::mapped(order, [&](std::size_t k) {
+        if (firstFailed.load() < k)
+            return false;
+        try {
+            std::unique_ptr<Inflater> kit = inflaters.borrow();
+            inflateEntry(*kit, lot[k], dest, handler, done);
+            inflaters.giveBack(std::move(kit));
+            return true;
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+        keepLowest(firstFailed, k);
+        return false;
     });
-    jobs.finish(tick);
+    for (int k = 0; k < int(lot.size()); ++k) {
+        jobs.resultAt(k);
+        if (tick)
+            tick();
+    }
+    jobs.waitForFinished();
+    if (firstFailed < lot.size())
+        std::rethrow_exception(errors[firstFailed]);
 }
 
 // The files of `files` that `handler` wants, their folders made; refused
@@ -553,7 +565,7 @@ void ZipWriter::addBytes(const QString &name, const QByteArray &bytes, int level
     } else {
         void *copy = malloc(size_t(bytes.size()));
         if (!copy)
-            throw Error(QStringLiteral("Mémoire insuffisante."));
+            throw Error(outOfMemoryMessage());
         std::copy_n(bytes.constData(), bytes.size(), static_cast<char *>(copy));
         src = zip_source_buffer(m_zip.get(), copy, zip_uint64_t(bytes.size()), 1);
         if (!src)
@@ -578,7 +590,7 @@ void ZipWriter::addDeflated(const QString &name, std::function<DeflatedEntry()> 
     zip_source_t *src = zip_source_function(m_zip.get(), &DeflatedSource::callback, ctx.get());
     if (!src)
         throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
-    ctx.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    (void)ctx.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     if (zip_file_add(m_zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(src);
         throw Error(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
@@ -651,12 +663,12 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
     if (!dest.mkpath(QStringLiteral(".")))
         throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
 
-    // The entries asked for first, then the rest; each lot on all cores.
+    // The entries asked for first, then the rest; each lot on Qt's thread pool.
     std::vector<FileEntry> firstLot, restLot;
     for (const FileEntry &f : plan.files)
         (handler.first && handler.first(f.name) ? firstLot : restLot).push_back(f);
 
-    InflaterShelf shelf(archive, std::move(z));
+    Inflaters inflaters(archive, std::move(z));
     std::int64_t left = limits.maxWrittenBytes;
     std::int64_t total = 0;
     std::atomic<std::int64_t> done{0};
@@ -666,11 +678,11 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
             if (total > 0)
                 progress(double(done) / double(total));
         };
-    inflateLot(wanted(firstLot, handler, dest, left, total), shelf, dest, handler, done, {});
+    inflateLot(wanted(firstLot, handler, dest, left, total), inflaters, dest, handler, done, {});
     // What the first lot held decides which of the rest are wanted; the
     // progress is told once the whole is known, so that it never goes back.
     const std::vector<FileEntry> rest = wanted(restLot, handler, dest, left, total);
-    inflateLot(rest, shelf, dest, handler, done, tick);
+    inflateLot(rest, inflaters, dest, handler, done, tick);
     if (progress)
         progress(1.0);
 }

@@ -10,20 +10,13 @@
 #include "model/limits.h"
 #include "model/photo_errors.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mirale {
 
@@ -55,7 +48,7 @@ QString fatalMessage(const jpeg_decompress_struct &cinfo, const JpegErrorManager
     case JERR_NO_BACKING_STORE: // beyond the decoder's memory cap
         return photoTooLargeMessage(cinfo.image_width, cinfo.image_height);
     case JERR_OUT_OF_MEMORY:
-        return QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo.");
+        return photoOutOfMemoryMessage();
     default:
         break;
     }
@@ -85,41 +78,6 @@ void cmykToRgb32(uchar *pixels, int count)
         p[1] = uchar((m * k + 127) / 255); // green
         p[2] = uchar((c * k + 127) / 255); // red
         p[3] = 0xFF;
-    }
-}
-
-// The bytes of the file being decoded. Each thread keeps its last buffer
-// for its next photo: a fresh buffer of several megabytes per photo costs a
-// page fault for every 4 KiB of it, which is a good part of a decode.
-struct ReadBuffer
-{
-    std::unique_ptr<char[]> bytes;
-    qint64 capacity = 0;
-};
-constexpr qint64 kKeptReadBuffer = qint64(64) << 20;
-thread_local ReadBuffer t_spareBuffer;
-
-// Opens a photo for reading, refusing anything but a regular file: a device
-// such as /dev/zero never ends, a pipe may never send anything. The file is
-// opened without waiting (a pipe with no writer would block the open itself)
-// and checked on the open descriptor, so it cannot be swapped in between.
-void openPhotoFile(QFile &file, const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw Error(QCoreApplication::translate("mirale", "Photo illisible : %1.").arg(systemErrorReason(errno)));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
-        throw Error(folder ? QCoreApplication::translate("mirale", "C'est un dossier, pas une photo.")
-                           : QCoreApplication::translate("mirale",
-                                                         "Ce n'est pas un fichier ordinaire (périphérique, tube...)."));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw Error(file.errorString());
     }
 }
 
@@ -153,9 +111,7 @@ struct JpegPhoto::Impl
 {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
-    QFile file;
-    ReadBuffer data; // the file's bytes (size of them in use)
-    QByteArray held; // or the bytes handed over, when read from memory
+    QByteArray held; // the photo's bytes, shared with whoever read them
     const uchar *bytes = nullptr;
     qint64 size = 0;
     Orientation orientation = Orientation::Normal;
@@ -170,41 +126,6 @@ struct JpegPhoto::Impl
     {
         if (created)
             jpeg_destroy_decompress(&cinfo);
-        if (data.capacity <= kKeptReadBuffer && data.capacity > t_spareBuffer.capacity)
-            t_spareBuffer = std::move(data);
-    }
-
-    // Reads the whole file; a file that grows meanwhile is read to its end.
-    void readFile()
-    {
-        data = std::move(t_spareBuffer);
-        t_spareBuffer = {};
-        qint64 used = 0;
-        for (;;) {
-            if (used == data.capacity) {
-                // A file that has grown past what any photo may need since
-                // its size was checked.
-                const qint64 limit = limits::kMaxPhotoFileBytes + 1;
-                if (used >= limit)
-                    throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-                // Some room to spare, so that the next photo, a little larger
-                // perhaps, still fits.
-                const qint64 grown = std::min(limit, std::max<qint64>({size + size / 8 + 1, used * 2, 64 * 1024}));
-                auto bigger = std::make_unique_for_overwrite<char[]>(std::size_t(grown));
-                if (used > 0)
-                    std::memcpy(bigger.get(), data.bytes.get(), std::size_t(used));
-                data.bytes = std::move(bigger);
-                data.capacity = grown;
-            }
-            const qint64 got = file.read(data.bytes.get() + used, data.capacity - used);
-            if (got < 0)
-                throw Error(file.errorString());
-            if (got == 0)
-                break;
-            used += got;
-        }
-        bytes = reinterpret_cast<const uchar *>(data.bytes.get());
-        size = used;
     }
 
     // Takes the decoder's share of the budget (and `pictureBytes` for the
@@ -228,31 +149,17 @@ struct JpegPhoto::Impl
     {
         if (setjmp(err.jump)) {
             if (err.pub.msg_code == JERR_NO_SOI)
-                throw NotJpeg(notAPhotoMessage());
+                throw Error(notAPhotoMessage());
             throw Error(fatalMessage(cinfo, err));
         }
         call();
     }
 };
 
-JpegPhoto::JpegPhoto(const QString &path) : d(std::make_unique<Impl>())
-{
-    openPhotoFile(d->file, path);
-    // A JPEG cannot be larger than its pixels could ever need; refuse
-    // absurd files before reading them into memory.
-    d->size = d->file.size();
-    if (d->size > limits::kMaxPhotoFileBytes)
-        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-    // Read, not mapped: a mapped file that another program shortens while it
-    // is decoded would bring the whole program down.
-    d->readFile();
-    readHeader();
-}
-
 JpegPhoto::JpegPhoto(const QByteArray &bytes) : d(std::make_unique<Impl>())
 {
     if (bytes.size() > limits::kMaxPhotoFileBytes)
-        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
+        throw Error(photoTooLargeMessage());
     d->held = bytes;
     d->bytes = reinterpret_cast<const uchar *>(d->held.constData());
     d->size = d->held.size();
@@ -371,7 +278,7 @@ QImage JpegPhoto::decodeStored()
     d->guarded([&] { jpeg_start_decompress(cinfo); });
     QImage out(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
     if (out.isNull())
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+        throw Error(photoOutOfMemoryMessage());
     const int height = out.height();
     JSAMPROW rows[16];
     while (int(cinfo->output_scanline) < height) {
@@ -388,46 +295,6 @@ QImage JpegPhoto::decodeStored()
     return out;
 }
 
-QByteArray readPhotoFile(const QString &path)
-{
-    QFile file;
-    openPhotoFile(file, path);
-    if (file.size() > limits::kMaxPhotoFileBytes)
-        throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-    // Read to its end, even if it grows meanwhile, but never past the limit.
-    // The size known at the open is read straight into place; what comes
-    // after it (seldom anything) is appended, so that a file that did not
-    // grow is never copied again.
-    QByteArray bytes;
-    try {
-        bytes = QByteArray(file.size(), Qt::Uninitialized); // exactly that much room
-        qint64 used = 0;
-        while (used < bytes.size()) {
-            const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
-            if (got < 0)
-                throw Error(file.errorString());
-            if (got == 0)
-                break;
-            used += got;
-        }
-        bytes.truncate(used);
-        char more[64 * 1024];
-        for (;;) {
-            const qint64 got = file.read(more, sizeof more);
-            if (got < 0)
-                throw Error(file.errorString());
-            if (got == 0)
-                break;
-            if (bytes.size() + got > limits::kMaxPhotoFileBytes)
-                throw Error(QCoreApplication::translate("mirale", "Photo trop grande."));
-            bytes.append(more, got);
-        }
-    } catch (const std::bad_alloc &) {
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
-    }
-    return bytes;
-}
-
 QImage uprightOf(const QImage &stored, Orientation o)
 {
     if (o == Orientation::Normal)
@@ -436,7 +303,7 @@ QImage uprightOf(const QImage &stored, Orientation o)
     QImage upright(swapped ? stored.height() : stored.width(), swapped ? stored.width() : stored.height(),
                    QImage::Format_RGB32);
     if (upright.isNull())
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
+        throw Error(photoOutOfMemoryMessage());
     for (int y = 0; y < upright.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(upright.scanLine(y));
         for (int x = 0; x < upright.width(); ++x) {
@@ -447,9 +314,9 @@ QImage uprightOf(const QImage &stored, Orientation o)
     return upright;
 }
 
-QImage readUprightPhoto(const QString &path)
+QImage uprightPhoto(const QByteArray &bytes)
 {
-    JpegPhoto photo(path);
+    JpegPhoto photo(bytes);
     return uprightOf(photo.decodeStored(), photo.orientation());
 }
 

@@ -12,25 +12,16 @@
 
 namespace mirale {
 
-// Thrown by JpegPhoto for bytes that do not start as a JPEG does: they may
-// still be a photo of another format (formats/photo_format.h).
-class NotJpeg : public Error
-{
-public:
-    using Error::Error;
-};
-
-// One JPEG photo read from a file: the header and the EXIF orientation are
-// known on construction; the pixels are then decoded once, either all of them
-// (decodeStored) or row by row over a column range (start / skipRows / readRow).
-// Every failure throws mirale::Error with the decoder's reason; libjpeg never
+// One JPEG photo, from the bytes of its file (read by io/photo_file.h),
+// which it shares rather than copies: the header and the EXIF orientation
+// are known on construction; the pixels are then decoded once, either all of
+// them (decodeStored) or row by row over a column range (start / skipRows /
+// readRow). Every failure throws mirale::Error with a message of
+// photo_errors.h (bytes that are no JPEG: notAPhotoMessage); libjpeg never
 // ends the program.
 class JpegPhoto
 {
 public:
-    explicit JpegPhoto(const QString &path);
-    // The same from the bytes of a file read before (readPhotoFile), which
-    // the photo shares rather than copies.
     explicit JpegPhoto(const QByteArray &bytes);
     ~JpegPhoto();
     JpegPhoto(const JpegPhoto &) = delete;
@@ -78,14 +69,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The bytes of a photo file, read with the same checks as JpegPhoto's (a
-// regular file, no larger than any photo may be). Throws mirale::Error.
-QByteArray readPhotoFile(const QString &path);
-
 // A decoded picture turned upright by orientation `o`.
 QImage uprightOf(const QImage &stored, Orientation o);
 
-// The picture upright, with its EXIF turn applied.
-QImage readUprightPhoto(const QString &path);
+// The whole picture of a JPEG's bytes, upright: its EXIF turn applied.
+QImage uprightPhoto(const QByteArray &bytes);
 
 } // namespace mirale

@@ -60,4 +60,19 @@ QString fileErrorReason(const QString &qtText)
     return QStringLiteral("erreur du système (%1)").arg(qtText);
 }
 
+QString outOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante."); }
+
+QString savingImageOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour enregistrer l'image."); }
+
+QString printingOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour imprimer."); }
+
+QString printingPageOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour imprimer la page."); }
+
+QString openingProjectOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour ouvrir le projet."); }
+
+QString packageImageOutOfMemoryMessage(const QString &name)
+{
+    return QStringLiteral("Mémoire insuffisante pour l'image %1.").arg(name);
+}
+
 } // namespace mirale

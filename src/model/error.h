@@ -31,12 +31,20 @@ QString systemErrorReason(int errnum);
 // the system's message for that error number, or one of QSaveFile's own.
 QString fileErrorReason(const QString &qtText);
 
+// What a user reads when memory runs out, by what was being done: every
+// such message but the photos' (photo_errors.h) is one of these.
+QString outOfMemoryMessage(); // nothing more precise to say
+QString savingImageOutOfMemoryMessage(); // the result image, a sheet
+QString printingOutOfMemoryMessage(); // the print as a whole
+QString printingPageOutOfMemoryMessage(); // one page of the print
+QString openingProjectOutOfMemoryMessage();
+QString packageImageOutOfMemoryMessage(const QString &name); // a package's bitmap, by its name there
+
 // The message a user reads for any failure: ours as it is, a library's
 // exception by its text. The one way failures are turned into words, for
 // the editor's boxes and mirale-render's stderr alike:
 //     try { ... } catch (...) { show(reasonOf(std::current_exception())); }
-inline QString reasonOf(const std::exception_ptr &failure,
-                        const QString &outOfMemory = QStringLiteral("Mémoire insuffisante."))
+inline QString reasonOf(const std::exception_ptr &failure, const QString &outOfMemory = outOfMemoryMessage())
 {
     try {
         std::rethrow_exception(failure);

@@ -19,11 +19,31 @@ QString photoTooLargeMessage(std::int64_t width, std::int64_t height)
     return QStringLiteral("Photo trop grande : %1 x %2 pixels.").arg(width).arg(height);
 }
 
+QString photoTooLargeMessage() { return QStringLiteral("Photo trop grande."); }
+
 QString damagedPhotoMessage(const QString &detail)
 {
     const QString head = QStringLiteral("La photo est endommagée.");
     const QString text = detail.trimmed();
     return text.isEmpty() ? head : head + QStringLiteral("\nDétail : ") + text;
 }
+
+QString unreadablePhotoMessage(const QString &reason) { return QStringLiteral("Photo illisible : %1.").arg(reason); }
+
+QString photoIsFolderMessage() { return QStringLiteral("C'est un dossier, pas une photo."); }
+
+QString photoNotRegularFileMessage()
+{
+    return QStringLiteral("Ce n'est pas un fichier ordinaire (périphérique, tube...).");
+}
+
+QString cellTooLargeMessage(std::int64_t width, std::int64_t height)
+{
+    return QStringLiteral("Case trop grande : %1 x %2 pixels.").arg(width).arg(height);
+}
+
+QString photoOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour la photo."); }
+
+QString photosOutOfMemoryMessage() { return QStringLiteral("Mémoire insuffisante pour les photos."); }
 
 } // namespace mirale

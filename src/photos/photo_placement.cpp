@@ -1,38 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "photos/photo_placement.h"
-#include "photos/bitmap_reuse.h"
 #include "photos/cell_bitmap.h"
 #include "photos/colour_profile.h"
+#include "photos/page_memory.h"
 #include "photos/photo_source.h"
 #include "photos/smooth_fit.h"
 
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
+#include "model/photo_errors.h"
 #include "model/rounding.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
 namespace mirale {
 
 namespace {
-
-QString tooLarge(std::int64_t w, std::int64_t h)
-{
-    return QCoreApplication::translate("mirale", "Case trop grande : %1 x %2 pixels.").arg(w).arg(h);
-}
 
 // Where every pixel of a CW x CH cell comes from in the stored picture, with
 // the EXIF turn, the scale and the crop folded in. Each stored row feeds
@@ -210,89 +201,6 @@ void gatherIntoCell(JpegPhoto &photo, const GatherPlan &plan, QImage &cell)
         tile->flush(); // the last, partly filled tile
 }
 
-// Large bitmaps get their own mapping, backed by huge pages where the
-// system allows and filled in one call: a cell of a few megapixels would
-// otherwise take thousands of page faults as it is first written, which
-// costs more than gathering its pixels. The mapping's length sits in front
-// of the pixels, for the unmapping.
-constexpr std::size_t kMappedBitmapBytes = std::size_t(4) << 20;
-constexpr std::size_t kMappingHeader = 64;
-
-// Mappings given back while a BitmapReuse scope is open, for the next
-// bitmaps: memory that was never touched costs far more to hand out than
-// memory used before.
-struct SparePool
-{
-    std::mutex mutex;
-    int scopes = 0;
-    std::vector<std::pair<void *, std::size_t>> spare;
-};
-SparePool &sparePool()
-{
-    static SparePool pool;
-    return pool;
-}
-constexpr std::size_t kMaxSpareMappings = 16;
-
-void unmapBitmap(void *pixels)
-{
-    auto *base = static_cast<uchar *>(pixels) - kMappingHeader;
-    std::size_t length;
-    std::memcpy(&length, base, sizeof length);
-    {
-        SparePool &pool = sparePool();
-        const std::lock_guard lock(pool.mutex);
-        if (pool.scopes > 0 && pool.spare.size() < kMaxSpareMappings) {
-            pool.spare.emplace_back(base, length);
-            return;
-        }
-    }
-    munmap(base, length);
-}
-
-// A spare mapping that holds `length` bytes without wasting more than a
-// quarter of itself.
-void *takeSpare(std::size_t length)
-{
-    SparePool &pool = sparePool();
-    const std::lock_guard lock(pool.mutex);
-    for (auto it = pool.spare.begin(); it != pool.spare.end(); ++it) {
-        if (it->second >= length && it->second - length <= it->second / 4) {
-            void *base = it->first;
-            pool.spare.erase(it);
-            return base;
-        }
-    }
-    return nullptr;
-}
-
-QImage mappedBitmap(int w, int h)
-{
-    const qsizetype stride = qsizetype(w) * 4;
-    const std::size_t needed = kMappingHeader + std::size_t(stride) * std::size_t(h);
-    std::size_t length = needed;
-    void *base = takeSpare(needed);
-    if (base) {
-        std::memcpy(&length, base, sizeof length);
-    } else {
-        base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            return {};
-#ifdef MADV_HUGEPAGE
-        madvise(base, length, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-        madvise(base, length, MADV_POPULATE_WRITE); // older kernels refuse it: pages then come on first write
-#endif
-        std::memcpy(base, &length, sizeof length);
-    }
-    uchar *pixels = static_cast<uchar *>(base) + kMappingHeader;
-    QImage out(pixels, w, h, stride, QImage::Format_RGB32, unmapBitmap, pixels);
-    if (out.isNull())
-        munmap(base, length);
-    return out;
-}
-
 } // namespace
 
 // The plain fit: one pass gathers the nearest decoded pixels into the cell.
@@ -343,39 +251,6 @@ void advanceTo(JpegPhoto &photo, int r, std::vector<QRgb> &discard)
         photo.skipRows(block - group - photo.nextRow());
     while (photo.nextRow() < r)
         photo.readRow(reinterpret_cast<uchar *>(discard.data()));
-}
-
-QImage newBitmap(std::int64_t width, std::int64_t height)
-{
-    if (!limits::fits(width, height, limits::kMaxPagePixels))
-        throw Error(tooLarge(width, height));
-    const int w = int(width), h = int(height);
-    QImage out = std::size_t(w) * std::size_t(h) * 4 >= kMappedBitmapBytes ? mappedBitmap(w, h) : QImage();
-    if (out.isNull())
-        out = QImage(w, h, QImage::Format_RGB32);
-    if (out.isNull())
-        throw Error(QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."));
-    return out;
-}
-
-BitmapReuse::BitmapReuse()
-{
-    SparePool &pool = sparePool();
-    const std::lock_guard lock(pool.mutex);
-    ++pool.scopes;
-}
-
-BitmapReuse::~BitmapReuse()
-{
-    SparePool &pool = sparePool();
-    std::vector<std::pair<void *, std::size_t>> released;
-    {
-        const std::lock_guard lock(pool.mutex);
-        if (--pool.scopes == 0)
-            released.swap(pool.spare);
-    }
-    for (const auto &[base, length] : released)
-        munmap(base, length);
 }
 
 CoverFit coverFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t CH)
@@ -461,21 +336,12 @@ QImage fitFramed(PhotoSource &photo, int CW, int CH, Resampling resampling, cons
     return photo.fit(framedFit(upright.width(), upright.height(), CW, CH, framing), CW, CH, resampling);
 }
 
+} // namespace
+
 void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight)
 {
     if (!limits::fits(cellWidth, cellHeight, limits::kMaxPagePixels))
-        throw Error(tooLarge(cellWidth, cellHeight));
-}
-
-} // namespace
-
-QImage fitPhoto(const QString &photoPath, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
-{
-    checkCellSize(cellWidth, cellHeight);
-    PhotoSource photo(photoPath);
-    QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, Framing{});
-    convertToSrgb(cell, photo.iccProfile()); // on the cell: fewer pixels than the photo
-    return cell;
+        throw Error(cellTooLargeMessage(cellWidth, cellHeight));
 }
 
 QImage fitPhoto(const QByteArray &photoBytes, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling,
@@ -508,19 +374,18 @@ image placed(PhotoSource &photo, const CellBounds &cell, Resampling resampling, 
 
 } // namespace
 
-image photoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling)
+image photoIntoCell(const QByteArray &photoBytes, const QString &source, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    PhotoSource photo(photoPath);
-    return placed(photo, cell, resampling, Framing{}, photoPath, {});
+    PhotoSource photo(photoBytes);
+    return placed(photo, cell, resampling, Framing{}, source, {});
 }
 
-image keptPhotoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling)
+image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    QByteArray bytes = readPhotoFile(photoPath);
-    PhotoSource photo(bytes);
-    return placed(photo, cell, resampling, Framing{}, photoPath, std::move(bytes));
+    PhotoSource photo(photoBytes);
+    return placed(photo, cell, resampling, Framing{}, source, std::move(photoBytes));
 }
 
 image refitPhoto(const image &from, const CellBounds &cell, Resampling resampling, const Framing &framing)

@@ -43,16 +43,19 @@ CoverFit framedFit(std::int64_t W, std::int64_t H, std::int64_t CW, std::int64_t
 // Materialises `redim`, so it is for checking the fast path, not for use.
 QImage fitReference(const QImage &upright, std::int64_t CW, std::int64_t CH);
 
-// The cell bitmap straight from the file, pixel-identical to fitReference on
-// the upright photo: one pass gathers the decoded rows into the cell, with the
-// EXIF turn, the scale and the crop folded into two index maps, and only the
-// rows and columns that are sampled are decoded. A photo of another format
-// (HEIF, PNG, WebP, TIFF: photo_source.h) is decoded whole, then sampled the
-// same way. A photo with an ICC profile is then turned into sRGB
-// (colour_profile.h).
-// Throws Error for a cell beyond the page limits before anything is read.
-QImage fitPhoto(const QString &photoPath, std::int64_t CW, std::int64_t CH, Resampling resampling = Resampling::Plain);
-// The same from a file's bytes (readPhotoFile), framed by `framing`.
+// Throws Error (cellTooLargeMessage) for a cell beyond the page limits:
+// checked before anything of a photo is read.
+void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight);
+
+// The cell bitmap of a photo from its file's bytes, framed by `framing`,
+// pixel-identical to fitReference on the upright photo for the centred
+// framing: one pass gathers the decoded rows into the cell, with the EXIF
+// turn, the scale and the crop folded into two index maps, and only the rows
+// and columns that are sampled are decoded. A photo of another format (HEIF,
+// PNG, WebP, TIFF: photo_source.h) is decoded whole, then sampled the same
+// way. A photo with an ICC profile is then turned into sRGB
+// (colour_profile.h). Throws Error for a cell beyond the page limits before
+// anything is decoded. io/photo_file.h has the same from a file's path.
 QImage fitPhoto(const QByteArray &photoBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
                 const Framing &framing);
 
@@ -63,13 +66,17 @@ inline CellBounds rectangleOf(const image &photo)
             std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
 }
 
-// The record for a photo placed into `cell` (not yet appended to `images`);
-// the rectangle of a press comes from findPhotoCell (editing/cells.h). Throws
-// mirale::Error with the decoder's reason when the file cannot be read.
-image photoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
-// The same, keeping the file's bytes in the record (the editor's way), so
-// that the photo can be fitted again later without its file.
-image keptPhotoIntoCell(const QString &photoPath, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+// The record for a photo placed into `cell` (not yet appended to `images`),
+// from its file's bytes; `source` is the file's path, kept in the record.
+// The rectangle of a press comes from findPhotoCell (editing/cells.h).
+// Throws mirale::Error with the decoder's reason. io/photo_file.h has the
+// same from a file's path, read there once.
+image photoIntoCell(const QByteArray &photoBytes, const QString &source, const CellBounds &cell,
+                    Resampling resampling = Resampling::Plain);
+// The same, keeping the bytes in the record (the editor's way), so that the
+// photo can be fitted again later without its file.
+image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const CellBounds &cell,
+                        Resampling resampling = Resampling::Plain);
 // `photo` (which keeps its bytes) fitted anew into `cell`, framed by `framing`.
 image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing = {});
 

@@ -2,6 +2,8 @@
 #include "photos/photo_source.h"
 
 #include "jpeg/jpeg_photo.h"
+#include "model/error.h"
+#include "model/photo_errors.h"
 #include "photos/cell_bitmap.h"
 #include "photos/colour_profile.h"
 #include "photos/photo_placement.h"
@@ -9,22 +11,21 @@
 
 namespace mirale {
 
-PhotoSource::PhotoSource(const QString &path)
-{
-    try {
-        m_jpeg = std::make_unique<JpegPhoto>(path);
-    } catch (const NotJpeg &) {
-        m_other = decodePhoto(readPhotoFile(path));
-    }
-}
-
 PhotoSource::PhotoSource(const QByteArray &bytes)
 {
-    const PhotoFormat format = photoFormatOf(bytes);
-    if (format == PhotoFormat::Jpeg || format == PhotoFormat::Unknown)
-        m_jpeg = std::make_unique<JpegPhoto>(bytes); // which says what is wrong with an unknown one
-    else
-        m_other = decodePhoto(bytes);
+    switch (const PhotoFormat format = photoFormatOf(bytes)) {
+    case PhotoFormat::Jpeg:
+        m_jpeg = std::make_unique<JpegPhoto>(bytes);
+        break;
+    case PhotoFormat::Unknown:
+        throw Error(bytes.isEmpty() ? emptyPhotoMessage() : notAPhotoMessage());
+    case PhotoFormat::Heif:
+    case PhotoFormat::Png:
+    case PhotoFormat::WebP:
+    case PhotoFormat::Tiff:
+        m_other = decodePhoto(bytes, format);
+        break;
+    }
 }
 
 PhotoSource::~PhotoSource() = default;

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <memory>
 
@@ -16,18 +15,17 @@ namespace mirale {
 class JpegPhoto;
 struct CoverFit;
 
-// One photo opened for placing, whatever its format: a JPEG is decoded as it
-// is fitted (only what the cell needs, see photo_placement.cpp); a photo of
-// another format is decoded whole on opening (formats/photo_format.h). Its
-// upright size and colour profile are known on opening. Throws mirale::Error
-// with a message of photo_errors.h.
+// One photo opened for placing from its file's bytes (read once, by
+// io/photo_file.h, or kept in a project), whatever its format: the format is
+// told from the bytes (formats/photo_format.h) and they go to its one
+// decoder, shared rather than copied. A JPEG is decoded as it is fitted
+// (only what the cell needs, see photo_placement.cpp); a photo of another
+// format is decoded whole on opening. Its upright size and colour profile
+// are known on opening. Throws mirale::Error with a message of
+// photo_errors.h.
 class PhotoSource
 {
 public:
-    // From the file: a JPEG is read as fast as it can be, with the checks of
-    // readPhotoFile; any other format is then read again whole.
-    explicit PhotoSource(const QString &path);
-    // From a file's bytes (readPhotoFile), shared rather than copied.
     explicit PhotoSource(const QByteArray &bytes);
     ~PhotoSource();
     PhotoSource(const PhotoSource &) = delete;

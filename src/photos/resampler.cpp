@@ -2,8 +2,7 @@
 #include "photos/resampler.h"
 
 #include "model/error.h"
-
-#include <QCoreApplication>
+#include "model/photo_errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +52,6 @@ double catmullRom(double x)
         return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
     return 0.0;
 }
-
-QString outOfMemory() { return QCoreApplication::translate("mirale", "Mémoire insuffisante pour la photo."); }
 
 // Two 16-bit coefficients as one 32-bit lane, the first in the low half:
 // what pmaddwd multiplies with a pair of interleaved samples.
@@ -245,7 +242,7 @@ public:
         try {
             m_storage.resize(count + 64 / sizeof(T));
         } catch (const std::bad_alloc &) {
-            throw Error(outOfMemory());
+            throw Error(photoOutOfMemoryMessage());
         }
         const auto address = reinterpret_cast<std::uintptr_t>(m_storage.data());
         m_data = m_storage.data() + (64 - address % 64) % 64 / sizeof(T);
@@ -358,7 +355,7 @@ void resample(int inWidth, int inHeight, int rowPixels, int offset, const std::f
         acrossPairs = pairedCoefficients(across, (across.taps + 1) / 2);
         downPairs = pairedCoefficients(down, (down.taps + 1) / 2);
     } catch (const std::bad_alloc &) {
-        throw Error(outOfMemory());
+        throw Error(photoOutOfMemoryMessage());
     }
     const int hPairs = (across.taps + 1) / 2, vPairs = (down.taps + 1) / 2;
 

@@ -3,6 +3,7 @@
 
 #include "jpeg/jpeg_photo.h"
 #include "photos/cell_bitmap.h"
+#include "photos/page_memory.h"
 #include "photos/photo_placement.h"
 #include "photos/resampler.h"
 

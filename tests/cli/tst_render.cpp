@@ -3,6 +3,7 @@
 // package round trip and every class of failure with its status and message.
 #include "editing/cells.h"
 #include "io/package.h"
+#include "io/photo_file.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "model/template_model.h"
@@ -570,34 +571,67 @@ private Q_SLOTS:
         }
     }
 
-    void helpAndVersion_data()
+    // A 16-bit photo whose picture is beyond Qt's own cap on one image (256
+    // MB: 6000 x 6000 at 8 bytes a pixel) but well within the program's
+    // limits and decode budget: the program raises Qt's cap at start-up.
+    void photoBeyondQtsOwnCap()
     {
-        QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("help shows the usage")
-            << QStringLiteral("--help") << QStringLiteral("Usage : mirale-render TEMPLATE.tm");
-        QTest::newRow("help lists the print options")
-            << QStringLiteral("-h")
-            << QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
-                              "                      [--photo X,Y=PHOTO.jpg]...\n"
-                              "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
-                              "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
-                              "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
-                              "                      [--min-dpi N]\n"
-                              "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
-                              "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
-                              "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
-                              "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n");
-        QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("mirale-render " MIRALE_VERSION "\n");
+        writeFile(QStringLiteral("cap.tm"), kTemplate);
+        {
+            QImage deep(6000, 6000, QImage::Format_RGBX64);
+            QVERIFY(!deep.isNull());
+            deep.fill(QColor(kGreenPhoto));
+            QVERIFY(deep.save(path(QStringLiteral("deep.png")), "PNG"));
+        }
+        const Run r =
+            render({QStringLiteral("{dir}/cap.tm"), QStringLiteral("--photo"), QStringLiteral("450,200={dir}/deep.png"),
+                    QStringLiteral("-o"), QStringLiteral("{dir}/cap.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QImage out(path(QStringLiteral("cap.jpg")));
+        QVERIFY2(near(out.pixel(450, 200), kGreenPhoto), qPrintable(describe(out.pixel(450, 200))));
     }
 
-    void helpAndVersion()
+    // The lines of the help that a user relies on, each as a whole line of
+    // what --help prints: the forms of the command, what photos it reads,
+    // each setting with its default, the exit codes.
+    void helpShowsWhatMatters_data()
     {
-        QFETCH(QString, option);
-        QFETCH(QString, expected);
-        const Run r = render({option});
+        QTest::addColumn<QString>("line");
+        const auto row = [](const char *name, const char *line) { QTest::newRow(name) << QString::fromUtf8(line); };
+        row("one page", "Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]");
+        row("pages in turn", "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]");
+        row("a jobs file", "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]");
+        row("a watched folder", "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]");
+        row("the photo formats", "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu");
+        row("the fixed order", "Les étapes suivent toujours cet ordre, quel que soit celui des options :");
+        row("copies default", "  --copies N                 nombre de copies de la page sur la planche [1], côte à");
+        row("quality default", "  --quality N                qualité JPEG, de 1 à 100 [90] ;");
+        row("subsampling default", "                             444 pour les traits fins colorés [420] ;");
+        row("dpi default", "                             à 65535 points par pouce [300] ;");
+        row("minimum dpi default", "                             changer le code de retour [150].");
+        row("help", "  -h, --help                 affiche cette aide ;");
+        row("version", "  --version                  affiche la version.");
+        row("exit codes", "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit");
+        row("batch exit code", "quand même rendues), 2 si la ligne de commande est incorrecte.");
+    }
+
+    void helpShowsWhatMatters()
+    {
+        QFETCH(QString, line);
+        const Run help = render({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.err.isEmpty());
+        QVERIFY2(help.out.split(QLatin1Char('\n')).contains(line), qPrintable(help.out));
+        const Run h = render({QStringLiteral("-h")});
+        QCOMPARE(h.exitCode, 0);
+        QCOMPARE(h.out, help.out);
+    }
+
+    void version()
+    {
+        const Run r = render({QStringLiteral("--version")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
+        QCOMPARE(r.out, QStringLiteral("mirale-render " MIRALE_VERSION "\n"));
         QVERIFY(r.err.isEmpty());
     }
 

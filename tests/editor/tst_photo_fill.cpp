@@ -4,6 +4,7 @@
 #include "editing/cells.h"
 #include "editor/history.h"
 #include "editor/photo_commands.h"
+#include "io/photo_file.h"
 #include "model/error.h"
 #include "model/photo_errors.h"
 #include "page_builder.h"

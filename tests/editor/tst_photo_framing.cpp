@@ -7,6 +7,7 @@
 #include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/print_commands.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"

@@ -3,6 +3,7 @@
 // dialog's command and the re-fit of the placed photos when smoothing changes.
 #include "editor/print_commands.h"
 #include "editor/print_settings_dialog.h"
+#include "io/photo_file.h"
 #include "io/print_settings_store.h"
 #include "model/print_settings.h"
 #include "photos/photo_placement.h"

@@ -4,6 +4,7 @@
 // same result JPEG byte for byte. Reading is as guarded as the package
 // import: a hostile or damaged project is refused with its reason.
 #include "io/file_read.h"
+#include "io/photo_file.h"
 #include "io/project_file.h"
 #include "io/result_export.h"
 #include "io/template_file.h"

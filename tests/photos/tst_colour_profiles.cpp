@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Photos tagged with an ICC profile are placed in sRGB; untagged photos and
 // photos with a profile that cannot be used are placed as they are stored.
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "photos/photo_placement.h"
 
@@ -147,7 +148,7 @@ void TestColourProfiles::placedInSrgb()
     const QString path = m_dir.filePath(QStringLiteral("patches.jpg"));
     QVERIFY(writePatches(path, icc, markers));
 
-    QCOMPARE(JpegPhoto(path).iccProfile(), markers == Markers::Whole ? icc : QByteArray());
+    QCOMPARE(JpegPhoto(readPhotoFile(path)).iccProfile(), markers == Markers::Whole ? icc : QByteArray());
 
     // Half size: each cell pixel is one photo pixel.
     const QImage cell = fitPhoto(path, 24, 8);

@@ -6,6 +6,7 @@
 #include "formats/decode_budget.h"
 #include "formats/photo_format.h"
 #include "io/package.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"

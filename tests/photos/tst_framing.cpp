@@ -3,6 +3,7 @@
 // the centred framing is the fresh placement pixel for pixel, and the preview
 // shows the part of the photo the fit will take.
 #include "image_compare.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/rounding.h"
 #include "photos/framing.h"

@@ -3,6 +3,7 @@
 // upright by their own orientation data, at the right colours, and every
 // failure of any format told in French.
 #include "formats/photo_format.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "photos/colour_profile.h"

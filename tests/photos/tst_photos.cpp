@@ -2,11 +2,12 @@
 // Photos: EXIF turn, decoding of unusual files and the cover fit.
 #include "editing/cells.h"
 #include "image_compare.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/orientation.h"
 #include "page_builder.h"
-#include "photos/bitmap_reuse.h"
+#include "photos/page_memory.h"
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -151,7 +152,7 @@ void TestPhotos::orientationOfAnyStoredType()
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
     out.close();
 
-    QCOMPARE(int(JpegPhoto(path).orientation()), int(orientationFromTag(6)));
+    QCOMPARE(int(JpegPhoto(readPhotoFile(path)).orientation()), int(orientationFromTag(6)));
     QCOMPARE(readUprightPhoto(path), readUprightPhoto(data("orientation/f6-exif.jpg")));
 }
 
@@ -171,7 +172,7 @@ void TestPhotos::orientationSets()
 {
     QFETCH(QString, file);
     QFETCH(QSize, upright);
-    JpegPhoto photo(data(file));
+    JpegPhoto photo(readPhotoFile(data(file)));
     const bool swapped = swapsSides(photo.orientation());
     QCOMPARE(swapped,
              file.endsWith(QLatin1String("_5.jpg")) || file.endsWith(QLatin1String("_6.jpg"))

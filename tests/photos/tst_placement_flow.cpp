@@ -2,6 +2,8 @@
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
 #include "editor/editor_window.h"
 #include "editor/qt_prompts.h"
+#include "formats/photo_format.h"
+#include "io/photo_file.h"
 #include "io/print_settings_store.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"
@@ -53,11 +55,12 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
     QCOMPARE(spec.name, QStringLiteral("OpenPictureDialog1"));
+    // Every name --fill-from and --watch take, AVIF included, then the JPEG filters of old.
     QCOMPARE(spec.filter,
-             QStringLiteral("Toutes les photos|*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp;*.tif;*.tiff"
+             QStringLiteral("Toutes les photos|*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp;*.tif;*.tiff;*.avif"
                             "|Image JPEG|*.jpg|Image JPEG|*.jpeg"));
     QCOMPARE(toQtFilter(spec.filter).section(QStringLiteral(";;"), 0, 0),
-             QStringLiteral("Toutes les photos (*.jpg *.jpeg *.heic *.heif *.png *.webp *.tif *.tiff)"));
+             QStringLiteral("Toutes les photos (%1)").arg(photoNamePatterns().join(QLatin1Char(' '))));
     QCOMPARE(spec.defaultSuffix, QStringLiteral(".jpg"));
     QVERIFY(spec.preview);
     QVERIFY(prompts.shown.isEmpty());

@@ -2,6 +2,7 @@
 // The smooth fit: the plain fit's geometry with filtered pixels, upright
 // photos, no aliasing of fine detail and no blocks when enlarging.
 #include "image_compare.h"
+#include "io/photo_file.h"
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_photo.h"
 #include "photos/photo_placement.h"

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "io/photo_file.h"
+
+#include "io/file_read.h"
+#include "jpeg/jpeg_photo.h"
+#include "model/error.h"
+#include "model/limits.h"
+#include "model/photo_errors.h"
+#include "photos/photo_placement.h"
+#include "photos/photo_source.h"
+
+#include <QFile>
+
+#include <new>
+
+namespace mirale {
+
+namespace {
+
+// The bytes of photos read only to be placed, kept by each thread for its
+// next photo: fresh memory of several megabytes costs a page fault for
+// every 4 KiB of it, a good part of a decode. Reused only once the photo
+// before has let go of it; not kept beyond this size.
+constexpr qsizetype kKeptReadBuffer = qsizetype(64) << 20;
+thread_local QByteArray t_spare;
+
+// With `spare`, into this thread's spare memory when it is free, which then
+// keeps a share of the bytes for the next photo.
+QByteArray readPhoto(const QString &path, bool spare)
+{
+    QFile file;
+    QString reason;
+    switch (openRegular(file, path, reason)) {
+    case OpenFailure::None:
+        break;
+    case OpenFailure::System:
+        throw Error(unreadablePhotoMessage(reason));
+    case OpenFailure::Folder:
+        throw Error(photoIsFolderMessage());
+    case OpenFailure::NotRegular:
+        throw Error(photoNotRegularFileMessage());
+    }
+    try {
+        QByteArray room;
+        if (spare) {
+            if (t_spare.isDetached())
+                room.swap(t_spare);
+            t_spare = QByteArray();
+            // Some room to spare, so that the next photo, a little larger
+            // perhaps, still fits.
+            const qint64 size = file.size();
+            if (room.capacity() < size && size + size / 8 <= kKeptReadBuffer) {
+                room = QByteArray();
+                room.reserve(qsizetype(size + size / 8));
+            }
+        }
+        // A photo cannot be larger than its pixels could ever need
+        // (limits.h): absurd files are refused before they are read.
+        QByteArray bytes = readOpenFile(
+            file, limits::kMaxPhotoFileBytes, photoTooLargeMessage(), [](const QString &qtText) { return qtText; },
+            std::move(room));
+        if (spare && bytes.capacity() <= kKeptReadBuffer)
+            t_spare = bytes;
+        return bytes;
+    } catch (const std::bad_alloc &) {
+        throw Error(photoOutOfMemoryMessage());
+    }
+}
+
+} // namespace
+
+QByteArray readPhotoFile(const QString &path) { return readPhoto(path, false); }
+
+image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
+{
+    checkCellSize(cell.width(), cell.height());
+    return photoIntoCell(readPhoto(path, true), path, cell, resampling);
+}
+
+image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
+{
+    checkCellSize(cell.width(), cell.height());
+    return keptPhotoIntoCell(readPhotoFile(path), path, cell, resampling);
+}
+
+QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
+{
+    checkCellSize(cellWidth, cellHeight);
+    return fitPhoto(readPhoto(path, true), cellWidth, cellHeight, resampling, Framing{});
+}
+
+QImage photoPreview(const QString &path, QSize atLeast) { return PhotoSource(readPhotoFile(path)).preview(atLeast); }
+
+QImage readUprightPhoto(const QString &path) { return uprightPhoto(readPhotoFile(path)); }
+
+} // namespace mirale
