@@ -116,6 +116,31 @@ int afterEntropyData(Bytes &in)
     }
 }
 
+// What stepOverSegment gives besides a marker.
+constexpr int kOutOfBytes = -2;
+constexpr int kBroken = -3;
+
+// Steps over the segment of marker `m` by its length, with any thumbnail
+// (and its end marker) inside an APPn segment; after a scan's header, over
+// its entropy-coded data too. Returns the marker read past that data, -1
+// when the next marker is still to be looked for, kOutOfBytes or kBroken.
+int stepOverSegment(Bytes &in, int m)
+{
+    const int high = in.next();
+    const int low = in.next();
+    if (low < 0)
+        return kOutOfBytes;
+    const int length = high << 8 | low;
+    if (length < 2)
+        return kBroken;
+    if (!in.skip(length - 2))
+        return kOutOfBytes;
+    if (m != 0xDA)
+        return -1;
+    const int code = afterEntropyData(in);
+    return code < 0 ? kOutOfBytes : code;
+}
+
 PhotoEnd jpegEnd(Bytes &in)
 {
     if (in.next() != 0xFF || in.next() != 0xD8)
@@ -136,22 +161,11 @@ PhotoEnd jpegEnd(Bytes &in)
         // Markers without a segment.
         if (m == 0x00 || m == 0x01 || m == 0xD8 || isRestart(m))
             continue;
-        const int high = in.next();
-        const int low = in.next();
-        if (low < 0)
+        code = stepOverSegment(in, m);
+        if (code == kOutOfBytes)
             return PhotoEnd::NotYet;
-        const int length = high << 8 | low;
-        if (length < 2)
+        if (code == kBroken)
             return PhotoEnd::NotAPhoto;
-        // An APPn segment is stepped over whole, with any thumbnail (and
-        // its end marker) inside it.
-        if (!in.skip(length - 2))
-            return PhotoEnd::NotYet;
-        if (m == 0xDA) {
-            code = afterEntropyData(in);
-            if (code < 0)
-                return PhotoEnd::NotYet;
-        }
     }
 }
 

@@ -35,7 +35,7 @@ QString createUniqueFile(const QString &folder, const QString &prefix)
         QString name = prefix;
         for (int i = 0; i < 8; ++i)
             name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-        const QString path = QDir(folder).filePath(name);
+        QString path = QDir(folder).filePath(name);
         const int fd =
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -26,7 +26,7 @@ QString lockPathOf(const QString &copy) { return copy.left(copy.size() - kCopySu
 
 QString recoveryFolder()
 {
-    const QString dir = QDir(packageDataFolder()).filePath(QStringLiteral("recovery"));
+    QString dir = QDir(packageDataFolder()).filePath(QStringLiteral("recovery"));
     if (!QDir().mkpath(dir))
         throw Error(QStringLiteral("Impossible de créer le dossier de récupération %1.").arg(dir));
     return dir;
