@@ -4,6 +4,7 @@
 #include "io/package.h"
 #include "io/working_place.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -124,7 +125,8 @@ void TestPackageFlow::init()
     m_model.images.clear();
     m_model.images.push_back(photo(1, {0, 0}, {400, 300}));
     m_model.images.push_back(photo(2, {400, 0}, {800, 300}));
-    for (QPushButton *b : {m_form->saveResultButton, m_form->exportPackageButton, m_form->importPackageButton})
+    for (QPushButton *b : {control<QPushButton>(*m_form, "Button3"), control<QPushButton>(*m_form, "Button4"),
+                           control<QPushButton>(*m_form, "Button5")})
         b->setEnabled(true);
 }
 
@@ -132,9 +134,10 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
 {
     bool disabledMeanwhile = false;
     m_prompts.onDialog = [&] {
-        disabledMeanwhile = !m_form->exportPackageButton->isEnabled() && !m_form->importPackageButton->isEnabled();
+        disabledMeanwhile = !control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && !control<QPushButton>(*m_form, "Button5")->isEnabled();
     };
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
 
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_prompts.script.dialogs.size(), 1);
@@ -145,7 +148,8 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
     QCOMPARE(spec.initialName, QStringLiteral("export"));
     QVERIFY(spec.resetName);
     QVERIFY(disabledMeanwhile);
-    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && control<QPushButton>(*m_form, "Button5")->isEnabled());
     QVERIFY(QFile::exists(m_form->workingPlace().archive()));
     QVERIFY(QFile::exists(m_form->workingPlace().workingFolder() + QStringLiteral("/images/1.bmp")));
 }
@@ -154,7 +158,7 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 {
     const QString dest = m_tmp.filePath(QStringLiteral("filled.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(QFile::exists(dest));
 
@@ -164,10 +168,11 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     m_prompts.script.fileAnswers.enqueue(dest);
     bool disabledMeanwhile = false;
     m_prompts.onDialog = [&] {
-        disabledMeanwhile = !m_form->saveResultButton->isEnabled() && !m_form->exportPackageButton->isEnabled();
+        disabledMeanwhile = !control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && !control<QPushButton>(*m_form, "Button4")->isEnabled();
     };
     const int repaints = m_form->repaintCount();
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
 
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
@@ -188,13 +193,14 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 void TestPackageFlow::exportCopyToUnwritablePlaceIsAnError()
 {
     m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("no/such/folder/x.me")));
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n")),
              qPrintable(m_prompts.script.shown[0].text));
     QVERIFY(m_prompts.script.shown[0].text.size() > QStringLiteral("Erreur à l'export !\n").size());
-    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && control<QPushButton>(*m_form, "Button5")->isEnabled());
 }
 
 void TestPackageFlow::importFailureChangesNothing_data()
@@ -214,7 +220,7 @@ void TestPackageFlow::importFailureChangesNothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contents);
     }
-    m_form->importPackageButton->setEnabled(false); // the import leaves it as it was
+    control<QPushButton>(*m_form, "Button5")->setEnabled(false); // the import leaves it as it was
     m_prompts.script.fileAnswers.enqueue(path);
     const int repaints = m_form->repaintCount();
     m_form->importPackage();
@@ -225,16 +231,18 @@ void TestPackageFlow::importFailureChangesNothing()
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images[1].hautGauche, QPoint(400, 0));
     QCOMPARE(m_form->repaintCount(), repaints);
-    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
-    QVERIFY(!m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && control<QPushButton>(*m_form, "Button4")->isEnabled());
+    QVERIFY(!control<QPushButton>(*m_form, "Button5")->isEnabled());
 }
 
 void TestPackageFlow::importCancelledDoesNothing()
 {
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(2));
-    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && control<QPushButton>(*m_form, "Button4")->isEnabled());
 }
 
 // Editor A exports and, while its save dialog is open, editor B (sharing the
@@ -251,10 +259,10 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     bool otherExported = false;
     m_prompts.onDialog = [&] {
         if (!std::exchange(otherExported, true))
-            other.exportPackageButton->click();
+            control<QPushButton>(other, "Button4")->click();
     };
     m_prompts.script.fileAnswers.enqueue(mine);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
@@ -266,7 +274,7 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     for (const auto &[form, prompts, file] :
          {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
         prompts->script.fileAnswers.enqueue(file);
-        form->importPackageButton->click();
+        control<QPushButton>(*form, "Button5")->click();
     }
     QCOMPARE(m_model.images.size(), std::size_t(3));
     QCOMPARE(otherModel.images.size(), before.size());
@@ -297,7 +305,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
 
     const QString dest = m_tmp.filePath(QStringLiteral("linked.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
     QFile kept(victim + QStringLiteral("/keep.me"));
@@ -309,7 +317,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
     QVERIFY(QFile::link(victim, place.workingFolder()));
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
 }
@@ -319,7 +327,7 @@ void TestPackageFlow::placeGoesWithTheEditor()
     QString path;
     {
         EditorWindow editor(m_model, m_prompts);
-        editor.exportPackageButton->click(); // cancelled: the archive stays in the place
+        control<QPushButton>(editor, "Button4")->click(); // cancelled: the archive stays in the place
         path = editor.workingPlace().path();
         QVERIFY(QFileInfo::exists(editor.workingPlace().archive()));
     }
@@ -339,9 +347,9 @@ void TestPackageFlow::unknownHomeIsRefused()
         QStandardPaths::setTestModeEnabled(testMode);
         EditorWindow editor(m_model, m_prompts);
         m_prompts.script.clear();
-        editor.exportPackageButton->click();
+        control<QPushButton>(editor, "Button4")->click();
         m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("any.me")));
-        editor.importPackageButton->click();
+        control<QPushButton>(editor, "Button5")->click();
         QCOMPARE(m_prompts.script.shown.size(), 2);
         const QString reason = QStringLiteral("la variable HOME n'est pas définie");
         QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n"))
@@ -379,7 +387,7 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
 
     const QString dest = m_tmp.filePath(QStringLiteral("visible.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
     QVERIFY(history.isClean());
     std::vector<image> packed = mirale::importPackage(dest, m_tmp.filePath(QStringLiteral("unpacked")));
     QCOMPARE(packed.size(), std::size_t(1));
@@ -391,7 +399,7 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     m_model.images = first; // an earlier page, then the package over it
     history.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
     QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("l'import du fichier modifiable"));
@@ -446,7 +454,7 @@ void TestPackageFlow::packageOfAnotherTemplateAsks()
 
     m_prompts.script.fileAnswers.enqueue(path);
     m_prompts.script.confirmAnswers.enqueue(answer);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
 
     const bool imported = question.isEmpty() || answer;
     QStringList shown;

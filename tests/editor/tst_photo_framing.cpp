@@ -11,6 +11,7 @@
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,19 +138,20 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         form.show();
         QTRY_VERIFY(form.repaintCount() > 0);
+        Canvas *canvas = control<Canvas>(form, "PaintBox1");
         m.images.push_back(keptPhotoIntoCell(m_file, kLeft));
         m.images.emplace_back(PageBuilder::flat(4, 4, Qt::red), TPoint(400, 0), TPoint(800, 600));
-        form.zoomSlider->setValue(50);
+        control<QSlider>(form, "TrackBar1")->setValue(50);
 
         // The portrait photo in a 401 x 601 cell overflows up and down: dragged up.
         const QPoint pressed(100, 200), released(110, 120);
-        QTest::mousePress(form.canvas, Qt::LeftButton, {}, pressed);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, pressed);
         for (const QPoint at : {QPoint(100, 180), QPoint(105, 150), released}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), form.canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(form.canvas, &move);
+            QApplication::sendEvent(canvas, &move);
         }
-        QTest::mouseRelease(form.canvas, Qt::LeftButton, {}, released);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, released);
         QCOMPARE(form.history().count(), 1);
         QCOMPARE(form.history().undoText(), history::frameStepName());
         const Framing dragged = m.images[0].framing;
@@ -158,10 +160,10 @@ private Q_SLOTS:
         QVERIFY2(dragged.y > 0.5, "the photo moved up: the cell shows more of its lower part");
         QCOMPARE(m.images[0].bitmap, fitPhoto(m_bytes, 401, 601, Resampling::Plain, dragged));
 
-        const auto wheel = [&form](QPoint at) {
-            QWheelEvent event(at, form.canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(form.canvas, &event);
+        const auto wheel = [canvas](QPoint at) {
+            QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &event);
         };
         wheel(QPoint(100, 150));
         QTRY_COMPARE(form.history().count(), 2);

@@ -6,6 +6,7 @@
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QCheckBox>
 #include <QSettings>
@@ -132,7 +133,7 @@ void TestPlacementFlow::placedWithTheStoredSmoothing()
     ScriptedPrompts prompts;
     EditorWindow editor(m_model, prompts);
     editor.setPrintStore(std::make_unique<QSettings>(storeFile, QSettings::IniFormat));
-    QVERIFY(editor.smoothingBox->isChecked());
+    QVERIFY(control<QCheckBox>(editor, "smoothingCheckBox")->isChecked());
     prompts.fileAnswers << data("orientation/f1-exif.jpg");
     editor.onCanvasPressed(300, 100);
     if (prompts.texts() == QStringList{QStringLiteral("Lissage pas encore disponible.")})
