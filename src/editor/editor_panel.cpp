@@ -14,11 +14,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace mirale {
 
@@ -264,6 +267,44 @@ void EditorPanel::hideFillCommands()
     for (const PanelControl &c : kControls)
         if (c.shown == Shown::NotEditing || c.shown == Shown::Filling || c.shown == Shown::Packages)
             control<QWidget>(c.place.name).hide();
+}
+
+void EditorPanel::addShortcuts(QWidget &window)
+{
+    const std::pair<QKeySequence, const char *> clicks[] = {
+        {QKeySequence::Save, "Button1"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Button2"},
+        {QKeySequence::Print, "printButton"},
+    };
+    for (const auto &[keys, name] : clicks) {
+        QPushButton &target = button(name);
+        connect(new QShortcut(keys, &window), &QShortcut::activated, &target, [&target] {
+            if (target.isVisible() && target.isEnabled())
+                target.click();
+        });
+    }
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        connect(new QShortcut(keys, &window), &QShortcut::activated, this, [this] { stepZoom(1); });
+    connect(new QShortcut(QKeySequence::ZoomOut, &window), &QShortcut::activated, this, [this] { stepZoom(-1); });
+}
+
+void EditorPanel::setCommandsEnabled(bool enabled)
+{
+    if (enabled) {
+        for (QWidget *w : std::exchange(m_heldBack, {}))
+            w->setEnabled(true);
+        return;
+    }
+    for (const PanelControl &c : kControls) {
+        QWidget &w = control<QWidget>(c.place.name);
+        const bool command = c.kind == Kind::CheckBox
+            || (c.kind == Kind::Button && c.place.name != std::string_view("undoButton")
+                && c.place.name != std::string_view("redoButton"));
+        if (command && w.isEnabled()) {
+            w.setEnabled(false);
+            m_heldBack << &w;
+        }
+    }
 }
 
 void EditorPanel::arrange()

@@ -48,6 +48,13 @@ public:
     void showFor(Mode mode, bool packages);
     // Before the first opening: the filling mode's commands out of sight.
     void hideFillCommands();
+    // While work runs, the command buttons and the check box wait; after it,
+    // those that were enabled before are again (the undo buttons follow
+    // their actions, HistoryActions).
+    void setCommandsEnabled(bool enabled);
+    // The usual keys of `window`: save, save as, print (each clicks its
+    // button, not when it is hidden in this mode or waits), zoom in and out.
+    void addShortcuts(QWidget &window);
     // Designer positions assume the design font; once the desktop's font and
     // style are known (at show time), grow what needs it and move the
     // right-hand column clear of the action list, each label beside its field.
@@ -66,6 +73,7 @@ private:
     void connectControls();
 
     QButtonGroup *m_actions = nullptr;
+    QList<QWidget *> m_heldBack; // disabled while work runs
 };
 
 } // namespace mirale

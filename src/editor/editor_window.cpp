@@ -2,7 +2,7 @@
 #include "editor/editor_window.h"
 
 #include "editing/hit_tests.h"
-#include "editing/line_adding.h"
+#include "editor/background_work.h"
 #include "editor/canvas.h"
 #include "editor/canvas_menus.h"
 #include "editor/canvas_press.h"
@@ -11,33 +11,22 @@
 #include "editor/editor_panel.h"
 #include "editor/history.h"
 #include "editor/history_actions.h"
-#include "editor/page_printing.h"
 #include "editor/page_scene.h"
-#include "editor/photo_commands.h"
 #include "editor/photo_framing_controller.h"
-#include "editor/print_commands.h"
 #include "editor/prompts.h"
-#include "editor/spin_edit.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
 #include "io/working_place.h"
-#include "model/print_units.h"
 #include "view/drawing.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
-#include <QSlider>
 #include <QTimer>
 #include <QToolTip>
 #include <QUndoStack>
@@ -48,20 +37,6 @@
 namespace mirale {
 
 namespace {
-
-// "Position : 1754, 620 pixels", then the same in the page's unit at the
-// print resolution: "(148,5 × 52,5 mm)".
-QString positionText(int X, int Y, PageUnit unit, int dpi)
-{
-    QString text = QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y);
-    if (unit == PageUnit::Pixels)
-        return text;
-    const QLocale french(QLocale::French);
-    const auto shown = [&](int v) {
-        return french.toString(shownSize(fromPixels(v, unit, dpi), unit), 'f', unitDecimals(unit));
-    };
-    return text + QStringLiteral(" (%1 × %2 %3)").arg(shown(X), shown(Y), unitName(unit));
-}
 
 bool isEditing(Mode mode) { return mode == Mode::Create || mode == Mode::Edit; }
 
@@ -77,7 +52,8 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
       m_panel(new EditorPanel(this)),
       m_canvas(new Canvas),
       m_historyActions(new HistoryActions(*m_history, *this)),
-      m_framing(new PhotoFramingController(model, prompts, *m_history, m_print, this)),
+      m_work(std::make_unique<BackgroundWork>(prompts)),
+      m_framing(new PhotoFramingController(model, prompts, *m_history, *m_work, m_print, this)),
       m_scene(std::make_unique<PageScene>(model, m_print, *m_framing, *m_canvas))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -102,7 +78,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     m_framing->setRatio(ratio());
     connectCanvas();
     connectControls();
-    addShortcuts();
+    m_panel->addShortcuts(*this);
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
     m_panel->hideFillCommands();
     showPrintSettings();
@@ -110,6 +86,9 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
 
 EditorWindow::~EditorWindow()
 {
+    // The work under way stops first: nothing it makes is applied, and the
+    // working place it may write into goes only after it.
+    m_work.reset();
     m_framing->discard();
     // The history tells its listeners (the undo and redo actions) as it is
     // emptied: while the window is still whole, not among its children later.
@@ -131,16 +110,9 @@ void EditorWindow::connectCanvas()
     connect(
         m_canvas, &Canvas::photosDropped, this,
         [this](const QStringList &paths, QPoint at) { dropPhotos(paths, at.x(), at.y()); }, Qt::QueuedConnection);
-    connect(m_canvas, &Canvas::photoDragMoved, m_framing, &PhotoFramingController::dragTo);
     connect(m_canvas, &Canvas::photoDragged, this, &EditorWindow::movePhotoDragged);
-    connect(m_canvas, &Canvas::wheelZoomed, m_framing, &PhotoFramingController::zoomAt);
-    connect(m_framing, &PhotoFramingController::previewChanged, m_canvas,
-            [this](const QRect &area) { m_canvas->update(area); });
+    m_framing->attach(*m_canvas);
     connect(m_framing, &PhotoFramingController::ended, this, &EditorWindow::repaintCanvas);
-    connect(m_framing, &PhotoFramingController::cursorWanted, m_canvas,
-            [this](Qt::CursorShape shape) { m_canvas->setCursor(shape); });
-    connect(m_framing, &PhotoFramingController::refused, m_canvas,
-            [this](const QString &why) { QToolTip::showText(QCursor::pos(), why, m_canvas); });
 }
 
 void EditorWindow::connectControls()
@@ -157,31 +129,11 @@ void EditorWindow::connectControls()
     connect(m_panel, &EditorPanel::colourChosen, this, &EditorWindow::onColourChosen);
     connect(m_panel, &EditorPanel::thicknessChanged, this, &EditorWindow::onThicknessChanged);
     connect(m_panel, &EditorPanel::smoothingClicked, this, &EditorWindow::onSmoothingClicked);
+    connect(m_work.get(), &BackgroundWork::busyChanged, this, &EditorWindow::showBusy);
     connect(&m_historyActions->undo(), &QAction::triggered, this, &EditorWindow::undoStep);
     connect(&m_historyActions->redo(), &QAction::triggered, this, &EditorWindow::redoStep);
     HistoryActions::follow(button("undoButton"), m_historyActions->undo());
     HistoryActions::follow(button("redoButton"), m_historyActions->redo());
-}
-
-// The usual keys: save, save as, print, zoom in and out. A command whose
-// button is hidden in this mode (or busy) is not run by its key either.
-void EditorWindow::addShortcuts()
-{
-    const auto onKey = [this](const QKeySequence &keys, auto action) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
-    };
-    const auto ifAvailable = [this](const char *name, void (EditorWindow::*command)()) {
-        return [this, name, command] {
-            if (button(name).isVisible() && button(name).isEnabled())
-                (this->*command)();
-        };
-    };
-    onKey(QKeySequence::Save, ifAvailable("Button1", &EditorWindow::saveTemplate));
-    onKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ifAvailable("Button2", &EditorWindow::saveTemplateAs));
-    onKey(QKeySequence::Print, ifAvailable("printButton", &EditorWindow::printPage));
-    for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        onKey(keys, [this] { m_panel->stepZoom(1); });
-    onKey(QKeySequence::ZoomOut, [this] { m_panel->stepZoom(-1); });
 }
 
 int EditorWindow::showEditor()
@@ -251,7 +203,7 @@ void EditorWindow::setUpForMode()
         reject();
     else if (opening == commands::Opening::Opened && !package.isEmpty() && m_model.mode == Mode::Fill)
         commands::importPackage(
-            m_model, m_prompts, *m_history, m_place, [this] { repaintCanvas(); }, package);
+            m_model, m_prompts, *m_history, *m_work, m_place, [this] { repaintCanvas(); }, package);
 }
 
 // A new page, or the template asked for (or given) in the editing and filling modes.
@@ -284,6 +236,12 @@ void EditorWindow::showPage()
 
 void EditorWindow::done(int result)
 {
+    // Work under way is asked to stop; the editor closes once it ended.
+    if (!idle()) {
+        m_work->stop();
+        m_work->whenIdle([this, result] { done(result); });
+        return;
+    }
     releasePhotos();
     QDialog::done(result);
 }
@@ -292,7 +250,18 @@ void EditorWindow::done(int result)
 // about unsaved work first.
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    m_framing->commit();
+    if (!idle() || m_framing->isActive()) {
+        event->ignore();
+        if (!idle()) {
+            // The work under way is asked to stop; the editor closes once it ended.
+            m_work->stop();
+            m_work->whenIdle([this] { close(); });
+        } else {
+            // The framing shown is made first, as before any command.
+            m_framing->commit([this] { QTimer::singleShot(0, this, &QWidget::close); });
+        }
+        return;
+    }
     if (isVisible() && !commands::mayClose(m_model, m_prompts, *m_history, *m_printStore)) {
         event->ignore();
         return;
@@ -330,16 +299,37 @@ void EditorWindow::releasePhotos()
 // "Annuler" and "Rétablir" from their keys, buttons and menu entries.
 void EditorWindow::undoStep()
 {
-    m_framing->commit(); // a zoom still showing is the last change
-    m_history->undo();
-    showHistoryState();
+    // A zoom still showing is the last change.
+    whenFramed([this] {
+        m_history->undo();
+        showHistoryState();
+    });
 }
 
 void EditorWindow::redoStep()
 {
-    m_framing->commit();
-    m_history->redo();
-    showHistoryState();
+    whenFramed([this] {
+        m_history->redo();
+        showHistoryState();
+    });
+}
+
+bool EditorWindow::idle() const { return !m_work->isBusy(); }
+
+// A command runs only while no work does, after the framing shown is made.
+void EditorWindow::whenFramed(const std::function<void()> &command)
+{
+    if (idle())
+        m_framing->commit(command);
+}
+
+// While work runs, the commands that would change the photos or write them
+// wait; the page still repaints and zooms.
+void EditorWindow::showBusy(bool busy)
+{
+    m_panel->setCommandsEnabled(!busy);
+    m_historyActions->setPaused(busy);
+    m_canvas->setAcceptDrops(!busy && m_model.mode == Mode::Fill);
 }
 
 void EditorWindow::showHistoryState()
@@ -359,17 +349,15 @@ void EditorWindow::repaintCanvas()
     m_canvas->update();
 }
 
-void EditorWindow::paintPlacedPhotos()
+void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    repaintCanvas();
-    m_canvas->repaint();
+    whenFramed([this, x, y, button, modifiers] { pressAt(x, y, button, modifiers); });
 }
 
-void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void EditorWindow::pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const int X = toTemplate(x, ratio());
     const int Y = toTemplate(y, ratio());
-    m_framing->commit();
     if (button == Qt::RightButton && m_model.mode == Mode::Fill && photoAt(m_model, X, Y)) {
         showPhotoMenu(x, y);
         return;
@@ -379,12 +367,16 @@ void EditorWindow::onCanvasPressed(int x, int y, Qt::MouseButton button, Qt::Key
         return;
     }
     const EditAction action = m_panel->selectedAction();
-    const commands::AfterPress after = isEditing(m_model.mode) && (modifiers & Qt::ShiftModifier)
-        ? commands::pressAtExactPosition(m_model, m_prompts, *m_history, action, X, Y)
-        : commands::pressCanvas(m_model, m_prompts, *m_history, action, X, Y, m_print.resampling,
-                                [this] { paintPlacedPhotos(); });
-    if (after == commands::AfterPress::Repaint)
-        repaintCanvas();
+    const auto after = [this](commands::AfterPress what) {
+        if (what == commands::AfterPress::Repaint)
+            repaintCanvas();
+    };
+    if (isEditing(m_model.mode) && (modifiers & Qt::ShiftModifier))
+        commands::pressAtExactPosition(m_model, m_prompts, *m_history, *m_work, action, X, Y, after);
+    else
+        commands::pressCanvas(
+            m_model, m_prompts, *m_history, *m_work, action, X, Y, m_print.resampling, [this] { paintPlacedPhotos(); },
+            after);
 }
 
 void EditorWindow::showCellMenu(int x, int y)
@@ -393,22 +385,11 @@ void EditorWindow::showCellMenu(int x, int y)
         splitCellAt(x, y);
 }
 
-void EditorWindow::showPhotoMenu(int x, int y)
-{
-    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(x, ratio()), toTemplate(y, ratio()));
-    if (!index)
-        return;
-    const PhotoChoice chosen = askPhotoMenu(*this, m_canvas->mapToGlobal(QPoint(x, y)), m_model.images[*index],
-                                            m_historyActions->undo(), m_historyActions->redo());
-    if (chosen == PhotoChoice::Remove)
-        removePhotoAt(x, y);
-    else if (chosen == PhotoChoice::Recentre)
-        recentrePhotoAt(x, y);
-}
-
 void EditorWindow::splitCellAt(int x, int y)
 {
-    if (commands::splitIntoEqualParts(m_model, m_prompts, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
+    if (idle()
+        && commands::splitIntoEqualParts(m_model, m_prompts, *m_history, toTemplate(x, ratio()),
+                                         toTemplate(y, ratio())))
         repaintCanvas();
 }
 
@@ -423,60 +404,12 @@ void EditorWindow::showTip(QPoint at, QPoint globalPos)
         QToolTip::showText(globalPos, text, m_canvas);
 }
 
-// The mouse over the page, (-1, -1) when it left: in the editing modes its
-// position is shown, and the line the selected adding action would add, as
-// a faint guide.
+// The mouse over the page, (-1, -1) when it left: in the editing modes
+// where it is, and the line the selected action would add there.
 void EditorWindow::showMousePosition(QPoint at)
 {
-    if (!isEditing(m_model.mode))
-        return;
-    if (at.x() < 0) {
-        m_panel->showPosition(QString());
-        m_scene->setGuide(std::nullopt);
-        return;
-    }
-    const int X = toTemplate(at.x(), ratio()), Y = toTemplate(at.y(), ratio());
-    m_panel->showPosition(positionText(X, Y, m_pageUnit, m_print.jpeg.dotsPerInch));
-    m_scene->setGuide(plannedLine(m_model, m_panel->selectedAction(), X, Y));
-}
-
-void EditorWindow::recentrePhotoAt(int x, int y)
-{
-    m_framing->commit();
-    if (commands::recentrePhotoAt(m_model, m_prompts, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio()),
-                                  m_print.resampling))
-        repaintCanvas();
-}
-
-void EditorWindow::removePhotoAt(int x, int y)
-{
-    if (commands::removePhotoAt(m_model, *m_history, toTemplate(x, ratio()), toTemplate(y, ratio())))
-        repaintCanvas();
-}
-
-void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
-{
-    if (m_model.mode != Mode::Fill)
-        return;
-    commands::placePhotosAt(m_model, m_prompts, *m_history, paths, toTemplate(x, ratio()), toTemplate(y, ratio()),
-                            m_print.resampling, [this] { paintPlacedPhotos(); });
-    repaintCanvas();
-}
-
-// A photo dragged with the mouse in the filling mode: within its own cell it
-// was framed; elsewhere on the page it moves there, or swaps.
-void EditorWindow::movePhotoDragged(QPoint from, QPoint to)
-{
-    if (m_model.mode != Mode::Fill || m_framing->endDrag(from, to))
-        return;
-    if (!m_canvas->rect().contains(to)) {
-        repaintCanvas();
-        return;
-    }
-    const double r = ratio();
-    commands::movePhoto(m_model, m_prompts, *m_history, toTemplate(from.x(), r), toTemplate(from.y(), r),
-                        toTemplate(to.x(), r), toTemplate(to.y(), r), m_print.resampling);
-    repaintCanvas(); // the preview, if any, goes
+    if (isEditing(m_model.mode))
+        m_panel->showPosition(m_scene->followMouse(at, m_panel->selectedAction(), m_pageUnit));
 }
 
 void EditorWindow::onZoomChanged()
@@ -506,33 +439,20 @@ void EditorWindow::showTemplateName() { m_panel->showFileName(m_model.templatefi
 
 void EditorWindow::saveTemplate()
 {
-    m_framing->commit();
-    if (commands::saveTemplate(m_model, m_prompts, *m_printStore))
-        m_history->setClean();
-    showTemplateName();
+    whenFramed([this] {
+        if (commands::saveTemplate(m_model, m_prompts, *m_printStore))
+            m_history->setClean();
+        showTemplateName();
+    });
 }
 
 void EditorWindow::saveTemplateAs()
 {
-    m_framing->commit();
-    if (commands::saveTemplateAs(m_model, m_prompts, *m_printStore))
-        m_history->setClean();
-    showTemplateName();
-}
-
-void EditorWindow::saveResultImage()
-{
-    m_framing->commit();
-    if (commands::saveResultImage(m_model, m_prompts, m_print.jpeg))
-        m_history->setClean();
-}
-
-void EditorWindow::printPage()
-{
-    m_framing->commit();
-    button("printButton").setEnabled(false);
-    commands::printPage(m_model, m_prompts, m_print);
-    button("printButton").setEnabled(true);
+    whenFramed([this] {
+        if (commands::saveTemplateAs(m_model, m_prompts, *m_printStore))
+            m_history->setClean();
+        showTemplateName();
+    });
 }
 
 void EditorWindow::showPrintSettings() { m_panel->showSmoothing(m_print.resampling == Resampling::Smooth); }
@@ -543,50 +463,5 @@ void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
     m_print = loadPrintSettings(*m_printStore);
     showPrintSettings();
 }
-
-void EditorWindow::onSmoothingClicked(bool checked)
-{
-    auto &smoothing = m_panel->control<QCheckBox>("smoothingCheckBox");
-    smoothing.setEnabled(false);
-    button("printSettingsButton").setEnabled(false);
-    commands::switchResampling(m_model, m_prompts, *m_history, m_print,
-                               checked ? Resampling::Smooth : Resampling::Plain, *m_printStore);
-    smoothing.setEnabled(true);
-    button("printSettingsButton").setEnabled(true);
-    // A cancelled re-fit puts the box back as it was.
-    showPrintSettings();
-    repaintCanvas();
-}
-
-void EditorWindow::editPrintSettings()
-{
-    if (commands::editPrintSettings(m_model, m_prompts, *m_history, m_print, *m_printStore))
-        repaintCanvas();
-    showPrintSettings();
-}
-
-void EditorWindow::exportPackage()
-{
-    m_framing->commit();
-    // Both package buttons wait while it runs.
-    button("Button4").setEnabled(false);
-    button("Button5").setEnabled(false);
-    if (commands::exportPackage(m_model, m_prompts, m_place))
-        m_history->setClean();
-    button("Button4").setEnabled(true);
-    button("Button5").setEnabled(true);
-}
-
-void EditorWindow::importPackage()
-{
-    // The other commands over the photos wait while it runs.
-    button("Button3").setEnabled(false);
-    button("Button4").setEnabled(false);
-    commands::importPackage(m_model, m_prompts, *m_history, m_place, [this] { repaintCanvas(); });
-    button("Button3").setEnabled(true);
-    button("Button4").setEnabled(true);
-}
-
-WorkingPlace &EditorWindow::workingPlace() { return commands::workingPlace(m_place); }
 
 } // namespace mirale

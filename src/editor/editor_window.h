@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QPushButton;
@@ -17,6 +19,7 @@ class QUndoStack;
 
 namespace mirale {
 
+class BackgroundWork;
 class Canvas;
 class EditorPanel;
 class HistoryActions;
@@ -28,10 +31,12 @@ class WorkingPlace;
 // The editor window: a control panel over the scrolled canvas. Each opening
 // sets itself up for the model's mode once; closing releases the photos. The
 // commands themselves run over the model and the prompts (template_commands,
-// photo_commands, package_commands, canvas_press); the framing of a photo
-// with the mouse is PhotoFramingController's; the page on the canvas is
-// PageScene's. The window keeps the controls, their enabling and the
-// repaints. Tests and the description find the controls by designer name:
+// photo_commands, package_commands, canvas_press), their long work on
+// BackgroundWork's workers; the framing of a photo with the mouse is
+// PhotoFramingController's; the page on the canvas is PageScene's. The
+// window keeps the controls, their enabling and the repaints. While work
+// runs the commands that would conflict wait, and closing stops the work
+// first. Tests and the description find the controls by designer name:
 //
 // designer name  | in code                  | what it does
 // Form2          | EditorWindow             | maximised and modal
@@ -95,6 +100,8 @@ public:
     double ratio() const;
     // How many times the page was asked to repaint (tests read it).
     int repaintCount() const { return m_repaints; }
+    // Whether a command's work runs now (its conflicting commands wait).
+    bool isWorking() const { return !idle(); }
     // The tooltip at surface position (x, y): in the filling mode, over a
     // photo that prints below the resolution asked, the warning.
     QString tipAt(int x, int y) const;
@@ -137,7 +144,6 @@ protected:
 private:
     void connectCanvas();
     void connectControls();
-    void addShortcuts();
     void activateOnce();
     // Set-up of an opening for the model's mode: a new page, or a template
     // asked for and loaded (the editor closes when it cannot be read).
@@ -145,6 +151,10 @@ private:
     commands::Opening openForMode();
     // The controls follow a page just made or opened.
     void showPage();
+    bool idle() const;
+    void whenFramed(const std::function<void()> &command);
+    void showBusy(bool busy);
+    void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
@@ -166,6 +176,7 @@ private:
     void showTemplateName();
     void showPrintSettings();
     QPushButton &button(const char *name) const;
+    std::function<void()> holdBack(std::initializer_list<const char *> names);
 
     TemplateModel &m_model;
     Prompts &m_prompts;
@@ -175,6 +186,7 @@ private:
     EditorPanel *m_panel;
     Canvas *m_canvas;
     HistoryActions *m_historyActions;
+    std::unique_ptr<BackgroundWork> m_work;
     PhotoFramingController *m_framing;
     std::unique_ptr<PageScene> m_scene;
     commands::PlaceHolder m_place;

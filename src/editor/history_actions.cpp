@@ -29,16 +29,29 @@ QString stepNamed(const QString &verb, const QString &what)
 
 HistoryActions::HistoryActions(QUndoStack &history, QWidget &window)
     : QObject(&window),
+      m_history(history),
       m_undo(windowAction(window, QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)})),
       m_redo(windowAction(window, QStringLiteral("Rétablir"),
                           {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}))
 {
-    connect(&history, &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canUndoChanged, this, &HistoryActions::followHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, &HistoryActions::followHistory);
     connect(&history, &QUndoStack::undoTextChanged, m_undo,
             [this](const QString &what) { m_undo->setText(stepNamed(QStringLiteral("Annuler"), what)); });
     connect(&history, &QUndoStack::redoTextChanged, m_redo,
             [this](const QString &what) { m_redo->setText(stepNamed(QStringLiteral("Rétablir"), what)); });
+}
+
+void HistoryActions::followHistory()
+{
+    m_undo->setEnabled(!m_paused && m_history.canUndo());
+    m_redo->setEnabled(!m_paused && m_history.canRedo());
+}
+
+void HistoryActions::setPaused(bool paused)
+{
+    m_paused = paused;
+    followHistory();
 }
 
 void HistoryActions::follow(QPushButton &button, QAction &action)

@@ -22,14 +22,20 @@ public:
 
     QAction &undo() const { return *m_undo; }
     QAction &redo() const { return *m_redo; }
+    // While work runs, neither can be used; after it, they follow the history again.
+    void setPaused(bool paused);
 
     // `button` follows `action`: enabled with it, its tip the action's text;
     // a click runs it.
     static void follow(QPushButton &button, QAction &action);
 
 private:
+    void followHistory();
+
+    QUndoStack &m_history;
     QAction *m_undo;
     QAction *m_redo;
+    bool m_paused = false;
 };
 
 } // namespace mirale

@@ -3,6 +3,7 @@
 
 #include "editing/cells.h"
 #include "editing/hit_tests.h"
+#include "editing/line_adding.h"
 #include "editor/photo_framing_controller.h"
 #include "model/rounding.h"
 #include "photos/framing.h"
@@ -10,12 +11,31 @@
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
 #include <utility>
 
 namespace mirale {
+
+namespace {
+
+// "Position : 1754, 620 pixels", then the same in the page's unit at the
+// print resolution: "(148,5 × 52,5 mm)".
+QString positionText(int X, int Y, PageUnit unit, int dpi)
+{
+    QString text = QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y);
+    if (unit == PageUnit::Pixels)
+        return text;
+    const QLocale french(QLocale::French);
+    const auto shown = [&](int v) {
+        return french.toString(shownSize(fromPixels(v, unit, dpi), unit), 'f', unitDecimals(unit));
+    };
+    return text + QStringLiteral(" (%1 × %2 %3)").arg(shown(X), shown(Y), unitName(unit));
+}
+
+} // namespace
 
 PageScene::PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing,
                      Canvas &canvas)
@@ -68,6 +88,17 @@ void PageScene::setGuide(const std::optional<ligne> &guide)
         m_canvas.update(before);
         m_canvas.update(after);
     }
+}
+
+QString PageScene::followMouse(QPoint at, EditAction action, PageUnit unit)
+{
+    if (at.x() < 0) {
+        setGuide(std::nullopt);
+        return {};
+    }
+    const int X = toTemplate(at.x(), m_ratio), Y = toTemplate(at.y(), m_ratio);
+    setGuide(plannedLine(m_model, action, X, Y));
+    return positionText(X, Y, unit, m_print.jpeg.dotsPerInch);
 }
 
 void PageScene::paint(QPainter &painter, const QRect &exposed)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editing/edit_action.h"
 #include "editor/canvas.h"
 #include "model/cell_bounds.h"
 #include "model/print_settings.h"
+#include "model/print_units.h"
 #include "model/template_model.h"
 #include "view/line_index.h"
 
@@ -28,8 +30,11 @@ public:
     void setRatio(double ratio) { m_ratio = ratio; }
     // The canvas takes the page's size at the zoom.
     void fitCanvas();
-    // The guide shown (nothing for none); the canvas repaints where it was and is.
-    void setGuide(const std::optional<ligne> &guide);
+    // The mouse at `at` ((-1, -1) once it left): the guide follows it, the
+    // line `action` would add there (none for other actions); returns where
+    // the mouse is, in pixels and in `unit` at the print resolution ("Position
+    // : 1754, 620 pixels (148,5 × 52,5 mm)"), or nothing once it left.
+    QString followMouse(QPoint at, EditAction action, PageUnit unit);
 
     // The tooltip at `at`: in the filling mode, over a photo that prints
     // below the resolution asked, the warning; empty otherwise.
@@ -39,6 +44,8 @@ public:
     bool holdsPhoto(QPoint at) const override;
 
 private:
+    // The guide shown (nothing for none); the canvas repaints where it was and is.
+    void setGuide(const std::optional<ligne> &guide);
     QRect guideRect() const;
     void paintGuide(QPainter &painter);
     void paintFillMarks(QPainter &painter, const QRect &exposed);

@@ -2,11 +2,16 @@
 #include "editor/photo_framing_controller.h"
 
 #include "editing/hit_tests.h"
+#include "editor/background_work.h"
+#include "editor/canvas.h"
 #include "editor/photo_commands.h"
 #include "editor/photo_framing.h"
 #include "model/error.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
+
+#include <QCursor>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -30,15 +35,27 @@ QRect onCanvas(const CellBounds &cell, double r)
 } // namespace
 
 PhotoFramingController::PhotoFramingController(TemplateModel &model, Prompts &prompts, QUndoStack &history,
-                                               const PrintSettings &print, QObject *parent)
-    : QObject(parent), m_model(model), m_prompts(prompts), m_history(history), m_print(print)
+                                               BackgroundWork &work, const PrintSettings &print, QObject *parent)
+    : QObject(parent), m_model(model), m_prompts(prompts), m_history(history), m_work(work), m_print(print)
 {
     m_rest.setSingleShot(true);
     m_rest.setInterval(400);
-    connect(&m_rest, &QTimer::timeout, this, &PhotoFramingController::commit);
+    connect(&m_rest, &QTimer::timeout, this, [this] { commit(); });
 }
 
 PhotoFramingController::~PhotoFramingController() = default;
+
+void PhotoFramingController::attach(Canvas &canvas)
+{
+    connect(&canvas, &Canvas::photoDragMoved, this, &PhotoFramingController::dragTo);
+    connect(&canvas, &Canvas::wheelZoomed, this, &PhotoFramingController::zoomAt);
+    connect(this, &PhotoFramingController::previewChanged, &canvas,
+            [&canvas](const QRect &area) { canvas.update(area); });
+    connect(this, &PhotoFramingController::cursorWanted, &canvas,
+            [&canvas](Qt::CursorShape shape) { canvas.setCursor(shape); });
+    connect(this, &PhotoFramingController::refused, &canvas,
+            [&canvas](const QString &why) { QToolTip::showText(QCursor::pos(), why, &canvas); });
+}
 
 std::optional<std::size_t> PhotoFramingController::photoUnder(QPoint at) const
 {
@@ -62,7 +79,7 @@ bool PhotoFramingController::start(std::size_t index)
 
 void PhotoFramingController::dragTo(QPoint from, QPoint to)
 {
-    if (m_model.mode != Mode::Fill || m_committing)
+    if (m_model.mode != Mode::Fill || m_work.isBusy())
         return;
     const std::optional<std::size_t> index = photoUnder(from);
     if (!index)
@@ -106,7 +123,7 @@ bool PhotoFramingController::endDrag(QPoint from, QPoint to)
 
 bool PhotoFramingController::zoomAt(QPoint at, int delta)
 {
-    if (m_model.mode != Mode::Fill || m_committing)
+    if (m_model.mode != Mode::Fill || m_work.isBusy())
         return false;
     const std::optional<std::size_t> index = photoUnder(at);
     if (!index)
@@ -129,26 +146,40 @@ bool PhotoFramingController::zoomAt(QPoint at, int delta)
     return true;
 }
 
-void PhotoFramingController::commit()
+void PhotoFramingController::commit(const std::function<void()> &then)
 {
     m_rest.stop();
-    if (!m_gesture || m_committing)
+    if (m_committing)
         return;
-    // The preview stays on show until the photo is fitted.
-    if (m_gesture->matches(m_model) && m_gesture->changed()) {
-        m_committing = true;
-        commands::framePhoto(m_model, m_prompts, m_history, m_gesture->index(), m_gesture->framing(),
-                             m_print.resampling);
-        m_committing = false;
+    if (!m_gesture) {
+        if (then)
+            then();
+        return;
     }
+    if (!m_gesture->matches(m_model) || !m_gesture->changed()) {
+        finish(then);
+        return;
+    }
+    // The preview stays on show until the photo is fitted.
+    m_committing = true;
+    commands::framePhoto(m_model, m_prompts, m_history, m_work, m_gesture->index(), m_gesture->framing(),
+                         m_print.resampling, [this, then](bool) { finish(then); });
+}
+
+void PhotoFramingController::finish(const std::function<void()> &then)
+{
+    m_committing = false;
     m_gesture.reset();
     m_shown = false;
     Q_EMIT ended();
+    if (then)
+        then();
 }
 
 void PhotoFramingController::discard()
 {
     m_rest.stop();
+    m_committing = false;
     m_gesture.reset();
     m_shown = false;
 }

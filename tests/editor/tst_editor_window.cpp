@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The editor window: set-up per mode, presses, view controls and the wheel.
+#include "background.h"
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
 #include "editor/history.h"
@@ -259,6 +260,7 @@ private Q_SLOTS:
             actionItem(form, item)->setChecked(true);
             const int before = form.repaintCount();
             form.onCanvasPressed(10, 10);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
             QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
         }
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
@@ -407,6 +409,7 @@ private Q_SLOTS:
         form.dropPhotos({photos + QStringLiteral("Landscape_1.jpg"), photos + QStringLiteral("Landscape_2.jpg"),
                          photos + QStringLiteral("Landscape_3.jpg"), readme},
                         10, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(m.images.size(), std::size_t(4));
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
@@ -446,6 +449,7 @@ private Q_SLOTS:
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, release);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(prompts.dialogs.size(), 1 + photoDialogs);
         const auto colourAt = [&m](int x, int y) {
             for (const image &im : m.images)
@@ -762,6 +766,7 @@ private Q_SLOTS:
         prompts.clear();
         prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("resultat.jpg")));
         control<QPushButton>(form, "Button3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QVERIFY(form.close());
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
         QVERIFY(m.images.empty());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "background.h"
 #include "editor/editor_window.h"
 #include "editor/photo_commands.h"
 #include "io/package.h"
@@ -50,9 +51,9 @@ public:
             onDialog();
         return script.openFiles(s);
     }
-    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override
+    std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
-        return script.progress(label, cancellable);
+        return script.progress(label, std::move(cancel));
     }
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override
     {
@@ -138,6 +139,7 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
             && !control<QPushButton>(*m_form, "Button5")->isEnabled();
     };
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_prompts.script.dialogs.size(), 1);
@@ -159,6 +161,7 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     const QString dest = m_tmp.filePath(QStringLiteral("filled.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(QFile::exists(dest));
 
@@ -173,6 +176,7 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     };
     const int repaints = m_form->repaintCount();
     control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
@@ -194,6 +198,7 @@ void TestPackageFlow::exportCopyToUnwritablePlaceIsAnError()
 {
     m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("no/such/folder/x.me")));
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n")),
@@ -224,6 +229,7 @@ void TestPackageFlow::importFailureChangesNothing()
     m_prompts.script.fileAnswers.enqueue(path);
     const int repaints = m_form->repaintCount();
     m_form->importPackage();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
@@ -239,6 +245,7 @@ void TestPackageFlow::importFailureChangesNothing()
 void TestPackageFlow::importCancelledDoesNothing()
 {
     control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QVERIFY(control<QPushButton>(*m_form, "Button3")->isEnabled()
@@ -263,6 +270,7 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     };
     m_prompts.script.fileAnswers.enqueue(mine);
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking() && !other.isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
@@ -275,6 +283,7 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
          {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
         prompts->script.fileAnswers.enqueue(file);
         control<QPushButton>(*form, "Button5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isWorking(), kWorkTimeout);
     }
     QCOMPARE(m_model.images.size(), std::size_t(3));
     QCOMPARE(otherModel.images.size(), before.size());
@@ -306,6 +315,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
     const QString dest = m_tmp.filePath(QStringLiteral("linked.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
     QFile kept(victim + QStringLiteral("/keep.me"));
@@ -318,6 +328,7 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
     control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
 }
@@ -328,6 +339,7 @@ void TestPackageFlow::placeGoesWithTheEditor()
     {
         EditorWindow editor(m_model, m_prompts);
         control<QPushButton>(editor, "Button4")->click(); // cancelled: the archive stays in the place
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         path = editor.workingPlace().path();
         QVERIFY(QFileInfo::exists(editor.workingPlace().archive()));
     }
@@ -348,8 +360,10 @@ void TestPackageFlow::unknownHomeIsRefused()
         EditorWindow editor(m_model, m_prompts);
         m_prompts.script.clear();
         control<QPushButton>(editor, "Button4")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("any.me")));
         control<QPushButton>(editor, "Button5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         QCOMPARE(m_prompts.script.shown.size(), 2);
         const QString reason = QStringLiteral("la variable HOME n'est pas définie");
         QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n"))
@@ -378,7 +392,11 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     const std::vector<image> first = m_model.images;
     const QString jpeg = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Landscape_2.jpg");
     m_prompts.script.fileAnswers.enqueue(jpeg);
-    QVERIFY(commands::placePhotoAt(m_model, m_prompts, history, 100, 100));
+    BackgroundWork work(m_prompts);
+    QCOMPARE(outcomeOf([&](auto then) {
+                 commands::placePhotoAt(m_model, m_prompts, history, work, 100, 100, Resampling::Plain, {}, then);
+             }),
+             std::optional(true));
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images.back().source, jpeg);
     QCOMPARE(m_model.images.back().hautGauche, TPoint(0, 0));
@@ -388,6 +406,7 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     const QString dest = m_tmp.filePath(QStringLiteral("visible.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
     control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QVERIFY(history.isClean());
     std::vector<image> packed = mirale::importPackage(dest, m_tmp.filePath(QStringLiteral("unpacked")));
     QCOMPARE(packed.size(), std::size_t(1));
@@ -400,6 +419,7 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     history.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
     control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("l'import du fichier modifiable"));
@@ -455,6 +475,7 @@ void TestPackageFlow::packageOfAnotherTemplateAsks()
     m_prompts.script.fileAnswers.enqueue(path);
     m_prompts.script.confirmAnswers.enqueue(answer);
     control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     const bool imported = question.isEmpty() || answer;
     QStringList shown;

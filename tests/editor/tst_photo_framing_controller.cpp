@@ -2,6 +2,8 @@
 // The framing gesture on its own, without a window: a drag inside the cell
 // and Ctrl+wheel show a preview and change nothing until the gesture ends,
 // then the photo is fitted with that framing as one step.
+#include "background.h"
+#include "editor/background_work.h"
 #include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/photo_framing_controller.h"
@@ -31,7 +33,8 @@ struct Page
     ScriptedPrompts prompts;
     QUndoStack history;
     PrintSettings print;
-    PhotoFramingController framing{model, prompts, history, print};
+    BackgroundWork work{prompts};
+    PhotoFramingController framing{model, prompts, history, work, print};
     QSignalSpy previews{&framing, &PhotoFramingController::previewChanged};
     QSignalSpy ended{&framing, &PhotoFramingController::ended};
     QSignalSpy refused{&framing, &PhotoFramingController::refused};
@@ -89,6 +92,12 @@ private Q_SLOTS:
         QCOMPARE(page.history.count(), 0);
 
         QCOMPARE(page.framing.endDrag(kOnPhoto, release), framed);
+        if (framed) {
+            // The preview stays until the photo is fitted, on a worker.
+            QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
+            QCOMPARE(page.history.count(), 0);
+            QVERIFY(page.ended.wait(kWorkTimeout));
+        }
         QVERIFY(!page.framing.shownIndex());
         QCOMPARE(page.history.count(), framed ? 1 : 0);
         QCOMPARE(page.ended.size(), framed ? 1 : 0);
@@ -110,13 +119,34 @@ private Q_SLOTS:
         QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
         QCOMPARE(page.history.count(), 0);
         QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
-        QVERIFY(page.ended.wait(2000));
+        QVERIFY(page.ended.wait(kWorkTimeout));
         QCOMPARE(page.history.count(), 1);
         QCOMPARE(page.model.images[0].framing.zoom, 1.25);
         QVERIFY(!page.framing.shownIndex());
 
         page.model.mode = Mode::Edit;
         QVERIFY(!page.framing.zoomAt(kOnPhoto, 120));
+    }
+
+    // A command waits for the framing shown: it runs once the photo is
+    // fitted; meanwhile, no other gesture starts.
+    void commandWaitsForTheFraming()
+    {
+        Page page(m_photo);
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        int stepsSeen = -1;
+        page.framing.commit([&] { stepsSeen = page.history.count(); });
+        QVERIFY(page.work.isBusy());
+        QCOMPARE(stepsSeen, -1);
+        QVERIFY(!page.framing.zoomAt(kOnPhoto, 120));
+        page.framing.dragTo(kOnPhoto, QPoint(100, 120));
+        QTRY_COMPARE_WITH_TIMEOUT(stepsSeen, 1, kWorkTimeout);
+        QCOMPARE(page.model.images[0].framing.zoom, 1.25);
+        QCOMPARE(page.previews.size(), 1); // the wheel's only
+
+        bool ran = false;
+        page.framing.commit([&] { ran = true; }); // nothing to make: at once
+        QVERIFY(ran);
     }
 
     // A photo from a package keeps its pixels: the gesture is refused, with why.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
 // the confirmation, the error box, and a file that ignores the zoom.
+#include "background.h"
 #include "editor/editor_window.h"
 #include "io/print_settings_store.h"
 #include "page_builder.h"
@@ -58,6 +59,7 @@ void TestResultFlow::cancelWritesNothing()
     prompts.fileAnswers.enqueue(QString()); // cancel
 
     control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
@@ -88,6 +90,7 @@ void TestResultFlow::savedAtEveryZoom()
     prompts.fileAnswers.enqueue(path);
 
     control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("message"));
@@ -106,6 +109,7 @@ void TestResultFlow::failureShowsTheReason()
     prompts.fileAnswers.enqueue(m_dir.filePath(QStringLiteral("missing/resultat.jpg")));
 
     control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
@@ -138,6 +142,7 @@ void TestResultFlow::writtenWithTheStoredQuality()
         const QString path = m_dir.filePath(QStringLiteral("quality%1.jpg").arg(i));
         prompts.fileAnswers.enqueue(path);
         control<QPushButton>(form, "Button3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
         sizes[i] = QFileInfo(path).size();
     }
@@ -208,6 +213,7 @@ void TestResultFlow::neverOverAnInput()
 
     (command == QLatin1String("result") ? control<QPushButton>(form, "Button3") : control<QPushButton>(form, "Button4"))
         ->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
