@@ -45,7 +45,7 @@ void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &
             copyPackage(archive, dest);
             return true;
         },
-        [&prompts, then](Finished<bool> done) {
+        [&prompts, then](const Finished<bool> &done) {
             if (done.failure)
                 prompts.error(exportFailure(done.failure));
             else if (done.result)
@@ -98,7 +98,7 @@ void exportPackage(const TemplateModel &model, Prompts &prompts, BackgroundWork 
             mirale::exportPackage(photos, folder, archive, packageProgress(progress));
             return true;
         },
-        [&model, &prompts, &work, archive, then](Finished<bool> done) {
+        [&model, &prompts, &work, archive, then](const Finished<bool> &done) {
             if (done.failure) {
                 prompts.error(exportFailure(done.failure));
                 tell(then, false);

@@ -227,7 +227,7 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
     work.run<Printed>(
         {QStringLiteral("Impression en cours..."), true, true},
         [job](WorkProgress &progress) { return print(*job, progress); },
-        [&prompts, job, then](Finished<Printed> done) {
+        [&prompts, job, then](const Finished<Printed> &done) {
             // Stopped before it began, the temporary file goes here.
             job->file.reset();
             job->printer.reset();

@@ -392,7 +392,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
                 },
                 palette, jpeg);
         },
-        [&prompts, then](Finished<bool> done) {
+        [&prompts, then](const Finished<bool> &done) {
             if (done.failure)
                 prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour enregistrer l'image.")));
             const bool written = done.result.value_or(false);
