@@ -10,6 +10,8 @@
 //   undo_redo   resident growth over undoing and redoing all 50
 //   copy        one decoded copy of the photo (6000 x 4000 x 4 bytes)
 #include "big_photo.h"
+#include "command_wait.h"
+#include "editor/background_work.h"
 #include "editor/canvas_press.h"
 #include "scripted_prompts.h"
 
@@ -67,9 +69,16 @@ void BM_UndoablePlacements(benchmark::State &state)
         mirale::TemplateModel model = gridPage();
         QUndoStack history;
         ScriptedPrompts prompts;
+        mirale::BackgroundWork work(prompts);
+        const auto press = [&](int x, int y) {
+            bench::outcomeOf<mirale::commands::AfterPress>([&](auto then) {
+                mirale::commands::pressCanvas(model, prompts, history, work, mirale::EditAction::None, x, y,
+                                              mirale::Resampling::Plain, {}, then);
+            });
+        };
         // One placement first, so that the decoder's own buffers are counted out.
         prompts.fileAnswers.enqueue(path);
-        mirale::commands::pressCanvas(model, prompts, history, mirale::EditAction::None, 300, 200);
+        press(300, 200);
         history.clear();
         model.images.clear();
 
@@ -77,8 +86,7 @@ void BM_UndoablePlacements(benchmark::State &state)
         for (int n = 0; n < 50; ++n) {
             const int cell = sameCell ? 0 : n;
             prompts.fileAnswers.enqueue(path);
-            mirale::commands::pressCanvas(model, prompts, history, mirale::EditAction::None, (cell % 10) * 600 + 300,
-                                          (cell / 10) * 400 + 200);
+            press((cell % 10) * 600 + 300, (cell / 10) * 400 + 200);
         }
         const double placed = residentBytes();
         // Every placement made one cell bitmap, kept by the model or the history.

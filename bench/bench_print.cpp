@@ -4,34 +4,22 @@
 // JPEG of the same page (BM_ExportResult): the page is drawn in the export's
 // bands, so memory beyond the photos stays at a few bands, never the page.
 #include "big_page.h"
+#include "command_wait.h"
+#include "editor/background_work.h"
 #include "editor/page_printing.h"
 #include "process_memory.h"
 #include "scripted_prompts.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// QPrinter wants a GUI application; no display is needed for a PDF.
-void ensureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "mirale-bench";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 void BM_PrintPdf(benchmark::State &state)
 {
-    ensureGuiApplication();
+    bench::ensureGuiApplication();
     static const mirale::TemplateModel m = bench::bigPage(true);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
@@ -42,7 +30,8 @@ void BM_PrintPdf(benchmark::State &state)
         prompts.printAnswers.enqueue({pdf, false});
         bench::resetPeakRss();
         const long before = bench::statusKiB("VmRSS");
-        if (!mirale::commands::printPage(m, prompts, settings))
+        mirale::BackgroundWork work(prompts);
+        if (!bench::outcomeOf<bool>([&](auto then) { mirale::commands::printPage(m, prompts, work, settings, then); }))
             state.SkipWithError("not printed");
         extraMiB = std::max(extraMiB, (bench::statusKiB("VmHWM") - before) / 1024.0);
     }

@@ -27,18 +27,19 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
-    createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
-    editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
-    fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
-    recentLabel = named(new QLabel(QStringLiteral("Templates récents :"), this), "recentLabel");
-    recentList = named(new QTreeWidget(this), "recentList");
-    recentList->setColumnCount(3);
-    recentList->setHeaderLabels({QStringLiteral("Template"), QStringLiteral("Dossier"), QStringLiteral("Ouvert pour")});
-    recentList->setRootIsDecorated(false);
-    recentList->setUniformRowHeights(true);
-    recentList->setAllColumnsShowFocus(true);
-    recentList->header()->setStretchLastSection(false);
-    recentList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
+    m_editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
+    m_fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
+    named(new QLabel(QStringLiteral("Templates récents :"), this), "recentLabel");
+    m_recentList = named(new QTreeWidget(this), "recentList");
+    m_recentList->setColumnCount(3);
+    m_recentList->setHeaderLabels(
+        {QStringLiteral("Template"), QStringLiteral("Dossier"), QStringLiteral("Ouvert pour")});
+    m_recentList->setRootIsDecorated(false);
+    m_recentList->setUniformRowHeights(true);
+    m_recentList->setAllColumnsShowFocus(true);
+    m_recentList->header()->setStretchLastSection(false);
+    m_recentList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     placeControls(*this,
                   {
                       {"Button1", 192, 40, 225, 41},
@@ -47,23 +48,23 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
                       {"recentLabel", 24, 256, 587, 13},
                       {"recentList", 24, 274, 587, 206},
                   });
-    connect(createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
-    connect(editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
-    connect(fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
+    connect(m_createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
+    connect(m_editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
+    connect(m_fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
     // A click, or Enter on the row; where the desktop activates on a single
     // click both come for one click, and the row opens once.
     const auto request = [this](QTreeWidgetItem *item) {
         if (m_recentPending)
             return;
         m_recentPending = true;
-        const int row = recentList->indexOfTopLevelItem(item);
+        const int row = m_recentList->indexOfTopLevelItem(item);
         QTimer::singleShot(0, this, [this, row] {
             m_recentPending = false;
             openRecent(row);
         });
     };
-    connect(recentList, &QTreeWidget::itemClicked, this, request);
-    connect(recentList, &QTreeWidget::itemActivated, this, request);
+    connect(m_recentList, &QTreeWidget::itemClicked, this, request);
+    connect(m_recentList, &QTreeWidget::itemActivated, this, request);
     showRecentTemplates();
 }
 
@@ -95,7 +96,7 @@ void LauncherWindow::openRecent(int row)
     const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
     if (row < 0 || row >= int(recents.size()))
         return;
-    const RecentTemplate recent = recents[std::size_t(row)];
+    const RecentTemplate &recent = recents[std::size_t(row)];
     if (!QFileInfo(recent.path).isFile()) {
         forgetRecentTemplate(m_editor.settingsStore(), recent.path);
         showRecentTemplates();
@@ -125,10 +126,10 @@ QString shownFolder(const QString &folder)
 void LauncherWindow::showRecentTemplates()
 {
     const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
-    recentList->clear();
+    m_recentList->clear();
     for (const RecentTemplate &recent : recents) {
         const QFileInfo file(recent.path);
-        auto *item = new QTreeWidgetItem(recentList);
+        auto *item = new QTreeWidgetItem(m_recentList);
         item->setText(0, file.fileName());
         item->setText(1, shownFolder(file.absolutePath()));
         item->setText(2, recent.mode == Mode::Fill ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"));
@@ -143,15 +144,15 @@ void LauncherWindow::showRecentTemplates()
                 item->setToolTip(column, QDir::toNativeSeparators(recent.path));
         }
     }
-    recentList->resizeColumnToContents(0);
-    recentList->resizeColumnToContents(2);
+    m_recentList->resizeColumnToContents(0);
+    m_recentList->resizeColumnToContents(2);
     placeControlsForRecents(!recents.empty());
 }
 
 void LauncherWindow::placeControlsForRecents(bool shown)
 {
-    recentLabel->setVisible(shown);
-    recentList->setVisible(shown);
+    findChild<QLabel *>(QStringLiteral("recentLabel"))->setVisible(shown);
+    m_recentList->setVisible(shown);
     // The designer's window, grown by the list when there is one.
     resize(635, shown ? 500 : 299);
 }

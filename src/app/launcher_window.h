@@ -20,12 +20,12 @@ class PageSizeDialog;
 //
 // designer name | member          | what it does
 // Form1         | (the window)    |
-// Button1       | createButton    | "Créer un template": asks the page size
-// Button2       | editButton      | "Editer un template": opens a template's lines
-// Button3       | fillButton      | "Insérer des images dans un template"
+// Button1       | m_createButton  | "Créer un template": asks the page size
+// Button2       | m_editButton    | "Editer un template": opens a template's lines
+// Button3       | m_fillButton    | "Insérer des images dans un template"
 // Added since the designer:
-// recentLabel   | recentLabel     | "Templates récents :"
-// recentList    | recentList      | the last templates opened or saved, a click opens one
+// recentLabel   | (caption)       | "Templates récents :"
+// recentList    | m_recentList    | the last templates opened or saved, a click opens one
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -44,10 +44,6 @@ public:
     // Shows the recent templates as stored now.
     void showRecentTemplates();
 
-    QPushButton *createButton, *editButton, *fillButton;
-    QLabel *recentLabel;
-    QTreeWidget *recentList;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -59,6 +55,8 @@ private:
     TemplateModel &m_model;
     EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
+    QPushButton *m_createButton, *m_editButton, *m_fillButton;
+    QTreeWidget *m_recentList;
     bool m_recentPending = false; // a row of the recent list is about to open
 };
 

@@ -23,18 +23,42 @@ namespace {
 // is beyond their range is refused with a message rather than cut short here.
 constexpr double kMaxSizeInUnit = 9999999;
 
-// A label sitting just left of `field`, on its line.
-void besideLeft(QLabel *label, QWidget *field)
+// The captions, in the order of the designer's form; each sits on the line of
+// its field, just before or after it (Label1 at its designer place).
+struct Caption
 {
-    label->adjustSize();
-    label->move(field->x() - label->width() - 6, field->y() + (field->height() - label->height()) / 2);
-}
+    const char *name;
+    const char *text;
+    const char *field;
+    bool before;
+};
+const Caption kCaptions[] = {
+    {"Label1", "Définition de la taille du template :", nullptr, false},
+    {"Label2", "Largeur :", "SpinEdit1", true},
+    {"Label3", "Hauteur :", "SpinEdit2", true},
+    {"PresetLabel", "Format :", "PresetBox", true},
+    {"WidthPixels", "pixels", "SpinEdit1", false},
+    {"HeightPixels", "pixels", "SpinEdit2", false},
+    {"UnitLabel", "Unité :", "UnitBox", true},
+    {"DpiLabel", "Résolution :", "DpiEdit", true},
+    {"DpiUnit", "dpi", "DpiEdit", false},
+};
 
-// A label sitting just right of `field`, on its line.
-void besideRight(QLabel *label, QWidget *field)
+// The pixel fields and the buttons keep their places from the first version
+// of this dialog; the size on paper sits beside them.
+const DesignerPlace kPlaces[] = {
+    {"Label1", 56, 24, 163, 13},        {"PresetBox", 186, 62, 225, 22},    {"SpinEdit1", 186, 117, 121, 22},
+    {"WidthInUnit", 366, 117, 110, 22}, {"SpinEdit2", 188, 173, 121, 22},   {"HeightInUnit", 366, 173, 110, 22},
+    {"UnitBox", 186, 224, 121, 22},     {"Button1", 336, 224, 75, 25},      {"DpiEdit", 186, 266, 121, 22},
+    {"Button2", 336, 266, 75, 25},      {"MessageLabel", 56, 304, 420, 26},
+};
+
+// A label on the line of `field`, just before or after it.
+void beside(QLabel *label, const QWidget *field, bool before)
 {
     label->adjustSize();
-    label->move(field->x() + field->width() + 6, field->y() + (field->height() - label->height()) / 2);
+    const int x = before ? field->x() - label->width() - 6 : field->x() + field->width() + 6;
+    label->move(x, field->y() + (field->height() - label->height()) / 2);
 }
 
 } // namespace
@@ -50,87 +74,72 @@ PageSizeDialog::PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidg
     setFixedSize(520, 340);
     setModal(true);
 
-    titleLabel = named(new QLabel(QStringLiteral("Définition de la taille du template :"), this), "Label1");
-    widthLabel = named(new QLabel(QStringLiteral("Largeur :"), this), "Label2");
-    heightLabel = named(new QLabel(QStringLiteral("Hauteur :"), this), "Label3");
-    widthEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1000, this), "SpinEdit1");
-    heightEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1500, this), "SpinEdit2");
-    okButton = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
-    cancelButton = named(new QPushButton(QStringLiteral("Annuler"), this), "Button2");
-    presetLabel = named(new QLabel(QStringLiteral("Format :"), this), "PresetLabel");
-    presetBox = named(new QComboBox(this), "PresetBox");
-    widthPixels = named(new QLabel(QStringLiteral("pixels"), this), "WidthPixels");
-    heightPixels = named(new QLabel(QStringLiteral("pixels"), this), "HeightPixels");
-    widthInUnitEdit = named(new QDoubleSpinBox(this), "WidthInUnit");
-    heightInUnitEdit = named(new QDoubleSpinBox(this), "HeightInUnit");
-    unitLabel = named(new QLabel(QStringLiteral("Unité :"), this), "UnitLabel");
-    unitBox = named(new QComboBox(this), "UnitBox");
-    dpiLabel = named(new QLabel(QStringLiteral("Résolution :"), this), "DpiLabel");
-    dpiEdit = named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, 300, this), "DpiEdit");
-    dpiUnit = named(new QLabel(QStringLiteral("dpi"), this), "DpiUnit");
-    messageLabel = named(new QLabel(this), "MessageLabel");
+    buildControls();
+    setUpFields();
+    arrange();
+    takeSettings();
+    connectControls();
+}
 
-    presetBox->addItem(QStringLiteral("Personnalisé"));
+void PageSizeDialog::buildControls()
+{
+    for (const Caption &caption : kCaptions)
+        named(new QLabel(QString::fromUtf8(caption.text), this), caption.name);
+    m_widthEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1000, this), "SpinEdit1");
+    m_heightEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1500, this), "SpinEdit2");
+    m_okButton = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Annuler"), this), "Button2");
+    m_presetBox = named(new QComboBox(this), "PresetBox");
+    m_widthInUnitEdit = named(new QDoubleSpinBox(this), "WidthInUnit");
+    m_heightInUnitEdit = named(new QDoubleSpinBox(this), "HeightInUnit");
+    m_unitBox = named(new QComboBox(this), "UnitBox");
+    m_dpiEdit = named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, 300, this), "DpiEdit");
+    m_messageLabel = named(new QLabel(this), "MessageLabel");
+}
+
+void PageSizeDialog::setUpFields()
+{
+    m_presetBox->addItem(QStringLiteral("Personnalisé"));
     for (const PagePreset &preset : pagePresets())
-        presetBox->addItem(preset.nom);
-    presetBox->setMaxVisibleItems(presetBox->count());
+        m_presetBox->addItem(preset.nom);
+    m_presetBox->setMaxVisibleItems(m_presetBox->count());
     for (PageUnit unit : kPageUnits)
-        unitBox->addItem(unitName(unit));
-    for (QDoubleSpinBox *field : {widthInUnitEdit, heightInUnitEdit}) {
+        m_unitBox->addItem(unitName(unit));
+    for (QDoubleSpinBox *field : {m_widthInUnitEdit, m_heightInUnitEdit}) {
         field->setRange(0, kMaxSizeInUnit);
         field->setAlignment(Qt::AlignRight);
     }
-    QPalette red = messageLabel->palette();
+    QPalette red = m_messageLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    messageLabel->setPalette(red);
-    messageLabel->setWordWrap(true);
+    m_messageLabel->setPalette(red);
+    m_messageLabel->setWordWrap(true);
+    m_okButton->setDefault(true);
+}
 
-    // The pixel fields and the buttons keep their places from the first
-    // version of this dialog; the size on paper sits beside them.
-    placeControls(*this,
-                  {
-                      {"Label1", 56, 24, 163, 13},
-                      {"PresetBox", 186, 62, 225, 22},
-                      {"SpinEdit1", 186, 117, 121, 22},
-                      {"WidthInUnit", 366, 117, 110, 22},
-                      {"SpinEdit2", 188, 173, 121, 22},
-                      {"HeightInUnit", 366, 173, 110, 22},
-                      {"UnitBox", 186, 224, 121, 22},
-                      {"Button1", 336, 224, 75, 25},
-                      {"DpiEdit", 186, 266, 121, 22},
-                      {"Button2", 336, 266, 75, 25},
-                      {"MessageLabel", 56, 304, 420, 26},
-                  });
-    besideLeft(presetLabel, presetBox);
-    besideLeft(widthLabel, widthEdit);
-    besideLeft(heightLabel, heightEdit);
-    besideLeft(unitLabel, unitBox);
-    besideLeft(dpiLabel, dpiEdit);
-    besideRight(widthPixels, widthEdit);
-    besideRight(heightPixels, heightEdit);
-    besideRight(dpiUnit, dpiEdit);
+void PageSizeDialog::arrange()
+{
+    placeControls(*this, kPlaces);
+    for (const Caption &caption : kCaptions)
+        if (caption.field)
+            beside(findChild<QLabel *>(QLatin1String(caption.name)), findChild<QWidget *>(QLatin1String(caption.field)),
+                   caption.before);
+    QWidget *const order[] = {m_presetBox, m_widthEdit, m_heightEdit, m_widthInUnitEdit, m_heightInUnitEdit,
+                              m_unitBox,   m_dpiEdit,   m_okButton,   m_cancelButton};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
 
-    setTabOrder(presetBox, widthEdit);
-    setTabOrder(widthEdit, heightEdit);
-    setTabOrder(heightEdit, widthInUnitEdit);
-    setTabOrder(widthInUnitEdit, heightInUnitEdit);
-    setTabOrder(heightInUnitEdit, unitBox);
-    setTabOrder(unitBox, dpiEdit);
-    setTabOrder(dpiEdit, okButton);
-    setTabOrder(okButton, cancelButton);
-    okButton->setDefault(true);
-
-    takeSettings();
-
-    connect(widthEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onPixelsTyped);
-    connect(heightEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onPixelsTyped);
-    connect(widthInUnitEdit, &QDoubleSpinBox::valueChanged, this, &PageSizeDialog::onSizeInUnitTyped);
-    connect(heightInUnitEdit, &QDoubleSpinBox::valueChanged, this, &PageSizeDialog::onSizeInUnitTyped);
-    connect(presetBox, &QComboBox::currentIndexChanged, this, &PageSizeDialog::onPresetChosen);
-    connect(unitBox, &QComboBox::currentIndexChanged, this, &PageSizeDialog::onUnitChosen);
-    connect(dpiEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onDpiChanged);
-    connect(okButton, &QPushButton::clicked, this, &PageSizeDialog::createPage);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+void PageSizeDialog::connectControls()
+{
+    connect(m_widthEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onPixelsTyped);
+    connect(m_heightEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onPixelsTyped);
+    connect(m_widthInUnitEdit, &QDoubleSpinBox::valueChanged, this, &PageSizeDialog::onSizeInUnitTyped);
+    connect(m_heightInUnitEdit, &QDoubleSpinBox::valueChanged, this, &PageSizeDialog::onSizeInUnitTyped);
+    connect(m_presetBox, &QComboBox::currentIndexChanged, this, &PageSizeDialog::onPresetChosen);
+    connect(m_unitBox, &QComboBox::currentIndexChanged, this, &PageSizeDialog::onUnitChosen);
+    connect(m_dpiEdit, &QSpinBox::textChanged, this, &PageSizeDialog::onDpiChanged);
+    connect(m_okButton, &QPushButton::clicked, this, &PageSizeDialog::createPage);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 PageSizeDialog::~PageSizeDialog() = default;
@@ -141,11 +150,11 @@ void PageSizeDialog::setSettingsStore(std::unique_ptr<QSettings> store)
     takeSettings();
 }
 
-PageUnit PageSizeDialog::unit() const { return kPageUnits[std::max(0, unitBox->currentIndex())]; }
+PageUnit PageSizeDialog::unit() const { return kPageUnits[std::max(0, m_unitBox->currentIndex())]; }
 
 int PageSizeDialog::dotsPerInch() const
 {
-    return std::clamp(dpiEdit->spinValue(), limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
+    return std::clamp(m_dpiEdit->spinValue(), limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
 }
 
 void PageSizeDialog::takeSettings()
@@ -153,18 +162,18 @@ void PageSizeDialog::takeSettings()
     const int dpi = loadPrintSettings(*m_store).jpeg.dotsPerInch;
     const PageUnit stored = loadPageUnit(*m_store);
     m_updating = true;
-    unitBox->setCurrentIndex(static_cast<int>(std::ranges::find(kPageUnits, stored) - std::begin(kPageUnits)));
+    m_unitBox->setCurrentIndex(static_cast<int>(std::ranges::find(kPageUnits, stored) - std::begin(kPageUnits)));
     if (dpi != dotsPerInch() || m_paperWidth <= 0) {
         // The first time, or another resolution: the pixels stay, their size
         // on paper follows.
-        dpiEdit->setSpinValue(dpi);
-        presetBox->setCurrentIndex(0);
+        m_dpiEdit->setSpinValue(dpi);
+        m_presetBox->setCurrentIndex(0);
         m_presetShown = 0;
-        m_paperWidth = fromPixels(widthEdit->spinValue(), PageUnit::Inches, dotsPerInch());
-        m_paperHeight = fromPixels(heightEdit->spinValue(), PageUnit::Inches, dotsPerInch());
+        m_paperWidth = fromPixels(m_widthEdit->spinValue(), PageUnit::Inches, dotsPerInch());
+        m_paperHeight = fromPixels(m_heightEdit->spinValue(), PageUnit::Inches, dotsPerInch());
     }
     m_updating = false;
-    messageLabel->clear();
+    m_messageLabel->clear();
     showSizeInUnit();
 }
 
@@ -172,14 +181,14 @@ void PageSizeDialog::showSizeInUnit()
 {
     const PageUnit u = unit();
     m_updating = true;
-    for (QDoubleSpinBox *field : {widthInUnitEdit, heightInUnitEdit}) {
+    for (QDoubleSpinBox *field : {m_widthInUnitEdit, m_heightInUnitEdit}) {
         field->setDecimals(unitDecimals(u));
         field->setSingleStep(u == PageUnit::Millimetres ? 1.0 : 0.1);
         field->setSuffix(QLatin1Char(' ') + unitName(u));
         field->setVisible(u != PageUnit::Pixels);
     }
-    widthInUnitEdit->setValue(shownSize(fromInches(m_paperWidth, u, dotsPerInch()), u));
-    heightInUnitEdit->setValue(shownSize(fromInches(m_paperHeight, u, dotsPerInch()), u));
+    m_widthInUnitEdit->setValue(shownSize(fromInches(m_paperWidth, u, dotsPerInch()), u));
+    m_heightInUnitEdit->setValue(shownSize(fromInches(m_paperHeight, u, dotsPerInch()), u));
     m_updating = false;
 }
 
@@ -189,12 +198,12 @@ bool PageSizeDialog::pixelsFromPaper(double widthInches, double heightInches)
     const int width = toPixels(widthInches, PageUnit::Inches, dpi);
     const int height = toPixels(heightInches, PageUnit::Inches, dpi);
     const QString problem = pageSideProblem(width, height, dpi);
-    messageLabel->setText(problem);
+    m_messageLabel->setText(problem);
     if (!problem.isEmpty())
         return false;
     m_updating = true;
-    widthEdit->setSpinValue(width);
-    heightEdit->setSpinValue(height);
+    m_widthEdit->setSpinValue(width);
+    m_heightEdit->setSpinValue(height);
     m_updating = false;
     return true;
 }
@@ -203,11 +212,11 @@ void PageSizeDialog::onPixelsTyped()
 {
     if (m_updating)
         return;
-    m_paperWidth = fromPixels(widthEdit->spinValue(), PageUnit::Inches, dotsPerInch());
-    m_paperHeight = fromPixels(heightEdit->spinValue(), PageUnit::Inches, dotsPerInch());
-    messageLabel->clear();
+    m_paperWidth = fromPixels(m_widthEdit->spinValue(), PageUnit::Inches, dotsPerInch());
+    m_paperHeight = fromPixels(m_heightEdit->spinValue(), PageUnit::Inches, dotsPerInch());
+    m_messageLabel->clear();
     m_updating = true;
-    presetBox->setCurrentIndex(0);
+    m_presetBox->setCurrentIndex(0);
     m_presetShown = 0;
     m_updating = false;
     showSizeInUnit();
@@ -217,10 +226,10 @@ void PageSizeDialog::onSizeInUnitTyped()
 {
     if (m_updating)
         return;
-    m_paperWidth = toInches(widthInUnitEdit->value(), unit(), dotsPerInch());
-    m_paperHeight = toInches(heightInUnitEdit->value(), unit(), dotsPerInch());
+    m_paperWidth = toInches(m_widthInUnitEdit->value(), unit(), dotsPerInch());
+    m_paperHeight = toInches(m_heightInUnitEdit->value(), unit(), dotsPerInch());
     m_updating = true;
-    presetBox->setCurrentIndex(0);
+    m_presetBox->setCurrentIndex(0);
     m_presetShown = 0;
     m_updating = false;
     pixelsFromPaper(m_paperWidth, m_paperHeight);
@@ -239,7 +248,7 @@ void PageSizeDialog::onPresetChosen(int index)
     if (!pixelsFromPaper(width, height)) {
         // Refused: everything stays as it was, the message says why.
         m_updating = true;
-        presetBox->setCurrentIndex(m_presetShown);
+        m_presetBox->setCurrentIndex(m_presetShown);
         m_updating = false;
         return;
     }
@@ -269,19 +278,19 @@ void PageSizeDialog::onDpiChanged()
 void PageSizeDialog::createPage()
 {
     // Leaving a field clamps it, as clicking OK does with the mouse.
-    widthEdit->setSpinValue(widthEdit->spinValue());
-    heightEdit->setSpinValue(heightEdit->spinValue());
+    m_widthEdit->setSpinValue(m_widthEdit->spinValue());
+    m_heightEdit->setSpinValue(m_heightEdit->spinValue());
 
     // The resolution chosen for the page is the one its result declares.
     PrintSettings print = loadPrintSettings(*m_store);
-    if (print.jpeg.dotsPerInch != dpiEdit->spinValue()) {
-        print.jpeg.dotsPerInch = dpiEdit->spinValue();
+    if (print.jpeg.dotsPerInch != m_dpiEdit->spinValue()) {
+        print.jpeg.dotsPerInch = m_dpiEdit->spinValue();
         savePrintSettings(*m_store, print);
     }
 
     m_model.mode = Mode::Create;
-    m_model.largeur = widthEdit->spinValue();
-    m_model.hauteur = heightEdit->spinValue();
+    m_model.largeur = m_widthEdit->spinValue();
+    m_model.hauteur = m_heightEdit->spinValue();
     m_model.epaisseur = kDefaultThickness;
     m_model.couleur = kRed;
     m_model.templatefilename.clear();

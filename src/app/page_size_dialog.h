@@ -29,27 +29,27 @@ class EditorWindow;
 // The resolution starts at the print settings' one at each opening; the
 // unit chosen last is remembered with them.
 //
-// designer name | member           | what it does
+// designer name | member             | what it does
 // Form3         | (the dialog)     |
-// Label1        | titleLabel       | "Définition de la taille du template :"
-// Label2        | widthLabel       | "Largeur :"
-// Label3        | heightLabel      | "Hauteur :"
-// SpinEdit1     | widthEdit        | page width in template pixels, 100 to 10000
-// SpinEdit2     | heightEdit       | page height in template pixels, 100 to 10000
-// Button1       | okButton         | "OK": a new page of that size in the editor
-// Button2       | cancelButton     | "Annuler"
-// PresetLabel   | presetLabel      | "Format :"
-// PresetBox     | presetBox        | "Personnalisé", then the usual print formats
-// WidthPixels   | widthPixels      | "pixels" after the width
-// HeightPixels  | heightPixels     | "pixels" after the height
-// WidthInUnit   | widthInUnitEdit  | the width in the unit (hidden in pixels)
-// HeightInUnit  | heightInUnitEdit | the height in the unit (hidden in pixels)
-// UnitLabel     | unitLabel        | "Unité :"
-// UnitBox       | unitBox          | pixels, mm, cm, pouces
-// DpiLabel      | dpiLabel         | "Résolution :"
-// DpiEdit       | dpiEdit          | pixels to the inch on paper, 1 to 65535
-// DpiUnit       | dpiUnit          | "dpi"
-// MessageLabel  | messageLabel     | why a size was refused, in red
+// Label1        | (caption)          | "Définition de la taille du template :"
+// Label2        | (caption)          | "Largeur :"
+// Label3        | (caption)          | "Hauteur :"
+// SpinEdit1     | m_widthEdit        | page width in template pixels, 100 to 10000
+// SpinEdit2     | m_heightEdit       | page height in template pixels, 100 to 10000
+// Button1       | m_okButton         | "OK": a new page of that size in the editor
+// Button2       | m_cancelButton     | "Annuler"
+// PresetLabel   | (caption)          | "Format :"
+// PresetBox     | m_presetBox        | "Personnalisé", then the usual print formats
+// WidthPixels   | (caption)          | "pixels" after the width
+// HeightPixels  | (caption)          | "pixels" after the height
+// WidthInUnit   | m_widthInUnitEdit  | the width in the unit (hidden in pixels)
+// HeightInUnit  | m_heightInUnitEdit | the height in the unit (hidden in pixels)
+// UnitLabel     | (caption)          | "Unité :"
+// UnitBox       | m_unitBox          | pixels, mm, cm, pouces
+// DpiLabel      | (caption)          | "Résolution :"
+// DpiEdit       | m_dpiEdit          | pixels to the inch on paper, 1 to 65535
+// DpiUnit       | (caption)          | "dpi"
+// MessageLabel  | m_messageLabel     | why a size was refused, in red
 class PageSizeDialog : public QDialog
 {
     Q_OBJECT
@@ -65,18 +65,14 @@ public:
     PageUnit unit() const;
     int dotsPerInch() const;
 
-    QLabel *titleLabel, *widthLabel, *heightLabel;
-    SpinEdit *widthEdit, *heightEdit;
-    QPushButton *okButton, *cancelButton;
-    QLabel *presetLabel, *widthPixels, *heightPixels, *unitLabel, *dpiLabel, *dpiUnit, *messageLabel;
-    QComboBox *presetBox, *unitBox;
-    QDoubleSpinBox *widthInUnitEdit, *heightInUnitEdit;
-    SpinEdit *dpiEdit;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void setUpFields();
+    void arrange();
+    void connectControls();
     void onPixelsTyped();
     void onSizeInUnitTyped();
     void onPresetChosen(int index);
@@ -90,6 +86,12 @@ private:
 
     TemplateModel &m_model;
     EditorWindow &m_editor;
+    SpinEdit *m_widthEdit, *m_heightEdit;
+    QPushButton *m_okButton, *m_cancelButton;
+    QLabel *m_messageLabel;
+    QComboBox *m_presetBox, *m_unitBox;
+    QDoubleSpinBox *m_widthInUnitEdit, *m_heightInUnitEdit;
+    SpinEdit *m_dpiEdit;
     std::unique_ptr<QSettings> m_store;
     // The size on paper in inches, as last chosen or typed (not rounded).
     double m_paperWidth = 0, m_paperHeight = 0;

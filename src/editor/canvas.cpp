@@ -10,7 +10,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace mirale {
@@ -20,19 +19,10 @@ Canvas::Canvas(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("PaintBox1"));
     // Every paint covers its whole exposed region itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
-void Canvas::setHandlers(PaintHandler paint, PressHandler press)
-{
-    m_paint = std::move(paint);
-    m_press = std::move(press);
-}
-
-void Canvas::setDropHandler(DropHandler drop)
-{
-    m_drop = std::move(drop);
-    setAcceptDrops(bool(m_drop));
-}
+void Canvas::setContent(CanvasContent *content) { m_content = content; }
 
 namespace {
 
@@ -54,67 +44,44 @@ QStringList localFiles(const QMimeData *data)
 
 void Canvas::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+    if (acceptDrops() && !localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Canvas::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_drop && !localFiles(event->mimeData()).isEmpty())
+    if (acceptDrops() && !localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Canvas::dropEvent(QDropEvent *event)
 {
     const QStringList paths = localFiles(event->mimeData());
-    if (!m_drop || paths.isEmpty())
+    if (!acceptDrops() || paths.isEmpty())
         return;
     event->acceptProposedAction();
-    const QPoint pos = event->position().toPoint();
-    m_drop(paths, pos.x(), pos.y());
+    Q_EMIT photosDropped(paths, event->position().toPoint());
 }
 
 void Canvas::paintEvent(QPaintEvent *event)
 {
-    if (!m_paint)
+    if (!m_content)
         return;
     QPainter p(this);
-    m_paint(p, event->rect());
+    m_content->paint(p, event->rect());
 }
-
-void Canvas::setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler moved)
-{
-    m_mayDrag = std::move(mayDrag);
-    m_dragged = std::move(dragged);
-    m_dragMoved = std::move(moved);
-}
-
-void Canvas::setZoomHandler(ZoomHandler zoom) { m_zoom = std::move(zoom); }
-
-void Canvas::setHoverHandler(HoverHandler hover)
-{
-    m_hover = std::move(hover);
-    setMouseTracking(bool(m_hover));
-}
-
-void Canvas::setTipHandler(TipHandler tip) { m_tip = std::move(tip); }
 
 void Canvas::leaveEvent(QEvent *event)
 {
-    if (m_hover)
-        m_hover(-1, -1);
+    Q_EMIT hovered(QPoint(-1, -1));
     QWidget::leaveEvent(event);
 }
 
 bool Canvas::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && m_tip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QString text = m_tip(help->pos().x(), help->pos().y());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        Q_EMIT tipRequested(help->pos(), help->globalPos());
         return true;
     }
     return QWidget::event(event);
@@ -124,7 +91,8 @@ void Canvas::wheelEvent(QWheelEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const int delta = event->angleDelta().y();
-    if ((event->modifiers() & Qt::ControlModifier) && delta != 0 && m_zoom && m_zoom(pos.x(), pos.y(), delta)) {
+    if ((event->modifiers() & Qt::ControlModifier) && delta != 0 && m_content && m_content->holdsPhoto(pos)) {
+        Q_EMIT wheelZoomed(pos, delta);
         event->accept();
         return;
     }
@@ -134,32 +102,28 @@ void Canvas::wheelEvent(QWheelEvent *event)
 void Canvas::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && m_mayDrag && m_dragged && m_mayDrag(pos.x(), pos.y())) {
+    if (event->button() == Qt::LeftButton && m_content && m_content->holdsPhoto(pos)) {
         m_pressPending = true;
         m_dragging = false;
         m_pressedAt = pos;
         m_pressModifiers = event->modifiers();
-    } else if (m_press) {
-        m_press(event->button(), event->modifiers(), pos.x(), pos.y());
+    } else {
+        Q_EMIT pressed(pos, event->button(), event->modifiers());
     }
     event->accept();
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressPending && !m_dragging
-        && (event->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+    const QPoint pos = event->position().toPoint();
+    if (m_pressPending && !m_dragging && (pos - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         setCursor(Qt::ClosedHandCursor);
     }
-    if (event->buttons() == Qt::NoButton && m_hover) {
-        const QPoint pos = event->position().toPoint();
-        m_hover(pos.x(), pos.y());
-    }
-    if (m_dragging && m_dragMoved) {
-        const QPoint pos = event->position().toPoint();
-        m_dragMoved(m_pressedAt.x(), m_pressedAt.y(), pos.x(), pos.y());
-    }
+    if (event->buttons() == Qt::NoButton)
+        Q_EMIT hovered(pos);
+    if (m_dragging)
+        Q_EMIT photoDragMoved(m_pressedAt, pos);
     event->accept();
 }
 
@@ -170,14 +134,12 @@ void Canvas::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressPending = false;
-    const QPoint pos = event->position().toPoint();
     if (m_dragging) {
         m_dragging = false;
         unsetCursor();
-        if (m_dragged)
-            m_dragged(m_pressedAt.x(), m_pressedAt.y(), pos.x(), pos.y());
-    } else if (m_press) {
-        m_press(Qt::LeftButton, m_pressModifiers, m_pressedAt.x(), m_pressedAt.y());
+        Q_EMIT photoDragged(m_pressedAt, event->position().toPoint());
+    } else {
+        Q_EMIT pressed(m_pressedAt, Qt::LeftButton, m_pressModifiers);
     }
     event->accept();
 }

@@ -1,49 +1,53 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPoint>
 #include <QScrollArea>
-#include <QWidget>
-
 #include <QStringList>
-
-#include <functional>
+#include <QWidget>
 
 namespace mirale {
 
-// The drawing canvas PaintBox1: hands paints, presses and drops to the editor.
+// What the canvas shows, and where it holds a photo that the mouse can take:
+// the editor's page (PageScene).
+class CanvasContent
+{
+public:
+    virtual ~CanvasContent() = default;
+    virtual void paint(QPainter &painter, const QRect &exposed) = 0;
+    // Whether a left press at `at` may start dragging what is there, and
+    // Ctrl+wheel there zooms it (otherwise the scroll box scrolls).
+    virtual bool holdsPhoto(QPoint at) const = 0;
+};
+
+// The drawing canvas PaintBox1: paints its content and tells what the mouse
+// and the desktop do on it, in surface pixels.
 class Canvas : public QWidget
 {
     Q_OBJECT
 public:
-    using PaintHandler = std::function<void(QPainter &, const QRect &exposed)>;
-    using PressHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
-    // Files of this machine dropped at (x, y).
-    using DropHandler = std::function<void(const QStringList &paths, int x, int y)>;
-    // Whether a press of the left button at (x, y) may start dragging what
-    // is there, and where such a drag ended.
-    using DragCheck = std::function<bool(int x, int y)>;
-    using DragHandler = std::function<void(int fromX, int fromY, int toX, int toY)>;
-    // Ctrl+wheel at (x, y), `delta` in eighths of a degree; returns whether
-    // it was taken (otherwise the scroll box scrolls as for any wheel).
-    using ZoomHandler = std::function<bool(int x, int y, int delta)>;
-    // The mouse over the canvas at (x, y) with no button held; (-1, -1) once it left.
-    using HoverHandler = std::function<void(int x, int y)>;
-    // The tooltip for (x, y), or empty for none.
-    using TipHandler = std::function<QString(int x, int y)>;
-
     explicit Canvas(QWidget *parent = nullptr);
-    void setHandlers(PaintHandler paint, PressHandler press);
-    // While set, the canvas takes drops of local files (links to anything else are refused).
-    void setDropHandler(DropHandler drop);
-    // A left press where `mayDrag` says yes waits for the release: moved
-    // past the desktop's drag distance meanwhile, it is a drag handed to
-    // `dragged`; released before that, it is the press it would have been.
-    // While the drag goes on, `moved` hears of each mouse move (the press's
-    // place, then the mouse's).
-    void setDragHandlers(DragCheck mayDrag, DragHandler dragged, DragHandler moved = {});
-    void setZoomHandler(ZoomHandler zoom);
-    void setHoverHandler(HoverHandler hover);
-    void setTipHandler(TipHandler tip);
+    void setContent(CanvasContent *content);
+
+Q_SIGNALS:
+    // Any button, with the keys held. A left press where the content holds a
+    // photo waits for the release: moved past the desktop's drag distance
+    // meanwhile, it is a drag (photoDragMoved, then photoDragged); released
+    // before that, it is this press, with the keys held at the press.
+    void pressed(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The mouse over the canvas with no button held; (-1, -1) once it left.
+    void hovered(QPoint at);
+    // The desktop asks for a tooltip at `at` (`globalPos` on the screen).
+    void tipRequested(QPoint at, QPoint globalPos);
+    // Files of this machine dropped at `at`, while the canvas accepts drops
+    // (links to anything else are refused).
+    void photosDropped(const QStringList &paths, QPoint at);
+    // While a drag goes on, each mouse move: where it began and where the mouse is.
+    void photoDragMoved(QPoint from, QPoint to);
+    // The drag ended at `to`.
+    void photoDragged(QPoint from, QPoint to);
+    // Ctrl+wheel at `at` over a photo, `delta` in eighths of a degree.
+    void wheelZoomed(QPoint at, int delta);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,15 +63,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    PaintHandler m_paint;
-    PressHandler m_press;
-    DropHandler m_drop;
-    DragCheck m_mayDrag;
-    DragHandler m_dragged;
-    DragHandler m_dragMoved;
-    ZoomHandler m_zoom;
-    HoverHandler m_hover;
-    TipHandler m_tip;
+    CanvasContent *m_content = nullptr;
     bool m_pressPending = false; // a left press that may become a drag
     bool m_dragging = false;
     QPoint m_pressedAt;

@@ -17,6 +17,12 @@ namespace mirale::commands {
 
 namespace {
 
+void told(const AfterPressThen &then, AfterPress after)
+{
+    if (then)
+        then(after);
+}
+
 AfterPress added(TemplateModel &model, Prompts &prompts, QUndoStack &history, LineList list, const AddResult &result)
 {
     if (result.added()) {
@@ -67,15 +73,33 @@ LineList listOf(EditAction action)
     }
 }
 
+AfterPress editingPress(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y)
+{
+    if (isAddingAction(action))
+        return added(model, prompts, history, listOf(action), runAddingAction(model, action, x, y));
+    switch (action) {
+    case EditAction::DeleteLine:
+        return deleteLine(model, prompts, history, x, y);
+    case EditAction::IdentifyLine:
+        for (const QString &text : identifyLines(model, x, y))
+            prompts.message(text);
+        return AfterPress::Repaint;
+    default: // nothing selected
+        return AfterPress::Repaint;
+    }
+}
+
 } // namespace
 
 QString equalSplitStepName() { return QStringLiteral("la division en parts égales"); }
 
-AfterPress pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x,
-                                int y)
+void pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                          EditAction action, int x, int y, const AfterPressThen &then)
 {
-    if (model.mode == Mode::Fill || !isAddingAction(action))
-        return pressCanvas(model, prompts, history, action, x, y);
+    if (model.mode == Mode::Fill || !isAddingAction(action)) {
+        pressCanvas(model, prompts, history, work, action, x, y, Resampling::Plain, {}, then);
+        return;
+    }
     const bool vertical = addsVertical(action);
     const int limit = vertical ? model.largeur : model.hauteur;
     const std::optional<int> chosen =
@@ -83,9 +107,12 @@ AfterPress pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoSta
                           vertical ? QStringLiteral("Abscisse de la ligne verticale (0 à %1 pixels) :").arg(limit)
                                    : QStringLiteral("Ordonnée de la ligne horizontale (0 à %1 pixels) :").arg(limit),
                           std::clamp(vertical ? x : y, 0, limit), 0, limit);
-    if (!chosen)
-        return AfterPress::NoRepaint;
-    return pressCanvas(model, prompts, history, action, vertical ? *chosen : x, vertical ? y : *chosen);
+    if (!chosen) {
+        told(then, AfterPress::NoRepaint);
+        return;
+    }
+    pressCanvas(model, prompts, history, work, action, vertical ? *chosen : x, vertical ? y : *chosen,
+                Resampling::Plain, {}, then);
 }
 
 bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y)
@@ -118,24 +145,15 @@ bool splitIntoEqualParts(TemplateModel &model, Prompts &prompts, QUndoStack &his
     return true;
 }
 
-AfterPress pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, EditAction action, int x, int y,
-                       Resampling resampling, const std::function<void()> &placed)
+void pressCanvas(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, EditAction action,
+                 int x, int y, Resampling resampling, const std::function<void()> &placed, const AfterPressThen &then)
 {
-    if (model.mode == Mode::Fill)
-        return placePhotoAt(model, prompts, history, x, y, resampling, placed) ? AfterPress::Repaint
-                                                                               : AfterPress::NoRepaint;
-    if (isAddingAction(action))
-        return added(model, prompts, history, listOf(action), runAddingAction(model, action, x, y));
-    switch (action) {
-    case EditAction::DeleteLine:
-        return deleteLine(model, prompts, history, x, y);
-    case EditAction::IdentifyLine:
-        for (const QString &text : identifyLines(model, x, y))
-            prompts.message(text);
-        return AfterPress::Repaint;
-    default: // nothing selected
-        return AfterPress::Repaint;
+    if (model.mode == Mode::Fill) {
+        placePhotoAt(model, prompts, history, work, x, y, resampling, placed,
+                     [then](bool ok) { told(then, ok ? AfterPress::Repaint : AfterPress::NoRepaint); });
+        return;
     }
+    told(then, editingPress(model, prompts, history, action, x, y));
 }
 
 } // namespace mirale::commands

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 
 namespace mirale {
 
@@ -36,7 +37,7 @@ struct DesignerPlace
 // Puts each named direct child of `parent` at its designer place, grown where
 // the desktop's font needs more room. Each window lists its places in one
 // table, in the order of the designer's form.
-inline void placeControls(QWidget &parent, std::initializer_list<DesignerPlace> places)
+inline void placeControls(QWidget &parent, std::span<const DesignerPlace> places)
 {
     for (const DesignerPlace &p : places) {
         auto *w = parent.findChild<QWidget *>(QLatin1String(p.name), Qt::FindDirectChildrenOnly);
@@ -44,6 +45,11 @@ inline void placeControls(QWidget &parent, std::initializer_list<DesignerPlace> 
         const QSize hint = w->sizeHint();
         w->setGeometry(p.x, p.y, std::max(p.width, hint.width()), std::max(p.height, hint.height()));
     }
+}
+
+inline void placeControls(QWidget &parent, std::initializer_list<DesignerPlace> places)
+{
+    placeControls(parent, std::span<const DesignerPlace>(places.begin(), places.size()));
 }
 
 } // namespace mirale

@@ -15,16 +15,60 @@ namespace mirale::commands {
 
 namespace {
 
-// The package steps' progress, in a box without "Annuler".
-struct PackageProgress
+// The package steps' progress, in a box without "Annuler" that never shows
+// its end before the step is over.
+Progress packageProgress(WorkProgress &progress)
 {
-    PackageProgress(Prompts &prompts, const QString &label) : report(prompts.progress(label, false)) { }
-    Progress callback()
-    {
-        return [this](double done) { report->update(std::min(done, 0.99)); };
+    return [&progress](double done) { progress.report(std::min(done, 0.99)); };
+}
+
+// Asks where the package goes and copies it there (on a worker).
+void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const QString &archive,
+                  const Then &then)
+{
+    FileDialogSpec spec;
+    spec.name = QStringLiteral("SaveDialog2");
+    spec.defaultSuffix = QStringLiteral("me");
+    spec.initialName = QStringLiteral("export");
+    spec.resetName = true;
+    const QString dest = prompts.saveFile(spec);
+    const QString clash = dest.isEmpty() ? QString() : outputClash(model, dest);
+    if (!clash.isEmpty())
+        prompts.error(clash);
+    if (dest.isEmpty() || !clash.isEmpty()) {
+        tell(then, false);
+        return;
     }
-    std::unique_ptr<ProgressReport> report;
-};
+    work.run<bool>(
+        {QStringLiteral("Export en cours…")},
+        [archive, dest](WorkProgress &) {
+            copyPackage(archive, dest);
+            return true;
+        },
+        [&prompts, then](const Finished<bool> &done) {
+            if (done.failure)
+                prompts.error(exportFailure(done.failure));
+            else if (done.result)
+                prompts.message(QStringLiteral("Exporté !"));
+            tell(then, done.result.has_value());
+        });
+}
+
+// A package made for another template would paste its photos at rectangles
+// that are no cells here: the user says whether that is meant, then the
+// photos go in as one step.
+bool takeImported(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::vector<image> loaded)
+{
+    if (const std::size_t off = photosOffCells(model, loaded).size(); off > 0) {
+        const QString question = QStringLiteral("Ce fichier modifiable n'a pas été fait pour ce template : %1.\n"
+                                                "Importer quand même ?")
+                                     .arg(offCellsText(off, loaded.size()));
+        if (!prompts.confirm(question))
+            return false;
+    }
+    history::replacePhotos(history, model, std::move(loaded), history::importStepName());
+    return true;
+}
 
 } // namespace
 
@@ -35,67 +79,74 @@ WorkingPlace &workingPlace(PlaceHolder &place)
     return *place;
 }
 
-bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place)
+void exportPackage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, PlaceHolder &place,
+                   const Then &then)
 {
+    QString folder, archive;
     try {
         const WorkingPlace &here = workingPlace(place);
-        {
-            PackageProgress progress(prompts, QStringLiteral("Export en cours…"));
-            mirale::exportPackage(model.images, here.workingFolder(), here.archive(), progress.callback());
-        }
-        FileDialogSpec spec;
-        spec.name = QStringLiteral("SaveDialog2");
-        spec.defaultSuffix = QStringLiteral("me");
-        spec.initialName = QStringLiteral("export");
-        spec.resetName = true;
-        const QString dest = prompts.saveFile(spec);
-        if (!dest.isEmpty()) {
-            if (const QString clash = outputClash(model, dest); !clash.isEmpty()) {
-                prompts.error(clash);
-                return false;
-            }
-            copyPackage(here.archive(), dest);
-            prompts.message(QStringLiteral("Exporté !"));
-            return true;
-        }
+        folder = here.workingFolder();
+        archive = here.archive();
     } catch (...) {
         prompts.error(exportFailure(std::current_exception()));
+        tell(then, false);
+        return;
     }
-    return false;
+    work.run<bool>(
+        {QStringLiteral("Export en cours…"), false, true},
+        [photos = model.images, folder, archive](WorkProgress &progress) {
+            mirale::exportPackage(photos, folder, archive, packageProgress(progress));
+            return true;
+        },
+        [&model, &prompts, &work, archive, then](const Finished<bool> &done) {
+            if (done.failure) {
+                prompts.error(exportFailure(done.failure));
+                tell(then, false);
+            } else if (!done.complete()) {
+                tell(then, false); // stopped: the editor closes
+            } else {
+                copyExported(model, prompts, work, archive, then);
+            }
+        });
 }
 
-void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
-                   const std::function<void()> &replaced, const QString &path)
+void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                   PlaceHolder &place, const std::function<void()> &replaced, const QString &path, const Then &then)
 {
+    FileDialogSpec spec;
+    spec.name = QStringLiteral("OpenDialog2");
+    spec.defaultSuffix = QStringLiteral(".me");
+    spec.initialName = QStringLiteral("export.me");
+    const QString source = path.isEmpty() ? prompts.openFile(spec) : path;
+    if (source.isEmpty()) {
+        tell(then, false);
+        return;
+    }
+    QString folder;
     try {
-        FileDialogSpec spec;
-        spec.name = QStringLiteral("OpenDialog2");
-        spec.defaultSuffix = QStringLiteral(".me");
-        spec.initialName = QStringLiteral("export.me");
-        const QString source = path.isEmpty() ? prompts.openFile(spec) : path;
-        if (source.isEmpty())
-            return;
-        std::vector<image> loaded;
-        {
-            PackageProgress progress(prompts, QStringLiteral("Import en cours…"));
-            loaded = mirale::importPackage(source, workingPlace(place).workingFolder(), progress.callback());
-        }
-        // A package made for another template would paste its photos at
-        // rectangles that are no cells here: the user says whether that is meant.
-        if (const std::size_t off = photosOffCells(model, loaded).size(); off > 0) {
-            const QString question = QStringLiteral("Ce fichier modifiable n'a pas été fait pour ce template : %1.\n"
-                                                    "Importer quand même ?")
-                                         .arg(offCellsText(off, loaded.size()));
-            if (!prompts.confirm(question))
-                return;
-        }
-        history::replacePhotos(history, model, std::move(loaded), history::importStepName());
-        if (replaced)
-            replaced();
-        prompts.message(QStringLiteral("Importé !"));
+        folder = workingPlace(place).workingFolder();
     } catch (...) {
         prompts.error(importFailure(std::current_exception()));
+        tell(then, false);
+        return;
     }
+    using Photos = std::vector<image>;
+    work.run<Photos>(
+        {QStringLiteral("Import en cours…"), false, true},
+        [source, folder](WorkProgress &progress) {
+            return mirale::importPackage(source, folder, packageProgress(progress));
+        },
+        [&model, &prompts, &history, replaced, then](Finished<Photos> done) {
+            if (done.failure)
+                prompts.error(importFailure(done.failure));
+            const bool taken = done.complete() && takeImported(model, prompts, history, std::move(*done.result));
+            if (taken) {
+                if (replaced)
+                    replaced();
+                prompts.message(QStringLiteral("Importé !"));
+            }
+            tell(then, taken);
+        });
 }
 
 } // namespace mirale::commands

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/background_work.h"
 #include "model/template_model.h"
 
 #include <functional>
@@ -21,11 +22,15 @@ using PlaceHolder = std::unique_ptr<WorkingPlace>;
 // The place held, made first when there is none yet (throws Error when it cannot be).
 WorkingPlace &workingPlace(PlaceHolder &place);
 
+// The package commands pack and unpack on workers of `work`, behind a
+// progress box without "Annuler"; the editor waits for them when it closes.
+
 // "Exporter un fichier  modifiable": packs the placed photos in the working
 // place, then asks where to copy the package ("SaveDialog2"). Cancelled, the
-// package stays in the working place and nothing is said. Returns true once
-// the package is where the user asked.
-bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &place);
+// package stays in the working place and nothing is said. The outcome is
+// true once the package is where the user asked.
+void exportPackage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, PlaceHolder &place,
+                   const Then &then = {});
 
 // "Importer un fichier modifiable": asks for a package ("OpenDialog2"), or
 // takes `path` when given (a file named on the command line), and replaces
@@ -33,9 +38,10 @@ bool exportPackage(const TemplateModel &model, Prompts &prompts, PlaceHolder &pl
 // `replaced` runs (the window shows them) and the user is told. A package
 // whose rectangles are not all cells of this template (made for another
 // one) is imported only if the user says so. The import is one step of
-// `history`.
-void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, PlaceHolder &place,
-                   const std::function<void()> &replaced, const QString &path = {});
+// `history`; the outcome is true once it is in.
+void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                   PlaceHolder &place, const std::function<void()> &replaced, const QString &path = {},
+                   const Then &then = {});
 
 } // namespace commands
 } // namespace mirale

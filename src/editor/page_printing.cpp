@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace mirale {
@@ -79,109 +80,166 @@ bool wholePdf(const QString &path)
 
 } // namespace
 
-bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings &settings)
-{
-    if (model.largeur <= 0 || model.hauteur <= 0) {
-        prompts.message(QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template."));
-        return false;
-    }
-    const int dpi = std::max(settings.jpeg.dotsPerInch, 1);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(model.templatefilename.isEmpty() ? QStringLiteral("Mirale")
-                                                        : QFileInfo(model.templatefilename).completeBaseName());
-    printer.setCreator(QStringLiteral("Mirale"));
-    printer.setFullPage(true); // the painter's origin is the sheet's corner
-    proposePageSize(printer, model, dpi);
-    bool fit = false;
-    if (!prompts.askPrint(printer, fit))
-        return false;
+namespace {
 
+// What the worker prints with, kept until the print ended.
+struct PrintJob
+{
+    std::unique_ptr<QPrinter> printer;
     // A print to a file (a PDF) is written beside its target and renamed over
     // it once complete, as every other output: the earlier file stays until
     // then, and whatever stops the print removes only the temporary file.
-    const QString outputFile = printer.outputFileName();
     std::optional<TemporaryBeside> file;
-    if (!outputFile.isEmpty()) {
-        if (const QString clash = outputClash(model, outputFile); !clash.isEmpty()) {
-            prompts.error(clash);
-            return false;
-        }
-        try {
-            file.emplace(outputFile);
-        } catch (...) {
-            prompts.error(reasonOf(std::current_exception()));
-            return false;
-        }
-        printer.setOutputFileName(file->temporaryPath());
-    }
+    QString outputFile;
+    QRectF target; // in the printer's device pixels, the sheet's corner at 0, 0
+    TemplateModel page; // a copy: its photos share their pixels
+    QPalette palette;
+};
 
-    // Everything in the printer's device pixels, the sheet's corner at 0, 0.
-    // The printer's margins still say where it can print, in full-page mode too.
+struct Printed
+{
+    bool printed = false;
+    QString failure;
+};
+
+// The printer set up with the page's name, size and orientation, then the
+// system's dialog; nothing when it was cancelled.
+std::unique_ptr<QPrinter> askPrinter(const TemplateModel &model, Prompts &prompts, int dpi, bool &fit)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(model.templatefilename.isEmpty() ? QStringLiteral("Mirale")
+                                                         : QFileInfo(model.templatefilename).completeBaseName());
+    printer->setCreator(QStringLiteral("Mirale"));
+    printer->setFullPage(true); // the painter's origin is the sheet's corner
+    proposePageSize(*printer, model, dpi);
+    if (!prompts.askPrint(*printer, fit))
+        return nullptr;
+    return printer;
+}
+
+// Where the page goes on the sheet, in the printer's device pixels. The
+// printer's margins still say where it can print, in full-page mode too.
+QRectF pageTarget(QPrinter &printer, const TemplateModel &model, int dpi, bool fit)
+{
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const double deviceDpi = printer.resolution();
     const QMarginsF margins = QMarginsF(printer.pageLayout().marginsPixels(int(deviceDpi)));
     const QSizeF page(model.largeur * deviceDpi / dpi, model.hauteur * deviceDpi / dpi);
-    const QRectF target = pagePlacement(paper.size(), margins, page, fit);
+    return pagePlacement(paper.size(), margins, page, fit);
+}
 
-    bool printed = false;
-    QString failure;
-    {
-        const std::unique_ptr<ProgressReport> progress =
-            prompts.progress(QStringLiteral("Impression en cours..."), true);
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            failure = kPrintFailed;
-        } else {
-            // Copies the printer cannot make itself (a PDF) are pages of their own.
-            const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
-            try {
-                printed = true;
-                for (int copy = 0; copy < copies && printed; ++copy) {
-                    if (copy > 0 && !printer.newPage())
-                        throw Error(kPrintFailed);
-                    printed = drawResultInBands(painter, target, model, currentPalette(), [&](int done, int total) {
-                        const double share = (copy + double(done) / double(std::max(total, 1))) / copies;
-                        return progress->update(share);
-                    });
-                }
-            } catch (...) {
-                printed = false;
-                failure = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour imprimer."));
-            }
-            if (!printed)
-                printer.abort();
-            if ((!painter.end() || printer.printerState() == QPrinter::Error) && printed) {
-                printed = false;
-                failure = kPrintFailed;
-            }
+// On the worker: every copy drawn band after band. Copies the printer cannot
+// make itself (a PDF) are pages of their own.
+Printed drawCopies(PrintJob &job, WorkProgress &progress)
+{
+    QPrinter &printer = *job.printer;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return {false, kPrintFailed};
+    Printed out{true, {}};
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    try {
+        for (int copy = 0; copy < copies && out.printed; ++copy) {
+            if (copy > 0 && !printer.newPage())
+                throw Error(kPrintFailed);
+            out.printed = drawResultInBands(painter, job.target, job.page, job.palette, [&](int done, int total) {
+                progress.report((copy + double(done) / double(std::max(total, 1))) / copies);
+                return !progress.stopAsked();
+            });
         }
+    } catch (...) {
+        out = {false, reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour imprimer."))};
     }
-    if (file && printed) {
+    if (!out.printed)
+        printer.abort();
+    if ((!painter.end() || printer.printerState() == QPrinter::Error) && out.printed)
+        out = {false, kPrintFailed};
+    return out;
+}
+
+// On the worker: the print, then the file it went to put in place, or gone.
+Printed print(PrintJob &job, WorkProgress &progress)
+{
+    Printed out = drawCopies(job, progress);
+    if (job.file && out.printed) {
         // The PDF writer does not say when the disk refuses its bytes: the
         // file must be whole, its end where the PDF says it is.
-        if (!wholePdf(file->temporaryPath())) {
-            printed = false;
-            failure = writeErrorMessage(outputFile,
-                                        file->shortWriteReason(QStringLiteral("le fichier PDF écrit est incomplet")));
+        if (!wholePdf(job.file->temporaryPath())) {
+            out = {false,
+                   writeErrorMessage(job.outputFile,
+                                     job.file->shortWriteReason(QStringLiteral("le fichier PDF écrit est incomplet")))};
         } else {
             try {
-                file->replace();
+                job.file->replace();
             } catch (...) {
-                printed = false;
-                failure = reasonOf(std::current_exception());
+                out = {false, reasonOf(std::current_exception())};
             }
         }
-    } else if (file && failure == kPrintFailed) {
-        failure = writeErrorMessage(outputFile, file->shortWriteReason(QStringLiteral("échec de l'impression")));
+    } else if (job.file && out.failure == kPrintFailed) {
+        out.failure =
+            writeErrorMessage(job.outputFile, job.file->shortWriteReason(QStringLiteral("échec de l'impression")));
     }
-    file.reset(); // a print stopped or failed leaves no file behind
-    if (!failure.isEmpty()) {
-        prompts.error(failure);
+    job.file.reset(); // a print stopped or failed leaves no file behind
+    return out;
+}
+
+// A print to a file goes to a temporary beside it; false (said why) when it cannot.
+bool printToTemporary(PrintJob &job, const TemplateModel &model, Prompts &prompts)
+{
+    job.outputFile = job.printer->outputFileName();
+    if (job.outputFile.isEmpty())
+        return true;
+    if (const QString clash = outputClash(model, job.outputFile); !clash.isEmpty()) {
+        prompts.error(clash);
         return false;
     }
-    if (printed)
-        prompts.message(QStringLiteral("Imprimé !"));
-    return printed;
+    try {
+        job.file.emplace(job.outputFile);
+    } catch (...) {
+        prompts.error(reasonOf(std::current_exception()));
+        return false;
+    }
+    job.printer->setOutputFileName(job.file->temporaryPath());
+    return true;
+}
+
+} // namespace
+
+void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const PrintSettings &settings,
+               const Then &then)
+{
+    if (model.largeur <= 0 || model.hauteur <= 0) {
+        prompts.message(QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template."));
+        tell(then, false);
+        return;
+    }
+    const int dpi = std::max(settings.jpeg.dotsPerInch, 1);
+    auto job = std::make_shared<PrintJob>();
+    bool fit = false;
+    job->printer = askPrinter(model, prompts, dpi, fit);
+    if (!job->printer || !printToTemporary(*job, model, prompts)) {
+        tell(then, false);
+        return;
+    }
+    job->target = pageTarget(*job->printer, model, dpi, fit);
+    job->page = model;
+    job->palette = currentPalette();
+    work.run<Printed>(
+        {QStringLiteral("Impression en cours..."), true, true},
+        [job](WorkProgress &progress) { return print(*job, progress); },
+        [&prompts, job, then](const Finished<Printed> &done) {
+            // Stopped before it began, the temporary file goes here.
+            job->file.reset();
+            job->printer.reset();
+            Printed out = done.result.value_or(Printed{});
+            if (done.failure)
+                out.failure = reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour imprimer."));
+            if (!out.failure.isEmpty())
+                prompts.error(out.failure);
+            else if (out.printed)
+                prompts.message(QStringLiteral("Imprimé !"));
+            tell(then, out.printed);
+        });
 }
 
 } // namespace commands

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/background_work.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
@@ -26,11 +27,12 @@ namespace commands {
 // through the system's print dialog, at its size on paper from the print
 // resolution (or fitted to the paper), centred. The printer is proposed the
 // page's own paper size and orientation. The page is drawn band after band
-// behind a progress box with "Annuler". A print to a file (a PDF) replaces
-// the earlier file only once it is whole: a failure (a full disk) says why
-// and keeps the earlier file, "Annuler" leaves it as it was. Returns true
-// once printed.
-bool printPage(const TemplateModel &model, Prompts &prompts, const PrintSettings &settings);
+// on a worker of `work`, behind a progress box with "Annuler". A print to a
+// file (a PDF) replaces the earlier file only once it is whole: a failure (a
+// full disk) says why and keeps the earlier file, "Annuler" leaves it as it
+// was. The outcome is true once printed.
+void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const PrintSettings &settings,
+               const Then &then = {});
 
 } // namespace commands
 } // namespace mirale

@@ -18,9 +18,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -33,40 +30,25 @@ namespace {
 const FileDialogSpec kPictureDialog{
     QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
 
-// Waits for `work` while the window keeps painting; after 50 ms a progress
-// box shows `label` and, when `done` is given, the share of `total` done.
-// Presses wait until the work is over: no second placement inside this one.
-// Given `stop`, the box has "Annuler", which sets it (the work then ends early).
-template<typename T>
-T waitFor(Prompts &prompts, const QString &label, std::future<T> &work, const std::atomic<int> *done = nullptr,
-          int total = 0, std::atomic<bool> *stop = nullptr)
-{
-    if (work.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        const std::unique_ptr<ProgressReport> progress = prompts.progress(label, stop != nullptr);
-        while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            if (!progress->update(done && total > 0 ? double(done->load()) / total : -1.0) && stop)
-                *stop = true;
-    }
-    return work.get();
-}
+QString memoryForPhoto() { return QStringLiteral("Mémoire insuffisante pour la photo."); }
 
-bool placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QString &path, const CellBounds &cell,
-              Resampling resampling)
+void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, const QString &path,
+              const CellBounds &cell, Resampling resampling, const Then &then)
 {
-    // The decode runs on a worker; it reads only the path and the rectangle, never the model.
-    std::future<image> placing =
-        std::async(std::launch::async, [path, cell, resampling] { return keptPhotoIntoCell(path, cell, resampling); });
-    try {
-        history::placePhoto(history, model, waitFor(prompts, QStringLiteral("Placement de la photo..."), placing));
-    } catch (...) {
-        // The file named, as when several are placed at once.
-        prompts.error(
-            QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
-                .arg(QFileInfo(path).fileName(),
-                     reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo."))));
-        return false;
-    }
-    return true;
+    // The decode reads only the path and the rectangle, never the model.
+    work.run<image>(
+        {QStringLiteral("Placement de la photo...")},
+        [path, cell, resampling](WorkProgress &) { return keptPhotoIntoCell(path, cell, resampling); },
+        [&model, &prompts, &history, path, then](Finished<image> done) {
+            if (done.complete()) {
+                history::placePhoto(history, model, std::move(*done.result));
+            } else if (done.failure) {
+                // The file named, as when several are placed at once.
+                prompts.error(QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
+                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, memoryForPhoto())));
+            }
+            tell(then, !done.failure);
+        });
 }
 
 struct Filling
@@ -141,8 +123,8 @@ void report(Prompts &prompts, const Filling &out)
 
 } // namespace
 
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling,
-                  const std::function<void()> &placed)
+void placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
+                  Resampling resampling, const std::function<void()> &placed, const Then &then)
 {
     const CellBounds cell = findPhotoCell(model, x, y);
     QStringList paths;
@@ -153,58 +135,53 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
         if (!path.isEmpty())
             paths << path;
     }
-    if (paths.isEmpty())
-        return true;
-    return placePhotosAt(model, prompts, history, paths, x, y, resampling, placed);
+    if (paths.isEmpty()) {
+        tell(then, true);
+        return;
+    }
+    placePhotosAt(model, prompts, history, work, paths, x, y, resampling, placed, then);
 }
 
-bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
-                   Resampling resampling, const std::function<void()> &placed)
-{
-    if (paths.isEmpty())
-        return true;
-    const CellBounds cell = findPhotoCell(model, x, y);
-    if (paths.size() == 1)
-        return placeOne(model, prompts, history, paths.constFirst(), cell, resampling);
+namespace {
 
-    const std::vector<CellBounds> targets = cellsFrom(model, cell);
-    std::atomic<int> done = 0;
-    std::atomic<bool> stop = false;
-    std::future<Filling> filling = std::async(std::launch::async, [&done, &stop, paths, targets, resampling] {
-        Filling out;
-        for (const QString &path : paths) {
-            if (stop)
-                break;
-            if (out.placed.size() == targets.size()) {
-                if (const QString why = notAPhoto(path); !why.isEmpty())
-                    out.unreadable << QStringLiteral("%1 : %2").arg(quoted(path), why);
-                else
-                    out.left << quoted(path);
-                ++done;
-                continue;
-            }
+// On a worker: `paths` into `targets` in turn, as far as they go; the files
+// left over are named for what they are. Stops early when asked.
+Filling fillCells(const QStringList &paths, const std::vector<CellBounds> &targets, Resampling resampling,
+                  WorkProgress &progress)
+{
+    Filling out;
+    int done = 0;
+    for (const QString &path : paths) {
+        if (progress.stopAsked())
+            break;
+        if (out.placed.size() == targets.size()) {
+            if (const QString why = notAPhoto(path); !why.isEmpty())
+                out.unreadable << QStringLiteral("%1 : %2").arg(quoted(path), why);
+            else
+                out.left << quoted(path);
+        } else {
             try {
                 out.placed.push_back(keptPhotoIntoCell(path, targets[out.placed.size()], resampling));
             } catch (...) {
-                out.unreadable << QStringLiteral("%1 : %2").arg(
-                    quoted(path),
-                    reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
+                out.unreadable << QStringLiteral("%1 : %2").arg(quoted(path),
+                                                                reasonOf(std::current_exception(), memoryForPhoto()));
             }
-            ++done;
         }
-        return out;
-    });
-    Filling out;
-    bool placedAny = false;
+        progress.report(double(++done) / double(paths.size()));
+    }
+    return out;
+}
+
+// The photos placed go in as one step and are on show before any message
+// about the others.
+bool applyFilling(TemplateModel &model, Prompts &prompts, QUndoStack &history, Filling out,
+                  const std::function<void()> &placed)
+{
+    const bool placedAny = !out.placed.empty();
     try {
-        out = waitFor(prompts, QStringLiteral("Placement des photos..."), filling, &done, int(paths.size()), &stop);
-        if (stop)
-            return true; // "Annuler": none of them is placed
-        placedAny = !out.placed.empty();
         if (placedAny) {
             std::vector<image> photos = withPlaced(model.images, std::move(out.placed));
             history::replacePhotos(history, model, std::move(photos), history::fillStepName());
-            // The photos are on show before any message about the others.
             if (placed)
                 placed();
         }
@@ -214,6 +191,37 @@ bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     }
     report(prompts, out);
     return placedAny || out.unreadable.isEmpty();
+}
+
+} // namespace
+
+void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                   const QStringList &paths, int x, int y, Resampling resampling, const std::function<void()> &placed,
+                   const Then &then)
+{
+    if (paths.isEmpty()) {
+        tell(then, true);
+        return;
+    }
+    const CellBounds cell = findPhotoCell(model, x, y);
+    if (paths.size() == 1) {
+        placeOne(model, prompts, history, work, paths.constFirst(), cell, resampling, then);
+        return;
+    }
+    const std::vector<CellBounds> targets = cellsFrom(model, cell);
+    work.run<Filling>(
+        {QStringLiteral("Placement des photos..."), true, true},
+        [paths, targets, resampling](WorkProgress &progress) {
+            return fillCells(paths, targets, resampling, progress);
+        },
+        [&model, &prompts, &history, placed, then](Finished<Filling> done) {
+            if (done.failure)
+                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour les photos.")));
+            // "Annuler": none of them is placed.
+            tell(then,
+                 done.complete() ? applyFilling(model, prompts, history, std::move(*done.result), placed)
+                                 : !done.failure);
+        });
 }
 
 namespace {
@@ -229,49 +237,69 @@ image refitted(const image &photo, const CellBounds &cell, Resampling resampling
     return photoIntoCell(photo.source, cell, resampling);
 }
 
+// A photo going from images[from] to another rectangle, and the one there
+// (images[other], when swapping) back into its place.
+struct Move
+{
+    std::size_t from;
+    std::optional<std::size_t> other;
+    CellBounds start, end;
+};
+
+// Out of their places, the later entry first; both end on top in their new ones.
+std::vector<image> moved(std::vector<image> photos, const Move &move, image there, std::optional<image> back)
+{
+    if (move.other)
+        photos.erase(photos.begin() + std::ptrdiff_t(std::max(move.from, *move.other)));
+    photos.erase(photos.begin() + std::ptrdiff_t(move.other ? std::min(move.from, *move.other) : move.from));
+    if (back)
+        photos.push_back(std::move(*back));
+    photos.push_back(std::move(there));
+    return photos;
+}
+
 } // namespace
 
-bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
-               Resampling resampling)
+void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
+               int toX, int toY, Resampling resampling, const Then &then)
 {
     const std::optional<std::size_t> from = photoAt(model, fromX, fromY);
-    if (!from)
-        return false;
-    const CellBounds start = rectangleOf(model.images[*from]);
-    const std::optional<std::size_t> there = photoAt(model, toX, toY);
-    // An index, not an optional: GCC 12 takes an optional here for unset.
-    const bool swapping = there && *there != *from;
-    const std::size_t other = swapping ? *there : 0;
-    const CellBounds end = swapping ? rectangleOf(model.images[other]) : findPhotoCell(model, toX, toY);
-    if (end == start)
-        return false;
-
-    const image moving = model.images[*from];
-    const std::optional<image> swapped = swapping ? std::optional(model.images[other]) : std::nullopt;
-    std::future<std::pair<image, std::optional<image>>> fitting =
-        std::async(std::launch::async, [moving, swapped, start, end, resampling] {
+    if (!from) {
+        tell(then, false);
+        return;
+    }
+    Move move{*from, std::nullopt, rectangleOf(model.images[*from]), {}};
+    if (const std::optional<std::size_t> there = photoAt(model, toX, toY); there && *there != *from)
+        move.other = *there;
+    move.end = move.other ? rectangleOf(model.images[*move.other]) : findPhotoCell(model, toX, toY);
+    if (move.end == move.start) {
+        tell(then, false);
+        return;
+    }
+    const image moving = model.images[move.from];
+    const std::optional<image> swapped = move.other ? std::optional(model.images[*move.other]) : std::nullopt;
+    using Fitted = std::pair<image, std::optional<image>>;
+    work.run<Fitted>(
+        {QStringLiteral("Placement des photos...")},
+        [moving, swapped, move, resampling](WorkProgress &) {
             std::optional<image> back;
             if (swapped)
-                back = refitted(*swapped, start, resampling);
-            return std::pair(refitted(moving, end, resampling), std::move(back));
+                back = refitted(*swapped, move.start, resampling);
+            return Fitted(refitted(moving, move.end, resampling), std::move(back));
+        },
+        [&model, &prompts, &history, move, then](Finished<Fitted> done) {
+            if (done.failure)
+                prompts.error(reasonOf(done.failure, memoryForPhoto()));
+            if (!done.result) {
+                tell(then, false);
+                return;
+            }
+            history::replacePhotos(
+                history, model,
+                moved(model.images, move, std::move(done.result->first), std::move(done.result->second)),
+                move.other ? history::swapStepName() : history::moveStepName());
+            tell(then, true);
         });
-    try {
-        auto [there, back] = waitFor(prompts, QStringLiteral("Placement des photos..."), fitting);
-        std::vector<image> photos = model.images;
-        // Out of their places, the later entry first; both end on top in their new ones.
-        if (swapping)
-            photos.erase(photos.begin() + std::ptrdiff_t(std::max(*from, other)));
-        photos.erase(photos.begin() + std::ptrdiff_t(swapping ? std::min(*from, other) : *from));
-        if (back)
-            photos.push_back(std::move(*back));
-        photos.push_back(std::move(there));
-        history::replacePhotos(history, model, std::move(photos),
-                               swapping ? history::swapStepName() : history::moveStepName());
-    } catch (...) {
-        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
-        return false;
-    }
-    return true;
 }
 
 QString framingRefused()
@@ -280,38 +308,48 @@ QString framingRefused()
                           "mais pas recadrée.");
 }
 
-bool framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::size_t index, const Framing &framing,
-                Resampling resampling)
+void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, std::size_t index,
+                const Framing &framing, Resampling resampling, const Then &then)
 {
-    if (index >= model.images.size())
-        return false;
+    if (index >= model.images.size()) {
+        tell(then, false);
+        return;
+    }
     const image photo = model.images[index];
-    if (!photo.canBeFramed()) {
+    if (!photo.canBeFramed())
         prompts.error(framingRefused());
-        return false;
+    if (!photo.canBeFramed() || photo.framing == framing) {
+        tell(then, false);
+        return;
     }
-    if (photo.framing == framing)
-        return false;
-    const CellBounds cell = rectangleOf(photo);
-    std::future<image> fitting = std::async(std::launch::async, [photo, cell, resampling, framing] {
-        return refitPhoto(photo, cell, resampling, framing);
-    });
-    try {
-        image framed = waitFor(prompts, QStringLiteral("Cadrage de la photo..."), fitting);
-        std::vector<image> photos = model.images;
-        photos[index] = std::move(framed);
-        history::replacePhotos(history, model, std::move(photos), history::frameStepName());
-    } catch (...) {
-        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo.")));
-        return false;
-    }
-    return true;
+    work.run<image>(
+        {QStringLiteral("Cadrage de la photo...")},
+        [photo, resampling, framing](WorkProgress &) {
+            return refitPhoto(photo, rectangleOf(photo), resampling, framing);
+        },
+        [&model, &prompts, &history, index, then](Finished<image> done) {
+            if (done.failure)
+                prompts.error(reasonOf(done.failure, memoryForPhoto()));
+            if (!done.complete()) {
+                tell(then, false);
+                return;
+            }
+            std::vector<image> photos = model.images;
+            photos[index] = std::move(*done.result);
+            history::replacePhotos(history, model, std::move(photos), history::frameStepName());
+            tell(then, true);
+        });
 }
 
-bool recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y, Resampling resampling)
+void recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
+                     Resampling resampling, const Then &then)
 {
     const std::optional<std::size_t> index = photoAt(model, x, y);
-    return index && framePhoto(model, prompts, history, *index, Framing{}, resampling);
+    if (!index) {
+        tell(then, false);
+        return;
+    }
+    framePhoto(model, prompts, history, work, *index, Framing{}, resampling, then);
 }
 
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
@@ -323,43 +361,40 @@ bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
     return true;
 }
 
-bool saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSettings &jpeg)
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg,
+                     const Then &then)
 {
     const QString path =
         prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
                           QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
                           /*resetName=*/false, /*preview=*/true});
-    if (path.isEmpty())
-        return false;
-    if (const QString clash = outputClash(model, path); !clash.isEmpty()) {
+    const QString clash = path.isEmpty() ? QString() : outputClash(model, path);
+    if (!clash.isEmpty())
         prompts.error(clash);
-        return false;
+    if (path.isEmpty() || !clash.isEmpty()) {
+        tell(then, false);
+        return;
     }
-
-    bool written = false;
-    QString failure;
-    {
-        // Gone before any message box: its show timer would otherwise fire
-        // inside the box's own event loop.
-        const std::unique_ptr<ProgressReport> progress =
-            prompts.progress(QStringLiteral("Enregistrement de l'image résultante..."), true);
-        const auto step = [&progress](int done, int total) {
-            return progress->update(double(done) / double(std::max(total, 1)));
-        };
-        try {
-            written = exportResult(model, path, step, currentPalette(), jpeg);
-        } catch (...) {
-            failure =
-                reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour enregistrer l'image."));
-        }
-    }
-    if (!failure.isEmpty()) {
-        prompts.error(failure);
-        return false;
-    }
-    if (written)
-        prompts.message(QStringLiteral("Enregistré !"));
-    return written;
+    // The worker draws a copy of the page: its photos share their pixels.
+    work.run<bool>(
+        {QStringLiteral("Enregistrement de l'image résultante..."), true, true},
+        [page = model, path, palette = currentPalette(), jpeg](WorkProgress &progress) {
+            return exportResult(
+                page, path,
+                [&progress](int done, int total) {
+                    progress.report(double(done) / double(std::max(total, 1)));
+                    return !progress.stopAsked();
+                },
+                palette, jpeg);
+        },
+        [&prompts, then](const Finished<bool> &done) {
+            if (done.failure)
+                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour enregistrer l'image.")));
+            const bool written = done.result.value_or(false);
+            if (written)
+                prompts.message(QStringLiteral("Enregistré !"));
+            tell(then, written);
+        });
 }
 
 } // namespace mirale::commands

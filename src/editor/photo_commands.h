@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/background_work.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
@@ -16,15 +17,20 @@ class Prompts;
 
 namespace commands {
 
+// The commands over the photos decode and fit on a worker of `work`; the
+// model changes once the work is over, on the window's thread. Each tells
+// its outcome through `then`, once over (at once when no work was needed).
+
 // Asks for a JPEG ("OpenPictureDialog1") and puts it, upright and covering,
 // into the cell around the template position (x, y), its pixels computed
 // the `resampling` way, as one step of `history` (a photo already filling
 // exactly that rectangle is replaced). When that cell is empty the dialog
-// takes several files, placed as placePhotosAt does. Returns false when no
-// photo could be placed (the reason is shown, nothing changes). A cancelled
-// dialog places nothing and returns true.
-bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y,
-                  Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {});
+// takes several files, placed as placePhotosAt does. The outcome is false
+// when no photo could be placed (the reason is shown, nothing changes). A
+// cancelled dialog places nothing, and the outcome is true.
+void placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
+                  Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {},
+                  const Then &then = {});
 
 // Puts the photo files `paths` (chosen in the dialog, or dropped on the page
 // at (x, y)) into the cell around (x, y), then, in the order given, into the
@@ -36,33 +42,34 @@ bool placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, i
 // over that is no photo is named with the others that could not be read,
 // for what it is). Once the photos are in the model, and before any message,
 // `placed` runs (the window shows them). One file alone is a placement like
-// the dialog's. Returns false when no photo was placed and something went
-// wrong.
-bool placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, const QStringList &paths, int x, int y,
-                   Resampling resampling = Resampling::Plain, const std::function<void()> &placed = {});
+// the dialog's. The outcome is false when no photo was placed and something
+// went wrong.
+void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                   const QStringList &paths, int x, int y, Resampling resampling = Resampling::Plain,
+                   const std::function<void()> &placed = {}, const Then &then = {});
 
 // A photo dragged from template position (fromX, fromY) to (toX, toY): the
 // topmost photo at the start goes into the cell at the end; a photo already
 // there goes the other way, into the first one's rectangle (the two swap).
 // Each is fitted anew to its rectangle from its source, the `resampling` way;
 // a photo from a package, without a source, keeps its pixels, stretched onto
-// the new rectangle. One step of `history`. Returns false when nothing
+// the new rectangle. One step of `history`. The outcome is false when nothing
 // moved (no photo at the start, the same cell at the end, or a source that
 // could not be read: the reason is shown and nothing changes).
-bool movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, int fromX, int fromY, int toX, int toY,
-               Resampling resampling = Resampling::Plain);
+void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
+               int toX, int toY, Resampling resampling = Resampling::Plain, const Then &then = {});
 
 // The framing of images[index] (where it sits in its cell, how close): the
 // photo is fitted anew from its kept bytes, the `resampling` way, as one step
-// of `history` ("le cadrage de la photo"), on a worker. A photo from a
-// package, which has no bytes, is refused with framingRefused(). Returns
-// false when nothing changed.
-bool framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::size_t index, const Framing &framing,
-                Resampling resampling = Resampling::Plain);
+// of `history` ("le cadrage de la photo"). A photo from a package, which has
+// no bytes, is refused with framingRefused(). The outcome is false when
+// nothing changed.
+void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, std::size_t index,
+                const Framing &framing, Resampling resampling = Resampling::Plain, const Then &then = {});
 // "Recentrer": the topmost photo at template position (x, y) back to the
 // centre crop of a fresh placement.
-bool recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, int x, int y,
-                     Resampling resampling = Resampling::Plain);
+void recentrePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
+                     Resampling resampling = Resampling::Plain, const Then &then = {});
 // Why a photo from a package cannot be framed.
 QString framingRefused();
 
@@ -73,8 +80,9 @@ bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y);
 // "Enregistrer l'image résultante": asks for a file ("SavePictureDialog1")
 // and writes the page there as one JPEG at full resolution, with `jpeg`'s
 // quality, colour subsampling and print resolution, and a progress box that
-// can stop it (nothing is written then). Returns true once it is written.
-bool saveResultImage(const TemplateModel &model, Prompts &prompts, const JpegSettings &jpeg = {});
+// can stop it (nothing is written then). The outcome is true once it is written.
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg = {},
+                     const Then &then = {});
 
 } // namespace commands
 } // namespace mirale

@@ -12,9 +12,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -33,20 +30,16 @@ struct RefitOutcome
 {
     std::vector<std::optional<QImage>> bitmaps; // per request; none when it failed
     std::vector<QString> reasons; // per request; why it failed
-    bool stopped = false;
 };
 
-RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resampling, const std::atomic<bool> &stop,
-                      std::atomic<int> &done)
+RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resampling, WorkProgress &progress)
 {
     RefitOutcome out;
     out.bitmaps.resize(requests.size());
     out.reasons.resize(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        if (stop) {
-            out.stopped = true;
-            return out;
-        }
+        if (progress.stopAsked())
+            return out; // thrown away: the photos stay as they were
         try {
             const image &photo = requests[i].photo;
             out.bitmaps[i] = photo.canBeFramed() ? refitPhoto(photo, requests[i].cell, resampling, photo.framing).bitmap
@@ -54,7 +47,7 @@ RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resa
         } catch (...) {
             out.reasons[i] = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo."));
         }
-        ++done;
+        progress.report(double(i + 1) / double(requests.size()));
     }
     return out;
 }
@@ -83,101 +76,133 @@ QString keptReport(const std::vector<RefitRequest> &requests, const RefitOutcome
 
 } // namespace
 
-Refit refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, Resampling resampling)
+namespace {
+
+// The photos to make again (each with its index in the model), and how
+// many came from a package.
+struct RefitPlan
 {
     std::vector<RefitRequest> requests;
-    std::vector<std::size_t> indexes; // of each request's photo in model.images
+    std::vector<std::size_t> indexes;
     int imported = 0;
+};
+
+RefitPlan planRefit(const TemplateModel &model)
+{
+    RefitPlan plan;
     for (std::size_t i = 0; i < model.images.size(); ++i) {
         const image &photo = model.images[i];
         if (photo.source.isEmpty()) {
-            ++imported;
+            ++plan.imported;
             continue;
         }
-        requests.push_back(
+        plan.requests.push_back(
             {photo, CellBounds{photo.hautGauche.x(), photo.basdroit.x(), photo.hautGauche.y(), photo.basdroit.y()}});
-        indexes.push_back(i);
+        plan.indexes.push_back(i);
     }
-
-    RefitOutcome outcome;
-    if (!requests.empty()) {
-        QString failure;
-        {
-            // Gone before any message box, as the other progress boxes.
-            const std::unique_ptr<ProgressReport> progress =
-                prompts.progress(QStringLiteral("Recalcul des photos..."), true);
-            std::atomic<bool> stop = false;
-            std::atomic<int> done = 0;
-            try {
-                std::future<RefitOutcome> work = std::async(std::launch::async, [&requests, resampling, &stop, &done] {
-                    return refitAll(requests, resampling, stop, done);
-                });
-                while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-                    if (!progress->update(double(done) / double(requests.size())))
-                        stop = true;
-                }
-                outcome = work.get();
-                if (!outcome.stopped && !progress->update(1.0))
-                    outcome.stopped = true;
-            } catch (...) {
-                failure = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour les photos."));
-            }
-        }
-        if (!failure.isEmpty()) {
-            prompts.error(failure);
-            return Refit::Cancelled;
-        }
-        if (outcome.stopped)
-            return Refit::Cancelled;
-        std::vector<image> refitted = model.images;
-        bool changed = false;
-        for (std::size_t r = 0; r < requests.size(); ++r)
-            if (outcome.bitmaps[r]) {
-                refitted[indexes[r]].bitmap = std::move(*outcome.bitmaps[r]);
-                changed = true;
-            }
-        if (changed)
-            history::replacePhotos(history, model, std::move(refitted), history::refitStepName());
-    }
-    const QString report = keptReport(requests, outcome, imported);
-    if (!report.isEmpty())
-        prompts.message(report);
-    return Refit::Done;
+    return plan;
 }
 
-bool switchResampling(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
-                      Resampling wanted, QSettings &store)
+// The new bitmaps in, as one step (none when no bitmap changed).
+void applyRefit(TemplateModel &model, QUndoStack &history, const RefitPlan &plan, RefitOutcome &outcome)
 {
-    if (wanted == settings.resampling)
-        return true;
-    if (refitPhotos(model, prompts, history, wanted) == Refit::Cancelled)
-        return false;
-    settings.resampling = wanted;
-    savePrintSettings(store, settings);
-    return true;
+    std::vector<image> refitted = model.images;
+    bool changed = false;
+    for (std::size_t r = 0; r < plan.requests.size(); ++r)
+        if (outcome.bitmaps[r]) {
+            refitted[plan.indexes[r]].bitmap = std::move(*outcome.bitmaps[r]);
+            changed = true;
+        }
+    if (changed)
+        history::replacePhotos(history, model, std::move(refitted), history::refitStepName());
 }
 
-bool editPrintSettings(TemplateModel &model, Prompts &prompts, QUndoStack &history, PrintSettings &settings,
-                       QSettings &store)
+void told(const std::function<void(Refit)> &then, Refit how)
+{
+    if (then)
+        then(how);
+}
+
+} // namespace
+
+void refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                 Resampling resampling, const std::function<void(Refit)> &then)
+{
+    RefitPlan plan = planRefit(model);
+    if (plan.requests.empty()) {
+        if (const QString report = keptReport({}, {}, plan.imported); !report.isEmpty())
+            prompts.message(report);
+        told(then, Refit::Done);
+        return;
+    }
+    std::vector<RefitRequest> requests = plan.requests;
+    work.run<RefitOutcome>(
+        {QStringLiteral("Recalcul des photos..."), true, true},
+        [requests = std::move(requests), resampling](WorkProgress &progress) {
+            return refitAll(requests, resampling, progress);
+        },
+        [&model, &prompts, &history, plan = std::move(plan), then](Finished<RefitOutcome> done) {
+            if (done.failure)
+                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour les photos.")));
+            if (!done.complete()) {
+                told(then, Refit::Cancelled);
+                return;
+            }
+            applyRefit(model, history, plan, *done.result);
+            if (const QString report = keptReport(plan.requests, *done.result, plan.imported); !report.isEmpty())
+                prompts.message(report);
+            told(then, Refit::Done);
+        });
+}
+
+void switchResampling(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                      PrintSettings &settings, Resampling wanted, QSettings &store, const Then &then)
+{
+    if (wanted == settings.resampling) {
+        tell(then, true);
+        return;
+    }
+    refitPhotos(model, prompts, history, work, wanted, [&settings, wanted, &store, then](Refit how) {
+        if (how == Refit::Done) {
+            settings.resampling = wanted;
+            savePrintSettings(store, settings);
+        }
+        tell(then, how == Refit::Done);
+    });
+}
+
+void editPrintSettings(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
+                       PrintSettings &settings, QSettings &store, const Then &then)
 {
     const std::optional<PrintSettings> chosen = prompts.askPrintSettings(settings);
-    if (!chosen || *chosen == settings)
-        return false;
+    if (!chosen || *chosen == settings) {
+        tell(then, false);
+        return;
+    }
     if (const QString problem = jpegSettingsProblem(chosen->jpeg); !problem.isEmpty()) {
         prompts.error(problem);
-        return false;
+        tell(then, false);
+        return;
     }
     const PrintSettings before = settings;
     settings.jpeg = chosen->jpeg;
     settings.minimumDotsPerInch = chosen->minimumDotsPerInch;
+    const auto finish = [&settings, &store, before, then] {
+        if (settings != before)
+            savePrintSettings(store, settings);
+        tell(then, settings != before);
+    };
+    if (chosen->resampling == settings.resampling) {
+        finish();
+        return;
+    }
     // A cancelled re-fit keeps the earlier smoothing; the JPEG settings still apply.
-    if (chosen->resampling != settings.resampling
-        && refitPhotos(model, prompts, history, chosen->resampling) == Refit::Done)
-        settings.resampling = chosen->resampling;
-    if (settings == before)
-        return false;
-    savePrintSettings(store, settings);
-    return true;
+    refitPhotos(model, prompts, history, work, chosen->resampling,
+                [&settings, wanted = chosen->resampling, finish](Refit how) {
+                    if (how == Refit::Done)
+                        settings.resampling = wanted;
+                    finish();
+                });
 }
 
 } // namespace mirale::commands

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,16 +31,15 @@ struct FileDialogSpec
 };
 
 // A long piece of work shown to the user: a progress box that appears only
-// when the work lasts over half a second, with "Annuler" when the work can
-// stop. While it lives the window under it keeps painting, but takes no
-// clicks.
+// when the work lasts over half a second. The work runs off the window's
+// thread (BackgroundWork), which tells the box how far it is.
 class ProgressReport
 {
 public:
     virtual ~ProgressReport() = default;
     // `done` is the share of the work done (0..1), or negative when it is
-    // not known. Returns false once the user has asked to stop.
-    virtual bool update(double done) = 0;
+    // not known (a busy bar).
+    virtual void update(double done) = 0;
 };
 
 // "Diviser en parts égales…": into how many parts, and which way the new
@@ -78,8 +78,9 @@ public:
     // The same dialog taking one file or several: their full paths in the
     // order chosen, or none when cancelled.
     virtual QStringList openFiles(const FileDialogSpec &spec) = 0;
-    // Progress of the work until the report is destroyed.
-    virtual std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) = 0;
+    // Progress of the work until the report is destroyed. Given `cancel`,
+    // the box has "Annuler", which calls it.
+    virtual std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) = 0;
     // "Réglages d'impression", opened on `current`: the settings chosen, or
     // nothing when cancelled.
     virtual std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) = 0;

@@ -44,14 +44,18 @@ QString dialogTitle(const QString &name)
     return titles.value(name, kTitle);
 }
 
+// A window-modal QProgressDialog, shown by its own timer once the work has
+// lasted half a second; "Annuler" calls `cancel`.
 class DialogProgress final : public ProgressReport
 {
 public:
-    DialogProgress(const QString &label, bool cancellable)
-        : m_dialog(label, cancellable ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent())
+    DialogProgress(const QString &label, std::function<void()> cancel)
+        : m_dialog(label, cancel ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent())
     {
         m_dialog.setWindowModality(Qt::WindowModal);
-        if (!cancellable)
+        if (cancel)
+            QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, std::move(cancel));
+        else
             m_dialog.setCancelButton(nullptr);
         m_dialog.setMinimumDuration(500);
         m_dialog.setAutoReset(false);
@@ -59,17 +63,12 @@ public:
         m_dialog.setValue(0);
     }
 
-    bool update(double done) override
+    void update(double done) override
     {
         if (done < 0)
             m_dialog.setRange(0, 0); // a busy bar
         else
             m_dialog.setValue(std::clamp(int(done * kSteps), 0, kSteps));
-        // Until the modal box shows, the window under it must not take clicks
-        // (a press now would change what the work is writing).
-        QCoreApplication::processEvents(m_dialog.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-        return !m_dialog.wasCanceled();
     }
 
 private:
@@ -85,9 +84,9 @@ bool useQtFileDialogs()
     return userSettings()->value(QStringLiteral("dialogues/qt"), false).toBool();
 }
 
-std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, bool cancellable)
+std::unique_ptr<ProgressReport> QtPrompts::progress(const QString &label, std::function<void()> cancel)
 {
-    return std::make_unique<DialogProgress>(label, cancellable);
+    return std::make_unique<DialogProgress>(label, std::move(cancel));
 }
 
 std::optional<PrintSettings> QtPrompts::askPrintSettings(const PrintSettings &current)

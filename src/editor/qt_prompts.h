@@ -21,7 +21,7 @@ public:
     QString openFile(const FileDialogSpec &spec) override;
     QStringList openFiles(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;
-    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override;
+    std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) override;
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override;
     std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
                                  int maximum) override;

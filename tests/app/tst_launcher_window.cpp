@@ -10,6 +10,7 @@
 #include "io/template_file.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,8 +62,8 @@ struct App
     QStringList recentRows() const
     {
         QStringList rows;
-        for (int i = 0; i < launcher.recentList->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = launcher.recentList->topLevelItem(i);
+        for (int i = 0; i < control<QTreeWidget>(launcher, "recentList")->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = control<QTreeWidget>(launcher, "recentList")->topLevelItem(i);
             rows << QStringLiteral("%1 | %2 | %3").arg(item->text(0), item->text(1), item->text(2));
         }
         return rows;
@@ -128,19 +129,79 @@ class TestLauncher : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void windows()
+    // Every caption the user reads in the three windows, exactly, as shown
+    // by the control of that designer name (none: the window's title).
+    void captions_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        const auto row = [](const char *window, const char *control, const char *caption) {
+            QTest::addRow("%s %s", window, control)
+                << QString::fromLatin1(window) << QString::fromLatin1(control) << QString::fromUtf8(caption);
+        };
+        row("Form1", "", "Mirale");
+        row("Form1", "Button1", "Créer un template");
+        row("Form1", "Button2", "Editer un template");
+        row("Form1", "Button3", "Insérer des images dans un template");
+        row("Form1", "recentLabel", "Templates récents :");
+        row("Form2", "", "Mirale");
+        row("Form2", "Label1", "Couleur des traits : ");
+        row("Form2", "Label2", "Epaisseur : ");
+        row("Form2", "Label3", "Zoom :");
+        row("Form2", "Label4", "");
+        row("Form2", "Button1", "Enregistrer le template");
+        row("Form2", "Button2", "Enregistrer sous le template");
+        row("Form2", "Button3", "Enregistrer l'image résultante");
+        row("Form2", "Button4", "Exporter un fichier  modifiable");
+        row("Form2", "Button5", "Importer un fichier modifiable");
+        row("Form2", "smoothingCheckBox", "Lissage des photos (qualité d'impression)");
+        row("Form2", "printSettingsButton", "Réglages d'impression…");
+        row("Form2", "printButton", "Imprimer…");
+        row("Form2", "undoButton", "Annuler");
+        row("Form2", "redoButton", "Rétablir");
+        row("Form2", "RadioGroup1", "Action");
+        row("Form2", "RadioGroup1Item0", "Ajouter une ligne verticale");
+        row("Form2", "RadioGroup1Item1", "Ajouter une ligne horizontale");
+        row("Form2", "RadioGroup1Item2", "Ajouter une ligne verticale dans la case");
+        row("Form2", "RadioGroup1Item3", "Ajouter une ligne horizontale dans la case");
+        row("Form2", "RadioGroup1Item4", "Ajouter une ligne verticale dans la sous-case");
+        row("Form2", "RadioGroup1Item5", "Ajouter une ligne horizontale dans la sous-case");
+        row("Form2", "RadioGroup1Item6", "Supprimer la ligne");
+        row("Form2", "RadioGroup1Item7", "Type de ligne");
+        row("Form3", "", "Définition de la taille du template");
+        row("Form3", "Label1", "Définition de la taille du template :");
+        row("Form3", "Label2", "Largeur :");
+        row("Form3", "Label3", "Hauteur :");
+        row("Form3", "PresetLabel", "Format :");
+        row("Form3", "WidthPixels", "pixels");
+        row("Form3", "HeightPixels", "pixels");
+        row("Form3", "UnitLabel", "Unité :");
+        row("Form3", "DpiLabel", "Résolution :");
+        row("Form3", "DpiUnit", "dpi");
+        row("Form3", "Button1", "OK");
+        row("Form3", "Button2", "Annuler");
+    }
+    void captions()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        App app;
+        const QWidget *shown = window == QLatin1String("Form1") ? static_cast<QWidget *>(&app.launcher)
+            : window == QLatin1String("Form2")                  ? static_cast<QWidget *>(&app.editor)
+                                                                : static_cast<QWidget *>(&app.sizeDialog);
+        QCOMPARE(shown->objectName(), window);
+        if (!control.isEmpty())
+            shown = ::control(*shown, qPrintable(control));
+        QCOMPARE(captionOf(*shown), caption);
+    }
+
+    void sizeDialogStarts()
     {
         App app;
-        QCOMPARE(app.launcher.windowTitle(), QStringLiteral("Mirale"));
-        QCOMPARE(app.launcher.createButton->text(), QStringLiteral("Créer un template"));
-        QCOMPARE(app.launcher.editButton->text(), QStringLiteral("Editer un template"));
-        QCOMPARE(app.launcher.fillButton->text(), QStringLiteral("Insérer des images dans un template"));
-        QCOMPARE(app.sizeDialog.windowTitle(), QStringLiteral("Définition de la taille du template"));
-        QCOMPARE(app.sizeDialog.titleLabel->text(), QStringLiteral("Définition de la taille du template :"));
-        QCOMPARE(app.sizeDialog.okButton->text(), QStringLiteral("OK"));
-        QCOMPARE(app.sizeDialog.cancelButton->text(), QStringLiteral("Annuler"));
-        QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 1000);
-        QCOMPARE(app.sizeDialog.heightEdit->spinValue(), 1500);
+        QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit1")->spinValue(), 1000);
+        QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit2")->spinValue(), 1500);
         QVERIFY(!(app.sizeDialog.windowFlags() & Qt::WindowCloseButtonHint));
     }
 
@@ -198,10 +259,10 @@ private Q_SLOTS:
         app.model.lignesVerticales = {1, 2};
         app.model.epaisseur = 9;
         app.sizeDialog.show();
-        typeInto(app.sizeDialog.widthEdit, width);
-        typeInto(app.sizeDialog.heightEdit, height);
+        typeInto(control<SpinEdit>(app.sizeDialog, "SpinEdit1"), width);
+        typeInto(control<SpinEdit>(app.sizeDialog, "SpinEdit2"), height);
         app.closeEditorWhenOpen();
-        QTest::mouseClick(app.sizeDialog.okButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(app.sizeDialog, "Button1"), Qt::LeftButton);
         QCOMPARE(app.editorOpenings, 1);
         QCOMPARE(app.model.mode, Mode::Create);
         QCOMPARE(app.model.largeur, largeur);
@@ -213,8 +274,8 @@ private Q_SLOTS:
         QVERIFY(!app.sizeDialog.isVisible()); // closes after the editor
         QCOMPARE(app.sizeDialog.result(), int(QDialog::Accepted));
         // The fields show the clamped values, and keep them for the next time.
-        QCOMPARE(app.sizeDialog.widthEdit->spinValue(), largeur);
-        QCOMPARE(app.sizeDialog.heightEdit->spinValue(), hauteur);
+        QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit1")->spinValue(), largeur);
+        QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit2")->spinValue(), hauteur);
     }
 
     void annulerChangesNothing()
@@ -224,8 +285,8 @@ private Q_SLOTS:
         app.model.largeur = 640;
         app.model.lignesHorizontales = {7};
         app.sizeDialog.show();
-        typeInto(app.sizeDialog.widthEdit, QStringLiteral("2000"));
-        QTest::mouseClick(app.sizeDialog.cancelButton, Qt::LeftButton);
+        typeInto(control<SpinEdit>(app.sizeDialog, "SpinEdit1"), QStringLiteral("2000"));
+        QTest::mouseClick(control<QPushButton>(app.sizeDialog, "Button2"), Qt::LeftButton);
         QVERIFY(!app.sizeDialog.isVisible());
         QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.model.largeur, 640);
@@ -247,14 +308,16 @@ private Q_SLOTS:
         App app;
         app.launcher.show();
         app.closeEditorWhenOpen(); // the open dialog is cancelled by the script
-        QTest::mouseClick(button == 2 ? app.launcher.editButton : app.launcher.fillButton, Qt::LeftButton);
+        QTest::mouseClick(button == 2 ? control<QPushButton>(app.launcher, "Button2")
+                                      : control<QPushButton>(app.launcher, "Button3"),
+                          Qt::LeftButton);
         QCOMPARE(app.editorOpenings, 1);
         QCOMPARE(int(app.model.mode), mode);
         QCOMPARE(app.prompts.dialogs.size(), 1);
         QVERIFY(!app.launcherEnabledWhileEditing);
         // Right after start, a cancelled open shows an empty 0 x 0 page.
         QCOMPARE(app.model.largeur, 0);
-        QCOMPARE(app.editor.canvas->size(), QSize(0, 0));
+        QCOMPARE(control<Canvas>(app.editor, "PaintBox1")->size(), QSize(0, 0));
     }
 
     void createThenEditKeepsTheLines()
@@ -264,20 +327,20 @@ private Q_SLOTS:
         // Create: the size dialog's OK opens the editor, where a line is added.
         QTimer::singleShot(0, &app.sizeDialog, [&] {
             QTRY_VERIFY(app.sizeDialog.isVisible());
-            typeInto(app.sizeDialog.widthEdit, QStringLiteral("700"));
+            typeInto(control<SpinEdit>(app.sizeDialog, "SpinEdit1"), QStringLiteral("700"));
             QTimer::singleShot(0, &app.editor, [&] {
                 QTRY_VERIFY(app.editor.isVisible() && app.editor.repaintCount() > 0);
                 app.editor.onCanvasPressed(50, 50);
                 app.editor.reject();
             });
-            QTest::mouseClick(app.sizeDialog.okButton, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(app.sizeDialog, "Button1"), Qt::LeftButton);
         });
-        QTest::mouseClick(app.launcher.createButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(app.launcher, "Button1"), Qt::LeftButton);
         QCOMPARE(app.model.lignesVerticales, std::vector<int>{100});
 
         // Edit with the open dialog cancelled: same lines, size, colour and thickness.
         app.closeEditorWhenOpen();
-        QTest::mouseClick(app.launcher.editButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(app.launcher, "Button2"), Qt::LeftButton);
         QCOMPARE(app.model.lignesVerticales, std::vector<int>{100});
         QCOMPARE(app.model.largeur, 700);
         QCOMPARE(app.model.epaisseur, 5);
@@ -285,11 +348,11 @@ private Q_SLOTS:
         // Creating again shows the sizes entered the first time.
         QTimer::singleShot(0, &app.sizeDialog, [&] {
             QTRY_VERIFY(app.sizeDialog.isVisible());
-            QCOMPARE(app.sizeDialog.widthEdit->spinValue(), 700);
-            QCOMPARE(app.sizeDialog.heightEdit->spinValue(), 1500);
+            QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit1")->spinValue(), 700);
+            QCOMPARE(control<SpinEdit>(app.sizeDialog, "SpinEdit2")->spinValue(), 1500);
             app.sizeDialog.reject();
         });
-        QTest::mouseClick(app.launcher.createButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(app.launcher, "Button1"), Qt::LeftButton);
     }
 
     // Ending the program with a drawing not saved asks first; Annuler keeps
@@ -448,55 +511,52 @@ private Q_SLOTS:
         const QString kept = writeTemplate(QDir(folder.filePath(QStringLiteral("mariages"))), QStringLiteral("a.tm"));
         const QString gone = writeTemplate(folder, QStringLiteral("b.tm"));
         App app;
+        QTreeWidget *list = control<QTreeWidget>(app.launcher, "recentList");
         app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
-        QVERIFY(app.launcher.recentList->isHidden()); // nothing yet
+        QVERIFY(list->isHidden()); // nothing yet
         noteRecentTemplate(app.editor.settingsStore(), kept, Mode::Fill);
         noteRecentTemplate(app.editor.settingsStore(), gone, Mode::Edit);
         QVERIFY(QFile::remove(gone));
         app.launcher.show();
         app.launcher.showRecentTemplates();
-        QVERIFY(app.launcher.recentList->isVisible());
+        QVERIFY(list->isVisible());
         const QString native = QDir::toNativeSeparators(dir.path());
         QCOMPARE(app.recentRows(),
                  (QStringList{QStringLiteral("b.tm | %1 | Editer").arg(native),
                               QStringLiteral("a.tm | %1 | Insérer des images")
                                   .arg(QDir::toNativeSeparators(folder.filePath("mariages")))}));
         const QPalette::ColorGroup greyed = QPalette::Disabled;
-        QCOMPARE(app.launcher.recentList->topLevelItem(0)->foreground(0).color(),
-                 app.launcher.palette().color(greyed, QPalette::Text));
-        QVERIFY(app.launcher.recentList->topLevelItem(1)->foreground(0).color()
-                != app.launcher.palette().color(greyed, QPalette::Text));
+        QCOMPARE(list->topLevelItem(0)->foreground(0).color(), app.launcher.palette().color(greyed, QPalette::Text));
+        QVERIFY(list->topLevelItem(1)->foreground(0).color() != app.launcher.palette().color(greyed, QPalette::Text));
 
         // The missing one: off the list, with a message; no editor.
-        QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
-                          app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
         QTRY_COMPARE(
             app.prompts.texts(),
             QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
                             .arg(QDir::toNativeSeparators(gone))});
         QCOMPARE(app.editorOpenings, 0);
-        QCOMPARE(app.launcher.recentList->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItemCount(), 1);
 
         // The one still there opens to be filled, as it was last used; Enter
         // on the row does the same.
         app.closeEditorWhenOpen();
-        QTest::mouseClick(app.launcher.recentList->viewport(), Qt::LeftButton, {},
-                          app.launcher.recentList->visualItemRect(app.launcher.recentList->topLevelItem(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
         QTRY_COMPARE(app.editorOpenings, 1);
         QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.model.templatefilename, kept);
         app.model.mode = Mode::Edit;
         app.closeEditorWhenOpen();
-        app.launcher.recentList->setCurrentItem(app.launcher.recentList->topLevelItem(0));
-        QTest::keyClick(app.launcher.recentList, Qt::Key_Return);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(app.editorOpenings, 2);
         QCOMPARE(app.model.mode, Mode::Fill);
         QCOMPARE(app.prompts.dialogs.size(), 0);
         // One click where the desktop also activates on it: one opening.
         app.closeEditorWhenOpen();
-        QTreeWidgetItem *row = app.launcher.recentList->topLevelItem(0);
-        Q_EMIT app.launcher.recentList->itemClicked(row, 0);
-        Q_EMIT app.launcher.recentList->itemActivated(row, 0);
+        QTreeWidgetItem *row = list->topLevelItem(0);
+        Q_EMIT list->itemClicked(row, 0);
+        Q_EMIT list->itemActivated(row, 0);
         QTRY_COMPARE(app.editorOpenings, 3);
         app.closeEditorWhenOpen(); // a second opening would be closed and counted
         QTest::qWait(50);

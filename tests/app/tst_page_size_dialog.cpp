@@ -6,6 +6,7 @@
 #include "editor/spin_edit.h"
 #include "io/print_settings_store.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -54,14 +55,22 @@ struct Fixture
         return d;
     }
 
-    QSize pixels() const { return {dialog->widthEdit->spinValue(), dialog->heightEdit->spinValue()}; }
-    QSizeF inUnit() const { return {dialog->widthInUnitEdit->value(), dialog->heightInUnitEdit->value()}; }
+    QSize pixels() const
+    {
+        return {control<SpinEdit>(*dialog, "SpinEdit1")->spinValue(),
+                control<SpinEdit>(*dialog, "SpinEdit2")->spinValue()};
+    }
+    QSizeF inUnit() const
+    {
+        return {control<QDoubleSpinBox>(*dialog, "WidthInUnit")->value(),
+                control<QDoubleSpinBox>(*dialog, "HeightInUnit")->value()};
+    }
 
     // Clicks OK, closes the editor it opens, and gives the page size made.
     QSize ok()
     {
         QTimer::singleShot(0, &editor, [this] { closeEditorWhenOpen(); });
-        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
         return {model.largeur, model.hauteur};
     }
 
@@ -122,23 +131,23 @@ private Q_SLOTS:
         QFETCH(QSize, pixels);
         QFETCH(QSizeF, inUnit);
         Fixture f(printDpi, unit);
-        QCOMPARE(f.dialog->dpiEdit->spinValue(), printDpi > 0 ? printDpi : 300);
-        QCOMPARE(f.dialog->presetBox->currentText(), QStringLiteral("Personnalisé"));
-        choose(f.dialog->presetBox, preset);
+        QCOMPARE(control<SpinEdit>(*f.dialog, "DpiEdit")->spinValue(), printDpi > 0 ? printDpi : 300);
+        QCOMPARE(control<QComboBox>(*f.dialog, "PresetBox")->currentText(), QStringLiteral("Personnalisé"));
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), preset);
         QCOMPARE(f.pixels(), pixels);
-        QCOMPARE(f.dialog->widthInUnitEdit->isVisible(), inUnit.isValid());
+        QCOMPARE(control<QDoubleSpinBox>(*f.dialog, "WidthInUnit")->isVisible(), inUnit.isValid());
         if (inUnit.isValid())
             QCOMPARE(f.inUnit(), inUnit);
-        QVERIFY(f.dialog->messageLabel->text().isEmpty());
+        QVERIFY(control<QLabel>(*f.dialog, "MessageLabel")->text().isEmpty());
         QCOMPARE(f.ok(), pixels);
     }
 
     void unitSwitchedFieldsFollow()
     {
         Fixture f;
-        QCOMPARE(f.dialog->unitBox->currentText(), QStringLiteral("pixels"));
-        type(f.dialog->widthEdit, QStringLiteral("1181"));
-        type(f.dialog->heightEdit, QStringLiteral("1772"));
+        QCOMPARE(control<QComboBox>(*f.dialog, "UnitBox")->currentText(), QStringLiteral("pixels"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit1"), QStringLiteral("1181"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit2"), QStringLiteral("1772"));
         const struct
         {
             const char *unit;
@@ -150,21 +159,21 @@ private Q_SLOTS:
             {"pouces", {3.937, 5.907}, 3},
         };
         for (const auto &step : steps) {
-            choose(f.dialog->unitBox, QString::fromUtf8(step.unit));
-            QVERIFY(f.dialog->widthInUnitEdit->isVisible());
+            choose(control<QComboBox>(*f.dialog, "UnitBox"), QString::fromUtf8(step.unit));
+            QVERIFY(control<QDoubleSpinBox>(*f.dialog, "WidthInUnit")->isVisible());
             QCOMPARE(f.inUnit(), step.size);
-            QCOMPARE(f.dialog->heightInUnitEdit->decimals(), step.decimals);
+            QCOMPARE(control<QDoubleSpinBox>(*f.dialog, "HeightInUnit")->decimals(), step.decimals);
             QCOMPARE(f.pixels(), QSize(1181, 1772));
         }
         // Pixels typed now: the size in the unit follows.
-        type(f.dialog->widthEdit, QStringLiteral("600"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit1"), QStringLiteral("600"));
         QCOMPARE(f.inUnit(), QSizeF(2.0, 5.907));
 
         // The unit is remembered for the next dialog and for the editor.
         QCOMPARE(loadPageUnit(QSettings(f.settingsFile(), QSettings::IniFormat)), PageUnit::Inches);
         f.dialog->reject();
         auto next = f.openDialog();
-        QCOMPARE(next->unitBox->currentText(), QStringLiteral("pouces"));
+        QCOMPARE(control<QComboBox>(*next, "UnitBox")->currentText(), QStringLiteral("pouces"));
         QCOMPARE(next->unit(), PageUnit::Inches);
     }
 
@@ -191,19 +200,19 @@ private Q_SLOTS:
     void typedSizeDrivesThePixels()
     {
         Fixture f(300, QStringLiteral("mm"));
-        choose(f.dialog->presetBox, QStringLiteral("A5"));
-        type(f.dialog->widthInUnitEdit, QStringLiteral("210"));
-        type(f.dialog->heightInUnitEdit, QStringLiteral("297"));
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), QStringLiteral("A5"));
+        type(control<QDoubleSpinBox>(*f.dialog, "WidthInUnit"), QStringLiteral("210"));
+        type(control<QDoubleSpinBox>(*f.dialog, "HeightInUnit"), QStringLiteral("297"));
         QCOMPARE(f.pixels(), QSize(2480, 3508));
-        QCOMPARE(f.dialog->presetBox->currentText(), QStringLiteral("Personnalisé"));
+        QCOMPARE(control<QComboBox>(*f.dialog, "PresetBox")->currentText(), QStringLiteral("Personnalisé"));
         // Pasted beyond the range: the pixels stay and the message says why.
-        paste(f.dialog->widthInUnitEdit, QStringLiteral("1000"));
+        paste(control<QDoubleSpinBox>(*f.dialog, "WidthInUnit"), QStringLiteral("1000"));
         QCOMPARE(f.pixels(), QSize(2480, 3508));
-        QCOMPARE(f.dialog->messageLabel->text(),
+        QCOMPARE(control<QLabel>(*f.dialog, "MessageLabel")->text(),
                  QStringLiteral("Trop grand à 300 dpi : 11811 pixels (10000 au plus)."));
-        type(f.dialog->widthInUnitEdit, QStringLiteral("100"));
+        type(control<QDoubleSpinBox>(*f.dialog, "WidthInUnit"), QStringLiteral("100"));
         QCOMPARE(f.pixels(), QSize(1181, 3508));
-        QVERIFY(f.dialog->messageLabel->text().isEmpty());
+        QVERIFY(control<QLabel>(*f.dialog, "MessageLabel")->text().isEmpty());
     }
 
     void resolutionChangedPixelsFollow_data()
@@ -216,10 +225,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, unit);
         Fixture f(300, unit);
-        choose(f.dialog->presetBox, QStringLiteral("A4 paysage"));
-        type(f.dialog->dpiEdit, QStringLiteral("150"));
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), QStringLiteral("A4 paysage"));
+        type(control<SpinEdit>(*f.dialog, "DpiEdit"), QStringLiteral("150"));
         QCOMPARE(f.pixels(), QSize(1754, 1240));
-        QCOMPARE(f.dialog->presetBox->currentText(), QStringLiteral("A4 paysage"));
+        QCOMPARE(control<QComboBox>(*f.dialog, "PresetBox")->currentText(), QStringLiteral("A4 paysage"));
         if (unit == QLatin1String("mm"))
             QCOMPARE(f.inUnit(), QSizeF(297.0, 210.0));
         QCOMPARE(f.ok(), QSize(1754, 1240));
@@ -230,33 +239,33 @@ private Q_SLOTS:
     void tooLargeLeavesThePixels()
     {
         Fixture f(300, QStringLiteral("mm"));
-        choose(f.dialog->presetBox, QStringLiteral("A4 portrait"));
-        type(f.dialog->dpiEdit, QStringLiteral("1200"));
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), QStringLiteral("A4 portrait"));
+        type(control<SpinEdit>(*f.dialog, "DpiEdit"), QStringLiteral("1200"));
         QCOMPARE(f.pixels(), QSize(992, 1403)); // from 120 dpi
-        QCOMPARE(f.dialog->messageLabel->text(),
+        QCOMPARE(control<QLabel>(*f.dialog, "MessageLabel")->text(),
                  QStringLiteral("Trop grand à 1200 dpi : 14031 pixels (10000 au plus)."));
         QCOMPARE(f.inUnit(), QSizeF(210.0, 297.0));
-        type(f.dialog->dpiEdit, QStringLiteral("600"));
+        type(control<SpinEdit>(*f.dialog, "DpiEdit"), QStringLiteral("600"));
         QCOMPARE(f.pixels(), QSize(4961, 7016));
-        QVERIFY(f.dialog->messageLabel->text().isEmpty());
+        QVERIFY(control<QLabel>(*f.dialog, "MessageLabel")->text().isEmpty());
 
         // A format too large at this resolution: message, nothing else changes.
-        type(f.dialog->widthEdit, QStringLiteral("800"));
-        type(f.dialog->heightEdit, QStringLiteral("600"));
-        type(f.dialog->dpiEdit, QStringLiteral("1200"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit1"), QStringLiteral("800"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit2"), QStringLiteral("600"));
+        type(control<SpinEdit>(*f.dialog, "DpiEdit"), QStringLiteral("1200"));
         const QSize before = f.pixels();
         const QSizeF beforeInUnit = f.inUnit();
-        choose(f.dialog->presetBox, QStringLiteral("A3"));
-        QCOMPARE(f.dialog->messageLabel->text(),
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), QStringLiteral("A3"));
+        QCOMPARE(control<QLabel>(*f.dialog, "MessageLabel")->text(),
                  QStringLiteral("Trop grand à 1200 dpi : 19843 pixels (10000 au plus)."));
         QCOMPARE(f.pixels(), before);
         QCOMPARE(f.inUnit(), beforeInUnit);
-        QCOMPARE(f.dialog->presetBox->currentText(), QStringLiteral("Personnalisé"));
-        QVERIFY(f.dialog->messageLabel->isVisible());
+        QCOMPARE(control<QComboBox>(*f.dialog, "PresetBox")->currentText(), QStringLiteral("Personnalisé"));
+        QVERIFY(control<QLabel>(*f.dialog, "MessageLabel")->isVisible());
         // A smaller one fits, and the message goes.
-        choose(f.dialog->presetBox, QStringLiteral("10 × 15 cm"));
+        choose(control<QComboBox>(*f.dialog, "PresetBox"), QStringLiteral("10 × 15 cm"));
         QCOMPARE(f.pixels(), QSize(4724, 7087));
-        QVERIFY(f.dialog->messageLabel->text().isEmpty());
+        QVERIFY(control<QLabel>(*f.dialog, "MessageLabel")->text().isEmpty());
         QCOMPARE(f.ok(), QSize(4724, 7087));
     }
 
@@ -265,7 +274,7 @@ private Q_SLOTS:
     void reopeningTakesThePrintResolution()
     {
         Fixture f(300, QStringLiteral("mm"));
-        type(f.dialog->widthEdit, QStringLiteral("800"));
+        type(control<SpinEdit>(*f.dialog, "SpinEdit1"), QStringLiteral("800"));
         f.dialog->reject();
         {
             QSettings store(f.settingsFile(), QSettings::IniFormat);
@@ -274,7 +283,7 @@ private Q_SLOTS:
             savePrintSettings(store, settings);
         }
         f.dialog->show();
-        QCOMPARE(f.dialog->dpiEdit->spinValue(), 150);
+        QCOMPARE(control<SpinEdit>(*f.dialog, "DpiEdit")->spinValue(), 150);
         QCOMPARE(f.pixels(), QSize(800, 1500));
         QCOMPARE(f.inUnit(), QSizeF(135.5, 254.0));
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The editor's commands run over a model and scripted prompts, with no window.
+#include "background.h"
 #include "editing/cells.h"
 #include "editor/canvas_press.h"
 #include "editor/close_commands.h"
@@ -140,8 +141,12 @@ void TestCommands::press()
     prompts.confirmAnswers.enqueue(confirm);
     prompts.fileAnswers.enqueue(photo);
     QUndoStack history;
-    const AfterPress outcome = commands::pressCanvas(m, prompts, history, action, 400, 50);
-    QCOMPARE(outcome == AfterPress::Repaint, repaint);
+    BackgroundWork work(prompts);
+    const std::optional<AfterPress> outcome = outcomeOf<AfterPress>([&](auto then) {
+        commands::pressCanvas(m, prompts, history, work, action, 400, 50, Resampling::Plain, {}, then);
+    });
+    QVERIFY(outcome);
+    QCOMPARE(*outcome == AfterPress::Repaint, repaint);
     QCOMPARE(modeltext::print(m), after);
     QCOMPARE(prompts.texts(), shown);
     QVERIFY(m.images.empty());
@@ -278,16 +283,21 @@ void TestCommands::undoRedo()
     prompts.confirmAnswers.enqueue(answer == QStringLiteral("yes"));
     prompts.fileAnswers.enqueue(answer);
     QUndoStack history;
+    BackgroundWork work(prompts);
     const QString before = state(m);
 
     if (change == QStringLiteral("press"))
-        commands::pressCanvas(m, prompts, history, action, at.x(), at.y());
+        QVERIFY(outcomeOf<AfterPress>([&](auto then) {
+            commands::pressCanvas(m, prompts, history, work, action, at.x(), at.y(), Resampling::Plain, {}, then);
+        }));
     else if (change == QStringLiteral("colour"))
         history::setColour(history, m, 0x00FF0000);
     else if (change == QStringLiteral("remove"))
         QCOMPARE(commands::removePhotoAt(m, history, at.x(), at.y()), !step.isEmpty());
     else
-        QCOMPARE(commands::refitPhotos(m, prompts, history, Resampling::Plain), commands::Refit::Done);
+        QCOMPARE(outcomeOf<commands::Refit>(
+                     [&](auto then) { commands::refitPhotos(m, prompts, history, work, Resampling::Plain, then); }),
+                 commands::Refit::Done);
     const QString after = state(m);
 
     QCOMPARE(history.count(), step.isEmpty() ? 0 : 1);
@@ -365,7 +375,8 @@ void TestCommands::exactPosition()
     ScriptedPrompts prompts;
     prompts.numberAnswers.enqueue(typed < 0 ? std::nullopt : std::optional(typed));
     QUndoStack history;
-    commands::pressAtExactPosition(m, prompts, history, action, press.x(), press.y());
+    BackgroundWork work(prompts);
+    commands::pressAtExactPosition(m, prompts, history, work, action, press.x(), press.y());
     QCOMPARE(prompts.numbersAsked.size(), 1);
     QCOMPARE(prompts.numbersAsked[0].title, QStringLiteral("Position exacte"));
     QCOMPARE(prompts.numbersAsked[0].label, label);
@@ -472,11 +483,12 @@ void TestCommands::closeQuestion()
     TemplateModel m = PageBuilder(800, 600).mode(mode).vertical(400).file(path(file));
     QUndoStack history;
     ScriptedPrompts silent;
+    BackgroundWork work(silent);
     if (changed) {
         if (mode == Mode::Fill)
             history::placePhoto(history, m, image(PageBuilder::flat(8, 6), {0, 0}, {400, 600}));
         else
-            commands::pressCanvas(m, silent, history, EditAction::AddHorizontalLine, 10, 300);
+            commands::pressCanvas(m, silent, history, work, EditAction::AddHorizontalLine, 10, 300);
     }
     const QString before = state(m);
     ScriptedPrompts prompts;

@@ -4,9 +4,9 @@
 #include "editor/editor_window.h"
 #include "model_text.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QSlider>
 #include <QTest>
 
@@ -99,8 +99,8 @@ void TestEditingFlow::press()
     ScriptedPrompts prompts;
     prompts.confirmAnswers.enqueue(answer);
     EditorWindow form(model, prompts);
-    form.zoomSlider->setValue(zoom);
-    form.actionButtons->button(item)->setChecked(true);
+    control<QSlider>(form, "TrackBar1")->setValue(zoom);
+    actionItem(form, item)->setChecked(true);
     const int before = form.repaintCount();
 
     form.onCanvasPressed(x, y);
@@ -117,9 +117,9 @@ void TestEditingFlow::deleteInTheAllowedOrder()
     TemplateModel model = modeltext::parse(QStringLiteral("800x600"));
     ScriptedPrompts prompts;
     EditorWindow form(model, prompts);
-    form.zoomSlider->setValue(100);
+    control<QSlider>(form, "TrackBar1")->setValue(100);
     auto press = [&form](int item, int x, int y) {
-        form.actionButtons->button(item)->setChecked(true);
+        actionItem(form, item)->setChecked(true);
         form.onCanvasPressed(x, y);
     };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The editor window: set-up per mode, presses, view controls and the wheel.
+#include "background.h"
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
 #include "editor/history.h"
@@ -9,9 +10,9 @@
 #include "page_builder.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
+#include "window_controls.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -65,44 +66,24 @@ class TestEditor : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void controlsCarryTheirNamesAndCaptions()
+    // What the controls hold before any opening (their captions are checked
+    // with the other windows' in the launcher's test).
+    void controlsStartAsDesigned()
     {
         TemplateModel m;
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
-        const QList<std::pair<const char *, QString>> buttons = {
-            {"Button1", QStringLiteral("Enregistrer le template")},
-            {"Button2", QStringLiteral("Enregistrer sous le template")},
-            {"Button3", QStringLiteral("Enregistrer l'image résultante")},
-            {"Button4", QStringLiteral("Exporter un fichier  modifiable")},
-            {"Button5", QStringLiteral("Importer un fichier modifiable")},
-        };
-        for (const auto &[name, caption] : buttons) {
-            auto *b = form.findChild<QPushButton *>(QLatin1String(name));
-            QVERIFY2(b, name);
-            QCOMPARE(b->text(), caption);
-        }
-        QCOMPARE(form.windowTitle(), QStringLiteral("Mirale"));
-        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Couleur des traits : "));
-        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Epaisseur : "));
-        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("Zoom :"));
-        QVERIFY(form.findChild<QWidget *>(QStringLiteral("PaintBox1")));
-        QVERIFY(form.findChild<QWidget *>(QStringLiteral("ScrollBox1")));
-        QVERIFY(form.findChild<QWidget *>(QStringLiteral("Panel1")));
-        auto *group = form.findChild<QGroupBox *>(QStringLiteral("RadioGroup1"));
-        QCOMPARE(group->title(), QStringLiteral("Action"));
-        const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
-        QCOMPARE(items.size(), 8);
-        QCOMPARE(items[4]->text(), QStringLiteral("Ajouter une ligne verticale dans la sous-case"));
-        QVERIFY(items[0]->isChecked());
-        auto *zoom = form.findChild<QSlider *>(QStringLiteral("TrackBar1"));
+        QVERIFY(control<Canvas>(form, "PaintBox1") && control<ScrollBox>(form, "ScrollBox1"));
+        QCOMPARE(control<QGroupBox>(form, "RadioGroup1")->findChildren<QRadioButton *>().size(), 8);
+        QVERIFY(actionItem(form, 0)->isChecked());
+        auto *zoom = control<QSlider>(form, "TrackBar1");
         QCOMPARE(zoom->minimum(), 10);
         QCOMPARE(zoom->maximum(), 100);
         QCOMPARE(zoom->value(), 50);
-        auto *thickness = form.findChild<SpinEdit *>(QStringLiteral("SpinEdit1"));
+        auto *thickness = control<SpinEdit>(form, "SpinEdit1");
         QCOMPARE(thickness->minimumValue(), 1);
         QCOMPARE(thickness->maximumValue(), 200);
-        QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("ColorBox1"))->count(), 50);
+        QCOMPARE(control<QComboBox>(form, "ColorBox1")->count(), 50);
     }
 
     void visibilityPerMode_data()
@@ -136,18 +117,16 @@ private Q_SLOTS:
             prompts.fileAnswers.enqueue(file);
         EditorWindow form(m, prompts);
         // A previous mode-3 opening had shown the package buttons.
-        form.exportPackageButton->show();
-        form.importPackageButton->show();
+        control<QPushButton>(form, "Button4")->show();
+        control<QPushButton>(form, "Button5")->show();
         open(form, prompts, mode == 1 ? 0 : 1);
-        for (QWidget *w : {static_cast<QWidget *>(form.actionGroup), static_cast<QWidget *>(form.saveTemplateButton),
-                           static_cast<QWidget *>(form.saveTemplateAsButton), static_cast<QWidget *>(form.colourBox),
-                           static_cast<QWidget *>(form.thicknessEdit), static_cast<QWidget *>(form.colourLabel),
-                           static_cast<QWidget *>(form.thicknessLabel)})
-            QCOMPARE(w->isVisible(), editing);
-        QCOMPARE(form.saveResultButton->isVisible(), !editing);
-        QCOMPARE(form.exportPackageButton->isVisible(), package);
-        QCOMPARE(form.importPackageButton->isVisible(), package);
-        QVERIFY(form.zoomSlider->isVisible() && form.fileNameLabel->isVisible() && form.canvas->isVisible());
+        for (const char *name : {"RadioGroup1", "Button1", "Button2", "ColorBox1", "SpinEdit1", "Label1", "Label2"})
+            QVERIFY2(control(form, name)->isVisible() == editing, name);
+        QCOMPARE(control<QPushButton>(form, "Button3")->isVisible(), !editing);
+        QCOMPARE(control<QPushButton>(form, "Button4")->isVisible(), package);
+        QCOMPARE(control<QPushButton>(form, "Button5")->isVisible(), package);
+        for (const char *name : {"TrackBar1", "Label4", "PaintBox1"})
+            QVERIFY2(control(form, name)->isVisible(), name);
         if (mode != 1) {
             const FileDialogSpec &d = prompts.dialogs[0];
             QCOMPARE(d.name, QStringLiteral("OpenDialog1"));
@@ -164,7 +143,7 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         open(form, prompts);
         QVERIFY(m.lignesVerticales.empty()); // mode 1 starts with no lines
-        form.zoomSlider->setValue(100);
+        control<QSlider>(form, "TrackBar1")->setValue(100);
         form.onCanvasPressed(300, 10);
         // Activation comes back after every message box; the lines must stay.
         QApplication::setActiveWindow(&form);
@@ -178,7 +157,7 @@ private Q_SLOTS:
         // The next opening sets up again, and the zoom chosen before is kept.
         open(form, prompts);
         QVERIFY(m.lignesVerticales.empty());
-        QCOMPARE(form.zoomSlider->value(), 100);
+        QCOMPARE(control<QSlider>(form, "TrackBar1")->value(), 100);
         form.reject();
     }
 
@@ -196,10 +175,10 @@ private Q_SLOTS:
         open(form, prompts, 1);
         QCOMPARE(m.lignesHorizontales, std::vector<int>{100});
         QCOMPARE(m.largeur, 640);
-        QCOMPARE(form.fileNameLabel->text(), QStringLiteral("earlier.tm"));
+        QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("earlier.tm"));
         QVERIFY(m.images.empty()); // every opening starts with no photos
         QVERIFY(prompts.shown.isEmpty());
-        QCOMPARE(form.canvas->size(), QSize(320, 240));
+        QCOMPARE(control<Canvas>(form, "PaintBox1")->size(), QSize(320, 240));
     }
 
     void closingReleasesPhotosOnly()
@@ -236,10 +215,10 @@ private Q_SLOTS:
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
-        form.zoomSlider->setValue(zoom);
-        form.actionButtons->button(0)->setChecked(true);
+        control<QSlider>(form, "TrackBar1")->setValue(zoom);
+        actionItem(form, 0)->setChecked(true);
         form.onCanvasPressed(press.x(), press.y());
-        form.actionButtons->button(1)->setChecked(true);
+        actionItem(form, 1)->setChecked(true);
         form.onCanvasPressed(press.x(), press.y());
         QCOMPARE(m.lignesVerticales, std::vector<int>{templatePos.x()});
         QCOMPARE(m.lignesHorizontales, std::vector<int>{templatePos.y()});
@@ -250,7 +229,7 @@ private Q_SLOTS:
         TemplateModel m = newPage();
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
-        form.actionButtons->button(1)->setChecked(true);
+        actionItem(form, 1)->setChecked(true);
         const int before = form.repaintCount();
         form.onCanvasPressed(40, 40);
         form.onCanvasPressed(40, 40);
@@ -265,8 +244,8 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
         open(form, prompts);
-        form.zoomSlider->setValue(50);
-        QTest::mouseClick(form.canvas, Qt::LeftButton, {}, QPoint(101, 37));
+        control<QSlider>(form, "TrackBar1")->setValue(50);
+        QTest::mouseClick(control<Canvas>(form, "PaintBox1"), Qt::LeftButton, {}, QPoint(101, 37));
         QCOMPARE(m.lignesVerticales, std::vector<int>{202});
         form.reject();
     }
@@ -278,9 +257,10 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the photo dialog is cancelled
         EditorWindow form(m, prompts);
         for (int item : {0, 1}) {
-            form.actionButtons->button(item)->setChecked(true);
+            actionItem(form, item)->setChecked(true);
             const int before = form.repaintCount();
             form.onCanvasPressed(10, 10);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
             QCOMPARE(form.repaintCount(), before + 1); // a cancelled placement still repaints
         }
         QVERIFY(m.lignesVerticales.empty() && m.lignesHorizontales.empty());
@@ -294,12 +274,12 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
-        form.zoomSlider->setValue(100);
+        control<QSlider>(form, "TrackBar1")->setValue(100);
         m.images.push_back({PageBuilder::flat(100, 150, Qt::black), {0, 0}, {400, 600}}); // 75 dpi
         m.images.push_back({PageBuilder::flat(401, 601, Qt::black), {400, 0}, {800, 600}}); // 300 dpi
         QCOMPARE(form.tipAt(200, 300), QStringLiteral("Résolution faible : 75 dpi à l'impression (300 dpi demandés)"));
         QCOMPARE(form.tipAt(600, 300), QString());
-        const QImage shown = form.canvas->grab().toImage();
+        const QImage shown = control<Canvas>(form, "PaintBox1")->grab().toImage();
         const auto orange = [&shown](int x, int y) {
             const QColor c = shown.pixelColor(x, y);
             return c.red() > 200 && c.green() > 90 && c.green() < 160 && c.blue() < 60;
@@ -324,12 +304,12 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
-        form.zoomSlider->setValue(zoom);
+        control<QSlider>(form, "TrackBar1")->setValue(zoom);
         // As many pixels as the cell: it prints at the full resolution, unmarked.
         m.images.push_back({PageBuilder::flat(401, 301, Qt::black), {0, 0}, {400, 300}});
         const double r = zoom / 100.0;
         const auto at = [r](int x, int y) { return QPoint(toSurface(x, r), toSurface(y, r)); };
-        const QImage shown = form.canvas->grab().toImage();
+        const QImage shown = control<Canvas>(form, "PaintBox1")->grab().toImage();
         QCOMPARE(shown.pixelColor(at(200, 150)), QColor(Qt::black));
         for (const QPoint &empty : {at(560, 100), at(100, 400), at(700, 500)}) {
             const QColor c = shown.pixelColor(empty);
@@ -372,17 +352,18 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
-        form.zoomSlider->setValue(50);
-        QCOMPARE(form.canvas->acceptDrops(), mode == Mode::Fill);
+        Canvas *canvas = control<Canvas>(form, "PaintBox1");
+        control<QSlider>(form, "TrackBar1")->setValue(50);
+        QCOMPARE(canvas->acceptDrops(), mode == Mode::Fill);
 
         QMimeData data;
         data.setUrls(urls);
         // As the desktop sends them: the drag comes in, then is dropped.
         QDragEnterEvent enter(QPoint(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.canvas, &enter);
+        QApplication::sendEvent(canvas, &enter);
         QCOMPARE(enter.isAccepted(), accepted);
         QDropEvent drop(QPointF(250, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.canvas, &drop);
+        QApplication::sendEvent(canvas, &drop);
         QCOMPARE(drop.isAccepted(), accepted);
         const auto corners = [&m] {
             QStringList out;
@@ -421,13 +402,14 @@ private Q_SLOTS:
         PaintWatch watch;
         std::size_t painted = 0;
         watch.onPaint = [&] { painted = m.images.size(); };
-        form.canvas->installEventFilter(&watch);
+        control<Canvas>(form, "PaintBox1")->installEventFilter(&watch);
         QList<std::size_t> paintedWhenShown;
         prompts.onShown = [&](const ScriptedPrompts::Shown &) { paintedWhenShown << painted; };
 
         form.dropPhotos({photos + QStringLiteral("Landscape_1.jpg"), photos + QStringLiteral("Landscape_2.jpg"),
                          photos + QStringLiteral("Landscape_3.jpg"), readme},
                         10, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(m.images.size(), std::size_t(4));
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
@@ -456,16 +438,18 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the template dialog and the photo dialog are cancelled
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
+        Canvas *canvas = control<Canvas>(form, "PaintBox1");
         m.images.push_back({PageBuilder::flat(4, 4, Qt::blue), {0, 0}, {400, 600}});
         m.images.push_back({PageBuilder::flat(4, 4, Qt::red), {400, 0}, {800, 600}});
-        form.zoomSlider->setValue(50);
+        control<QSlider>(form, "TrackBar1")->setValue(50);
         const QPoint pressed(100, 100);
-        QTest::mousePress(form.canvas, Qt::LeftButton, {}, pressed);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, pressed);
         QCOMPARE(prompts.dialogs.size(), 1); // nothing asked at the press
-        QMouseEvent move(QEvent::MouseMove, QPointF(release), form.canvas->mapToGlobal(QPointF(release)), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, QPointF(release), canvas->mapToGlobal(QPointF(release)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.canvas, &move);
-        QTest::mouseRelease(form.canvas, Qt::LeftButton, {}, release);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, release);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(prompts.dialogs.size(), 1 + photoDialogs);
         const auto colourAt = [&m](int x, int y) {
             for (const image &im : m.images)
@@ -485,16 +469,17 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
         open(form, prompts);
-        form.zoomSlider->setValue(50);
-        form.actionButtons->button(int(EditAction::AddVerticalLine))->click();
+        Canvas *canvas = control<Canvas>(form, "PaintBox1");
+        control<QSlider>(form, "TrackBar1")->setValue(50);
+        actionItem(form, int(EditAction::AddVerticalLine))->click();
         const QPoint at(100, 60);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), form.canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form.canvas, &move);
-        QCOMPARE(form.positionLabel->text(), QStringLiteral("Position : 200, 120 pixels"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QCOMPARE(control<QLabel>(form, "positionLabel")->text(), QStringLiteral("Position : 200, 120 pixels"));
 
         prompts.numberAnswers.enqueue(500);
-        QTest::mouseClick(form.canvas, Qt::LeftButton, Qt::ShiftModifier, at);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, at);
         QCOMPARE(prompts.numbersAsked.size(), 1);
         QCOMPARE(prompts.numbersAsked[0].value, 200);
         QCOMPARE(m.lignesVerticales, std::vector<int>{500});
@@ -507,9 +492,9 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         for (auto [zoom, size] : {std::pair{100, QSize(1000, 1500)}, {30, QSize(300, 450)}, {10, QSize(100, 150)}}) {
             const int before = form.repaintCount();
-            form.zoomSlider->setValue(zoom);
+            control<QSlider>(form, "TrackBar1")->setValue(zoom);
             QCOMPARE(form.repaintCount(), before + 1);
-            QCOMPARE(form.canvas->size(), size);
+            QCOMPARE(control<Canvas>(form, "PaintBox1")->size(), size);
         }
     }
 
@@ -519,30 +504,32 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
         open(form, prompts);
-        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clRed"));
-        const int blue = form.colourBox->findText(QStringLiteral("clBlue"));
-        form.colourBox->setCurrentIndex(blue);
-        Q_EMIT form.colourBox->activated(blue);
+        QComboBox *colours = control<QComboBox>(form, "ColorBox1");
+        SpinEdit *thickness = control<SpinEdit>(form, "SpinEdit1");
+        QCOMPARE(colours->currentText(), QStringLiteral("clRed"));
+        const int blue = colours->findText(QStringLiteral("clBlue"));
+        colours->setCurrentIndex(blue);
+        Q_EMIT colours->activated(blue);
         QCOMPARE(m.couleur, Colour(0x00FF0000));
 
         // A colour with no name selects nothing and stays in the model.
         m.couleur = 0x000080FF;
         form.selectColour(m.couleur);
-        QCOMPARE(form.colourBox->currentIndex(), -1);
+        QCOMPARE(colours->currentIndex(), -1);
         QCOMPARE(m.couleur, Colour(0x000080FF));
 
         // Typing takes any whole number; leaving the field clamps it.
-        QLineEdit *edit = form.thicknessEdit->findChild<QLineEdit *>();
+        QLineEdit *edit = thickness->findChild<QLineEdit *>();
         edit->setText(QStringLiteral("0"));
         QCOMPARE(m.epaisseur, 0);
-        form.thicknessEdit->clearFocus();
+        thickness->clearFocus();
         QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(form.thicknessEdit, &out);
+        QApplication::sendEvent(thickness, &out);
         QCOMPARE(edit->text(), QStringLiteral("1"));
         QCOMPARE(m.epaisseur, 1);
         edit->setText(QStringLiteral("250"));
         QCOMPARE(m.epaisseur, 250);
-        QApplication::sendEvent(form.thicknessEdit, &out);
+        QApplication::sendEvent(thickness, &out);
         QCOMPARE(m.epaisseur, 200);
         edit->setText(QString());
         QCOMPARE(m.epaisseur, 1); // no number reads as the minimum
@@ -555,13 +542,14 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the save dialog is cancelled
         EditorWindow form(m, prompts);
         open(form, prompts);
+        QSlider *zoom = control<QSlider>(form, "TrackBar1");
         QApplication::setActiveWindow(&form);
-        form.canvas->setFocus();
+        control<Canvas>(form, "PaintBox1")->setFocus();
         QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(form.zoomSlider->value(), 60);
+        QCOMPARE(zoom->value(), 60);
         QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
         QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(form.zoomSlider->value(), 40);
+        QCOMPARE(zoom->value(), 40);
         // A template never saved: Ctrl+S asks for a name, as the button does.
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(prompts.dialogs.size(), 1);
@@ -570,17 +558,17 @@ private Q_SLOTS:
         QCOMPARE(prompts.dialogs.size(), 2);
 
         // Tab goes colour, thickness, zoom, action, then the five buttons.
-        const QList<QWidget *> stops = {
-            form.colourBox,          form.thicknessEdit,        form.zoomSlider,       form.actionButtons->button(0),
-            form.saveTemplateButton, form.saveTemplateAsButton, form.saveResultButton, form.exportPackageButton,
-            form.importPackageButton};
+        QList<QWidget *> stops;
+        for (const char *name : {"ColorBox1", "SpinEdit1", "TrackBar1", "RadioGroup1Item0", "Button1", "Button2",
+                                 "Button3", "Button4", "Button5"})
+            stops << control(form, name);
         QList<QWidget *> chain;
-        QWidget *w = form.colourBox;
+        QWidget *w = stops[0];
         do {
             if (stops.contains(w))
                 chain << w;
             w = w->nextInFocusChain();
-        } while (w != form.colourBox);
+        } while (w != stops[0]);
         QCOMPARE(chain, stops);
         form.reject();
     }
@@ -592,22 +580,23 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         form.resize(800, 600);
         open(form, prompts);
-        form.zoomSlider->setValue(100);
-        QScrollBar *bar = form.scrollBox->verticalScrollBar();
+        ScrollBox *scrollBox = control<ScrollBox>(form, "ScrollBox1");
+        control<QSlider>(form, "TrackBar1")->setValue(100);
+        QScrollBar *bar = scrollBox->verticalScrollBar();
         QVERIFY(bar->maximum() > 100);
         QApplication::setWheelScrollLines(3);
-        const QPoint inside = form.scrollBox->viewport()->mapToGlobal(QPoint(10, 10));
-        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-120, inside));
+        const QPoint inside = scrollBox->viewport()->mapToGlobal(QPoint(10, 10));
+        QVERIFY(scrollBox->ScrollBox1MouseWheel(-120, inside));
         QCOMPARE(bar->value(), 24);
-        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-1, inside)); // the size of the delta plays no part
+        QVERIFY(scrollBox->ScrollBox1MouseWheel(-1, inside)); // the size of the delta plays no part
         QCOMPARE(bar->value(), 48);
-        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(120, inside));
+        QVERIFY(scrollBox->ScrollBox1MouseWheel(120, inside));
         QCOMPARE(bar->value(), 24);
         // The visible area's right and bottom edges are outside (the scroll bar is there).
-        QWidget *view = form.scrollBox->viewport();
-        QVERIFY(!form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(view->width(), 10))));
-        QVERIFY(!form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(10, view->height()))));
-        QVERIFY(form.scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
+        QWidget *view = scrollBox->viewport();
+        QVERIFY(!scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(view->width(), 10))));
+        QVERIFY(!scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(10, view->height()))));
+        QVERIFY(scrollBox->ScrollBox1MouseWheel(-120, view->mapToGlobal(QPoint(0, 0))));
         QCOMPARE(bar->value(), 48);
         form.reject();
     }
@@ -634,19 +623,20 @@ private Q_SLOTS:
         EditorWindow form(m, prompts);
         form.resize(800, 600);
         open(form, prompts);
-        form.zoomSlider->setValue(100);
+        ScrollBox *scrollBox = control<ScrollBox>(form, "ScrollBox1");
+        control<QSlider>(form, "TrackBar1")->setValue(100);
         QApplication::setWheelScrollLines(3);
-        QScrollBar *bar = form.scrollBox->verticalScrollBar();
-        QWidget *view = form.scrollBox->viewport();
+        QScrollBar *bar = scrollBox->verticalScrollBar();
+        QWidget *view = scrollBox->viewport();
         const QPoint at(10, 10);
         const QPoint notch = altTurned ? QPoint(-120, 0) : QPoint(0, -120);
         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), notch, Qt::NoButton, Qt::KeyboardModifiers(modifiers),
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
         QCOMPARE(bar->value(), 24);
-        QCOMPARE(form.scrollBox->horizontalScrollBar()->value(), 0);
+        QCOMPARE(scrollBox->horizontalScrollBar()->value(), 0);
 
-        for (QScrollBar *b : {bar, form.scrollBox->horizontalScrollBar()}) {
+        for (QScrollBar *b : {bar, scrollBox->horizontalScrollBar()}) {
             QCOMPARE(b->singleStep(), 8);
             const int before = b->value();
             b->triggerAction(QAbstractSlider::SliderSingleStepAdd); // what the arrow does
@@ -682,34 +672,37 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         EditorWindow form(m, prompts);
         open(form, prompts);
+        QPushButton *undo = control<QPushButton>(form, "undoButton");
+        QPushButton *redo = control<QPushButton>(form, "redoButton");
+        QComboBox *colours = control<QComboBox>(form, "ColorBox1");
         QApplication::setActiveWindow(&form);
-        QVERIFY(!form.undoButton->isEnabled() && !form.redoButton->isEnabled());
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
         form.onCanvasPressed(100, 100);
-        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler l'ajout de la ligne"));
-        const int blue = form.colourBox->findText(QStringLiteral("clBlue"));
-        form.colourBox->setCurrentIndex(blue);
-        Q_EMIT form.colourBox->activated(blue);
-        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler le changement de couleur"));
+        QCOMPARE(undo->toolTip(), QStringLiteral("Annuler l'ajout de la ligne"));
+        const int blue = colours->findText(QStringLiteral("clBlue"));
+        colours->setCurrentIndex(blue);
+        Q_EMIT colours->activated(blue);
+        QCOMPARE(undo->toolTip(), QStringLiteral("Annuler le changement de couleur"));
 
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m.couleur, kRed);
-        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clRed"));
-        QCOMPARE(form.redoButton->toolTip(), QStringLiteral("Rétablir le changement de couleur"));
+        QCOMPARE(colours->currentText(), QStringLiteral("clRed"));
+        QCOMPARE(redo->toolTip(), QStringLiteral("Rétablir le changement de couleur"));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(m.lignesVerticales.empty());
-        QVERIFY(!form.undoButton->isEnabled());
+        QVERIFY(!undo->isEnabled());
         QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(m.lignesVerticales, std::vector<int>{200});
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(form.colourBox->currentText(), QStringLiteral("clBlue"));
-        form.undoButton->click();
-        form.undoButton->click();
-        form.redoButton->click();
+        QCOMPARE(colours->currentText(), QStringLiteral("clBlue"));
+        undo->click();
+        undo->click();
+        redo->click();
         QCOMPARE(m.lignesVerticales, std::vector<int>{200});
         QCOMPARE(m.couleur, kRed);
 
         // The thickness typed comes back in its field.
-        QLineEdit *edit = form.thicknessEdit->findChild<QLineEdit *>();
+        QLineEdit *edit = control<SpinEdit>(form, "SpinEdit1")->findChild<QLineEdit *>();
         edit->setText(QStringLiteral("12"));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m.epaisseur, 5);
@@ -738,7 +731,7 @@ private Q_SLOTS:
 
         prompts.clear();
         prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("t.tm")));
-        form.saveTemplateButton->click();
+        control<QPushButton>(form, "Button1")->click();
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
         QVERIFY(form.close());
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
@@ -754,24 +747,26 @@ private Q_SLOTS:
         ScriptedPrompts prompts; // the template dialog is cancelled: the page stays
         EditorWindow form(m, prompts);
         open(form, prompts, 1);
-        form.zoomSlider->setValue(100);
+        Canvas *canvas = control<Canvas>(form, "PaintBox1");
+        control<QSlider>(form, "TrackBar1")->setValue(100);
         history::placePhoto(form.history(), m, image(PageBuilder::flat(8, 6), {0, 0}, {799, 599}));
         history::placePhoto(form.history(), m, image(PageBuilder::flat(8, 6), {0, 0}, {399, 299}));
         QApplication::setActiveWindow(&form);
-        QCursor::setPos(form.canvas->mapToGlobal(QPoint(100, 100)));
-        if (form.canvas->mapFromGlobal(QCursor::pos()) != QPoint(100, 100))
+        QCursor::setPos(canvas->mapToGlobal(QPoint(100, 100)));
+        if (canvas->mapFromGlobal(QCursor::pos()) != QPoint(100, 100))
             QSKIP("this platform cannot move the mouse pointer");
         QTest::keyClick(&form, Qt::Key_Delete);
         QCOMPARE(m.images.size(), std::size_t(1));
         QCOMPARE(m.images[0].basdroit, TPoint(799, 599));
-        QCOMPARE(form.undoButton->toolTip(), QStringLiteral("Annuler le retrait de la photo"));
+        QCOMPARE(control<QPushButton>(form, "undoButton")->toolTip(), QStringLiteral("Annuler le retrait de la photo"));
 
         QVERIFY(!form.close());
         QCOMPARE(prompts.texts(),
                  QStringList{QStringLiteral("Les photos placées ne sont pas enregistrées. Fermer quand même ?")});
         prompts.clear();
         prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("resultat.jpg")));
-        form.saveResultButton->click();
+        control<QPushButton>(form, "Button3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QVERIFY(form.close());
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
         QVERIFY(m.images.empty());

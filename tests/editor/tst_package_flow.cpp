@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "background.h"
 #include "editor/editor_window.h"
 #include "editor/photo_commands.h"
 #include "io/package.h"
 #include "io/working_place.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -49,9 +51,9 @@ public:
             onDialog();
         return script.openFiles(s);
     }
-    std::unique_ptr<ProgressReport> progress(const QString &label, bool cancellable) override
+    std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
-        return script.progress(label, cancellable);
+        return script.progress(label, std::move(cancel));
     }
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override
     {
@@ -124,7 +126,8 @@ void TestPackageFlow::init()
     m_model.images.clear();
     m_model.images.push_back(photo(1, {0, 0}, {400, 300}));
     m_model.images.push_back(photo(2, {400, 0}, {800, 300}));
-    for (QPushButton *b : {m_form->saveResultButton, m_form->exportPackageButton, m_form->importPackageButton})
+    for (QPushButton *b : {control<QPushButton>(*m_form, "Button3"), control<QPushButton>(*m_form, "Button4"),
+                           control<QPushButton>(*m_form, "Button5")})
         b->setEnabled(true);
 }
 
@@ -132,9 +135,11 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
 {
     bool disabledMeanwhile = false;
     m_prompts.onDialog = [&] {
-        disabledMeanwhile = !m_form->exportPackageButton->isEnabled() && !m_form->importPackageButton->isEnabled();
+        disabledMeanwhile = !control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && !control<QPushButton>(*m_form, "Button5")->isEnabled();
     };
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_prompts.script.dialogs.size(), 1);
@@ -145,7 +150,8 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
     QCOMPARE(spec.initialName, QStringLiteral("export"));
     QVERIFY(spec.resetName);
     QVERIFY(disabledMeanwhile);
-    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && control<QPushButton>(*m_form, "Button5")->isEnabled());
     QVERIFY(QFile::exists(m_form->workingPlace().archive()));
     QVERIFY(QFile::exists(m_form->workingPlace().workingFolder() + QStringLiteral("/images/1.bmp")));
 }
@@ -154,7 +160,8 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 {
     const QString dest = m_tmp.filePath(QStringLiteral("filled.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(QFile::exists(dest));
 
@@ -164,10 +171,12 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     m_prompts.script.fileAnswers.enqueue(dest);
     bool disabledMeanwhile = false;
     m_prompts.onDialog = [&] {
-        disabledMeanwhile = !m_form->saveResultButton->isEnabled() && !m_form->exportPackageButton->isEnabled();
+        disabledMeanwhile = !control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && !control<QPushButton>(*m_form, "Button4")->isEnabled();
     };
     const int repaints = m_form->repaintCount();
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
@@ -188,13 +197,15 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
 void TestPackageFlow::exportCopyToUnwritablePlaceIsAnError()
 {
     m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("no/such/folder/x.me")));
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n")),
              qPrintable(m_prompts.script.shown[0].text));
     QVERIFY(m_prompts.script.shown[0].text.size() > QStringLiteral("Erreur à l'export !\n").size());
-    QVERIFY(m_form->exportPackageButton->isEnabled() && m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button4")->isEnabled()
+            && control<QPushButton>(*m_form, "Button5")->isEnabled());
 }
 
 void TestPackageFlow::importFailureChangesNothing_data()
@@ -214,10 +225,11 @@ void TestPackageFlow::importFailureChangesNothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contents);
     }
-    m_form->importPackageButton->setEnabled(false); // the import leaves it as it was
+    control<QPushButton>(*m_form, "Button5")->setEnabled(false); // the import leaves it as it was
     m_prompts.script.fileAnswers.enqueue(path);
     const int repaints = m_form->repaintCount();
     m_form->importPackage();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     QCOMPARE(m_prompts.script.shown.size(), 1);
     QCOMPARE(m_prompts.script.shown[0].kind, QStringLiteral("error"));
@@ -225,16 +237,19 @@ void TestPackageFlow::importFailureChangesNothing()
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images[1].hautGauche, QPoint(400, 0));
     QCOMPARE(m_form->repaintCount(), repaints);
-    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
-    QVERIFY(!m_form->importPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && control<QPushButton>(*m_form, "Button4")->isEnabled());
+    QVERIFY(!control<QPushButton>(*m_form, "Button5")->isEnabled());
 }
 
 void TestPackageFlow::importCancelledDoesNothing()
 {
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QVERIFY(m_prompts.script.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(2));
-    QVERIFY(m_form->saveResultButton->isEnabled() && m_form->exportPackageButton->isEnabled());
+    QVERIFY(control<QPushButton>(*m_form, "Button3")->isEnabled()
+            && control<QPushButton>(*m_form, "Button4")->isEnabled());
 }
 
 // Editor A exports and, while its save dialog is open, editor B (sharing the
@@ -251,10 +266,11 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     bool otherExported = false;
     m_prompts.onDialog = [&] {
         if (!std::exchange(otherExported, true))
-            other.exportPackageButton->click();
+            control<QPushButton>(other, "Button4")->click();
     };
     m_prompts.script.fileAnswers.enqueue(mine);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking() && !other.isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(otherPrompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QVERIFY(m_form->workingPlace().path() != other.workingPlace().path());
@@ -266,7 +282,8 @@ void TestPackageFlow::twoEditorsKeepTheirOwnPackages()
     for (const auto &[form, prompts, file] :
          {std::tuple{m_form.get(), &m_prompts, theirs}, std::tuple{&other, &otherPrompts, mine}}) {
         prompts->script.fileAnswers.enqueue(file);
-        form->importPackageButton->click();
+        control<QPushButton>(*form, "Button5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isWorking(), kWorkTimeout);
     }
     QCOMPARE(m_model.images.size(), std::size_t(3));
     QCOMPARE(otherModel.images.size(), before.size());
@@ -297,7 +314,8 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
 
     const QString dest = m_tmp.filePath(QStringLiteral("linked.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Exporté !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
     QFile kept(victim + QStringLiteral("/keep.me"));
@@ -309,7 +327,8 @@ void TestPackageFlow::linksInThePlaceAreNotFollowed()
     QVERIFY(QFile::link(victim, place.workingFolder()));
     m_prompts.script.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("keep.me")});
 }
@@ -319,7 +338,8 @@ void TestPackageFlow::placeGoesWithTheEditor()
     QString path;
     {
         EditorWindow editor(m_model, m_prompts);
-        editor.exportPackageButton->click(); // cancelled: the archive stays in the place
+        control<QPushButton>(editor, "Button4")->click(); // cancelled: the archive stays in the place
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         path = editor.workingPlace().path();
         QVERIFY(QFileInfo::exists(editor.workingPlace().archive()));
     }
@@ -339,9 +359,11 @@ void TestPackageFlow::unknownHomeIsRefused()
         QStandardPaths::setTestModeEnabled(testMode);
         EditorWindow editor(m_model, m_prompts);
         m_prompts.script.clear();
-        editor.exportPackageButton->click();
+        control<QPushButton>(editor, "Button4")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         m_prompts.script.fileAnswers.enqueue(m_tmp.filePath(QStringLiteral("any.me")));
-        editor.importPackageButton->click();
+        control<QPushButton>(editor, "Button5")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         QCOMPARE(m_prompts.script.shown.size(), 2);
         const QString reason = QStringLiteral("la variable HOME n'est pas définie");
         QVERIFY2(m_prompts.script.shown[0].text.startsWith(QStringLiteral("Erreur à l'export !\n"))
@@ -370,7 +392,11 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     const std::vector<image> first = m_model.images;
     const QString jpeg = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Landscape_2.jpg");
     m_prompts.script.fileAnswers.enqueue(jpeg);
-    QVERIFY(commands::placePhotoAt(m_model, m_prompts, history, 100, 100));
+    BackgroundWork work(m_prompts);
+    QCOMPARE(outcomeOf([&](auto then) {
+                 commands::placePhotoAt(m_model, m_prompts, history, work, 100, 100, Resampling::Plain, {}, then);
+             }),
+             std::optional(true));
     QCOMPARE(m_model.images.size(), std::size_t(2));
     QCOMPARE(m_model.images.back().source, jpeg);
     QCOMPARE(m_model.images.back().hautGauche, TPoint(0, 0));
@@ -379,7 +405,8 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
 
     const QString dest = m_tmp.filePath(QStringLiteral("visible.me"));
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->exportPackageButton->click();
+    control<QPushButton>(*m_form, "Button4")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QVERIFY(history.isClean());
     std::vector<image> packed = mirale::importPackage(dest, m_tmp.filePath(QStringLiteral("unpacked")));
     QCOMPARE(packed.size(), std::size_t(1));
@@ -391,7 +418,8 @@ void TestPackageFlow::packageHoldsOnlyTheVisiblePhotos()
     m_model.images = first; // an earlier page, then the package over it
     history.clear();
     m_prompts.script.fileAnswers.enqueue(dest);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
     QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("l'import du fichier modifiable"));
@@ -446,7 +474,8 @@ void TestPackageFlow::packageOfAnotherTemplateAsks()
 
     m_prompts.script.fileAnswers.enqueue(path);
     m_prompts.script.confirmAnswers.enqueue(answer);
-    m_form->importPackageButton->click();
+    control<QPushButton>(*m_form, "Button5")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isWorking(), kWorkTimeout);
 
     const bool imported = question.isEmpty() || answer;
     QStringList shown;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "Imprimer…": the page on paper at its print size (or fitted), centred,
 // drawn in bands; checked on the PDF the print dialog can write, as pixels.
+#include "background.h"
 #include "editor/page_printing.h"
 #include "io/result_export.h"
 #include "page_builder.h"
@@ -76,6 +77,13 @@ QRect inkBox(const QImage &page)
             if (!near(page.pixel(x, y), 0xffffffff))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// "Imprimer…" of `m`, waited for: its outcome.
+std::optional<bool> print(const TemplateModel &m, ScriptedPrompts &prompts, const PrintSettings &settings = {})
+{
+    BackgroundWork work(prompts);
+    return outcomeOf([&](auto then) { commands::printPage(m, prompts, work, settings, then); });
 }
 
 } // namespace
@@ -208,7 +216,7 @@ private Q_SLOTS:
         prompts.printAnswers.enqueue(answer);
         PrintSettings settings;
         settings.jpeg.dotsPerInch = dpi;
-        QVERIFY(commands::printPage(m, prompts, settings));
+        QCOMPARE(print(m, prompts, settings), std::optional(true));
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Imprimé !")});
         QCOMPARE(prompts.printsAsked.size(), 1);
         QCOMPARE(prompts.printsAsked[0].layout.orientation(),
@@ -295,7 +303,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{chosen, false});
         prompts.cancelProgress = cancel;
-        QCOMPARE(commands::printPage(twoPhotos(300, 200), prompts, PrintSettings()), !cancel);
+        QCOMPARE(print(twoPhotos(300, 200), prompts), std::optional(!cancel));
         QCOMPARE(prompts.texts(), cancel ? QStringList() : QStringList{QStringLiteral("Imprimé !")});
         // No temporary file is left anywhere, and a link is still a link.
         QCOMPARE(allFiles(dir), cancel && earlier == QLatin1String("none") ? QStringList() : filesBefore);
@@ -343,7 +351,7 @@ private Q_SLOTS:
         }
         ScriptedPrompts prompts;
         prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{chosen, false});
-        QVERIFY(!commands::printPage(m, prompts, PrintSettings()));
+        QCOMPARE(print(m, prompts), std::optional(false));
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
         QVERIFY2(prompts.shown[0].text.contains(why), qPrintable(prompts.shown[0].text));
@@ -354,7 +362,7 @@ private Q_SLOTS:
     void noPageToPrint()
     {
         ScriptedPrompts prompts;
-        QVERIFY(!commands::printPage(TemplateModel(), prompts, PrintSettings()));
+        QCOMPARE(print(TemplateModel(), prompts), std::optional(false));
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template.")});
         QVERIFY(prompts.printsAsked.isEmpty());
     }
@@ -362,7 +370,7 @@ private Q_SLOTS:
     void cancelledPrintsNothing()
     {
         ScriptedPrompts prompts; // the dialog is cancelled
-        QVERIFY(!commands::printPage(twoPhotos(300, 200), prompts, PrintSettings()));
+        QCOMPARE(print(twoPhotos(300, 200), prompts), std::optional(false));
         QCOMPARE(prompts.printsAsked.size(), 1);
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(prompts.progressLabels.isEmpty());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Filling the page: several photos at once, from the dialog or dropped, in
 // reading order from the cell pressed.
+#include "background.h"
 #include "editing/cells.h"
 #include "editor/history.h"
 #include "editor/photo_commands.h"
@@ -143,7 +144,12 @@ private Q_SLOTS:
             paths << (f.endsWith(QLatin1String(".txt")) ? m_dir.filePath(f) : kPhotos + f);
         ScriptedPrompts prompts;
         QUndoStack history;
-        QCOMPARE(commands::placePhotosAt(m, prompts, history, paths, at.x(), at.y()), result);
+        BackgroundWork work(prompts);
+        QCOMPARE(outcomeOf([&](auto then) {
+                     commands::placePhotosAt(m, prompts, history, work, paths, at.x(), at.y(), Resampling::Plain, {},
+                                             then);
+                 }),
+                 std::optional(result));
         QCOMPARE(cellsShown(m), expected);
         QStringList got;
         for (const ScriptedPrompts::Shown &s : prompts.shown)
@@ -171,15 +177,22 @@ private Q_SLOTS:
         TemplateModel m = grid();
         ScriptedPrompts prompts;
         QUndoStack history;
+        BackgroundWork work(prompts);
         prompts.filesAnswers.enqueue(
             {kPhotos + QStringLiteral("Landscape_1.jpg"), kPhotos + QStringLiteral("Landscape_2.jpg")});
-        QVERIFY(commands::placePhotoAt(m, prompts, history, 100, 100));
+        QCOMPARE(outcomeOf([&](auto then) {
+                     commands::placePhotoAt(m, prompts, history, work, 100, 100, Resampling::Plain, {}, then);
+                 }),
+                 std::optional(true));
         QCOMPARE(prompts.severalDialogs.size(), 1);
         QCOMPARE(cellsShown(m), QStringLiteral("Landscape_1.jpg Landscape_2.jpg - -"));
 
         prompts.clear();
         prompts.fileAnswers.enqueue(kPhotos + QStringLiteral("Landscape_3.jpg"));
-        QVERIFY(commands::placePhotoAt(m, prompts, history, 500, 100));
+        QCOMPARE(outcomeOf([&](auto then) {
+                     commands::placePhotoAt(m, prompts, history, work, 500, 100, Resampling::Plain, {}, then);
+                 }),
+                 std::optional(true));
         QCOMPARE(prompts.severalDialogs.size(), 0);
         QCOMPARE(prompts.dialogs.size(), 1);
         QCOMPARE(cellsShown(m), QStringLiteral("Landscape_1.jpg Landscape_3.jpg - -"));
@@ -249,7 +262,12 @@ private Q_SLOTS:
 
         ScriptedPrompts prompts;
         QUndoStack history;
-        QCOMPARE(commands::movePhoto(m, prompts, history, from.x(), from.y(), to.x(), to.y()), !step.isEmpty());
+        BackgroundWork work(prompts);
+        QCOMPARE(outcomeOf([&](auto then) {
+                     commands::movePhoto(m, prompts, history, work, from.x(), from.y(), to.x(), to.y(),
+                                         Resampling::Plain, then);
+                 }),
+                 std::optional(!step.isEmpty()));
         QCOMPARE(shown(), after);
         QCOMPARE(prompts.shown.size(), failed ? 1 : 0);
         if (failed)
@@ -281,10 +299,14 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.cancelProgress = true;
         QUndoStack history;
+        BackgroundWork work(prompts);
         QStringList files;
         for (const char *name : {"Landscape_1.jpg", "Landscape_2.jpg", "Landscape_3.jpg", "Landscape_4.jpg"})
             files << kPhotos + QString::fromLatin1(name);
-        QVERIFY(commands::placePhotosAt(m, prompts, history, files, 100, 100));
+        QCOMPARE(outcomeOf([&](auto then) {
+                     commands::placePhotosAt(m, prompts, history, work, files, 100, 100, Resampling::Plain, {}, then);
+                 }),
+                 std::optional(true));
         QCOMPARE(prompts.progressLabels, QStringList{QStringLiteral("Placement des photos...")});
         QVERIFY(m.images.empty());
         QCOMPARE(history.count(), 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The print settings: their range checks, their storage between runs, the
 // dialog's command and the re-fit of the placed photos when smoothing changes.
+#include "background.h"
 #include "editor/print_commands.h"
 #include "editor/print_settings_dialog.h"
 #include "io/photo_file.h"
@@ -203,8 +204,11 @@ void TestPrintSettings::settingsDialogFlow()
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
     QUndoStack history;
+    BackgroundWork work(prompts);
     prompts.printSettingsAnswers.enqueue(answer);
-    QCOMPARE(commands::editPrintSettings(model, prompts, history, settings, store), stored);
+    QCOMPARE(outcomeOf(
+                 [&](auto then) { commands::editPrintSettings(model, prompts, history, work, settings, store, then); }),
+             std::optional(stored));
     QCOMPARE(prompts.printSettingsShown, QList<PrintSettings>{PrintSettings{}});
     QCOMPARE(settings, after);
     QCOMPARE(prompts.texts(), shown);
@@ -233,8 +237,12 @@ void TestPrintSettings::refitKeepsWhatCannotBeMadeAgain()
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
     QUndoStack history;
+    BackgroundWork work(prompts);
 
-    QVERIFY(commands::switchResampling(model, prompts, history, settings, Resampling::Plain, store));
+    QCOMPARE(outcomeOf([&](auto then) {
+                 commands::switchResampling(model, prompts, history, work, settings, Resampling::Plain, store, then);
+             }),
+             std::optional(true));
     QCOMPARE(settings.resampling, Resampling::Plain);
     QCOMPARE(loadPrintSettings(store).resampling, Resampling::Plain);
     QCOMPARE(prompts.progressLabels, QStringList{QStringLiteral("Recalcul des photos...")});
@@ -263,9 +271,13 @@ void TestPrintSettings::refitCancelledChangesNothing()
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
     QUndoStack history;
+    BackgroundWork work(prompts);
     prompts.cancelProgress = true;
 
-    QVERIFY(!commands::switchResampling(model, prompts, history, settings, Resampling::Plain, store));
+    QCOMPARE(outcomeOf([&](auto then) {
+                 commands::switchResampling(model, prompts, history, work, settings, Resampling::Plain, store, then);
+             }),
+             std::optional(false));
     QCOMPARE(settings.resampling, Resampling::Smooth);
     QVERIFY(!store.contains(QStringLiteral("print/smooth")));
     QCOMPARE(model.images[0].bitmap, painted(qRgb(1, 2, 3)));
@@ -274,7 +286,9 @@ void TestPrintSettings::refitCancelledChangesNothing()
     // Through the dialog: the JPEG settings are taken, the smoothing is not.
     PrintSettings answer = printSettings(Resampling::Plain, 55, ChromaSubsampling::Yuv420, 300);
     prompts.printSettingsAnswers.enqueue(answer);
-    QVERIFY(commands::editPrintSettings(model, prompts, history, settings, store));
+    QCOMPARE(outcomeOf(
+                 [&](auto then) { commands::editPrintSettings(model, prompts, history, work, settings, store, then); }),
+             std::optional(true));
     QCOMPARE(settings, printSettings(Resampling::Smooth, 55, ChromaSubsampling::Yuv420, 300));
     QCOMPARE(model.images[0].bitmap, painted(qRgb(1, 2, 3)));
 }
@@ -291,7 +305,11 @@ void TestPrintSettings::smoothingReachesThePlacement()
     QSettings store(settingsFile(), QSettings::IniFormat);
     ScriptedPrompts prompts;
     QUndoStack history;
-    QVERIFY(commands::switchResampling(model, prompts, history, settings, Resampling::Smooth, store));
+    BackgroundWork work(prompts);
+    QCOMPARE(outcomeOf([&](auto then) {
+                 commands::switchResampling(model, prompts, history, work, settings, Resampling::Smooth, store, then);
+             }),
+             std::optional(true));
     QCOMPARE(settings.resampling, Resampling::Smooth);
     if (prompts.texts().join(QLatin1Char('\n')).contains(kSmoothMissing))
         QSKIP("the smooth resampling is not in this build yet");

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // "Enregistrer l'image résultante" in the editor: the save dialog, cancelling,
 // the confirmation, the error box, and a file that ignores the zoom.
+#include "background.h"
 #include "editor/editor_window.h"
 #include "io/print_settings_store.h"
 #include "page_builder.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +58,8 @@ void TestResultFlow::cancelWritesNothing()
     EditorWindow form(model, prompts);
     prompts.fileAnswers.enqueue(QString()); // cancel
 
-    form.saveResultButton->click();
+    control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
@@ -82,11 +85,12 @@ void TestResultFlow::savedAtEveryZoom()
     TemplateModel model = filledTemplate();
     ScriptedPrompts prompts;
     EditorWindow form(model, prompts);
-    form.zoomSlider->setValue(zoom);
+    control<QSlider>(form, "TrackBar1")->setValue(zoom);
     const QString path = m_dir.filePath(QStringLiteral("zoom%1.jpg").arg(zoom));
     prompts.fileAnswers.enqueue(path);
 
-    form.saveResultButton->click();
+    control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("message"));
@@ -94,7 +98,7 @@ void TestResultFlow::savedAtEveryZoom()
     // The export reads the model and changes nothing of it or of the view.
     QCOMPARE(model.images.size(), size_t(1));
     QCOMPARE(model.lignesVerticales, std::vector<int>{500});
-    QCOMPARE(form.zoomSlider->value(), zoom);
+    QCOMPARE(control<QSlider>(form, "TrackBar1")->value(), zoom);
 }
 
 void TestResultFlow::failureShowsTheReason()
@@ -104,7 +108,8 @@ void TestResultFlow::failureShowsTheReason()
     EditorWindow form(model, prompts);
     prompts.fileAnswers.enqueue(m_dir.filePath(QStringLiteral("missing/resultat.jpg")));
 
-    form.saveResultButton->click();
+    control<QPushButton>(form, "Button3")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
@@ -136,7 +141,8 @@ void TestResultFlow::writtenWithTheStoredQuality()
         QCOMPARE(form.printSettings().jpeg.quality, i == 0 ? 5 : 100);
         const QString path = m_dir.filePath(QStringLiteral("quality%1.jpg").arg(i));
         prompts.fileAnswers.enqueue(path);
-        form.saveResultButton->click();
+        control<QPushButton>(form, "Button3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
         sizes[i] = QFileInfo(path).size();
     }
@@ -205,7 +211,9 @@ void TestResultFlow::neverOverAnInput()
     EditorWindow form(model, prompts);
     prompts.fileAnswers.enqueue(chosen);
 
-    (command == QLatin1String("result") ? form.saveResultButton : form.exportPackageButton)->click();
+    (command == QLatin1String("result") ? control<QPushButton>(form, "Button3") : control<QPushButton>(form, "Button4"))
+        ->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));

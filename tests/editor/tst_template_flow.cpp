@@ -6,6 +6,7 @@
 #include "io/template_file.h"
 #include "scripted_prompts.h"
 #include "view/drawing.h"
+#include "window_controls.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -102,7 +103,7 @@ void TestTemplateFlow::openChosenTemplate()
     prompts.fileAnswers.enqueue(path);
     EditorWindow form(model, prompts);
     form.show();
-    QTRY_COMPARE(form.fileNameLabel->text(), path);
+    QTRY_COMPARE(control<QLabel>(form, "Label4")->text(), path);
 
     QCOMPARE(prompts.dialogs.size(), 1);
     QCOMPARE(prompts.dialogs[0].name, QStringLiteral("OpenDialog1"));
@@ -112,11 +113,11 @@ void TestTemplateFlow::openChosenTemplate()
     QCOMPARE(model.epaisseur, thicknessLoaded);
     model.epaisseur = thicknessInFile;
     QCOMPARE(templateBytes(model), lines);
-    QCOMPARE(form.colourBox->currentText(), QStringLiteral("clNavy"));
-    QCOMPARE(form.thicknessEdit->spinValue(), thicknessLoaded);
-    QCOMPARE(form.canvas->size(), canvasSize(model, form.ratio()));
-    QCOMPARE(form.exportPackageButton->isVisible(), mode == 3);
-    QCOMPARE(form.importPackageButton->isVisible(), mode == 3);
+    QCOMPARE(control<QComboBox>(form, "ColorBox1")->currentText(), QStringLiteral("clNavy"));
+    QCOMPARE(control<SpinEdit>(form, "SpinEdit1")->spinValue(), thicknessLoaded);
+    QCOMPARE(control<Canvas>(form, "PaintBox1")->size(), canvasSize(model, form.ratio()));
+    QCOMPARE(control<QPushButton>(form, "Button4")->isVisible(), mode == 3);
+    QCOMPARE(control<QPushButton>(form, "Button5")->isVisible(), mode == 3);
 }
 
 void TestTemplateFlow::badTemplateClosesEditor_data()
@@ -178,7 +179,7 @@ void TestTemplateFlow::firstSaveCancelledWritesNothing()
     ScriptedPrompts prompts; // the save dialog is cancelled
     EditorWindow form(model, prompts);
 
-    form.saveTemplateButton->click();
+    control<QPushButton>(form, "Button1")->click();
 
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &dialog = prompts.dialogs[0];
@@ -205,15 +206,15 @@ void TestTemplateFlow::saveAsThenSave()
     EditorWindow form(model, prompts);
 
     // Replaces the existing file without asking, and makes it the current one.
-    form.saveTemplateAsButton->click();
+    control<QPushButton>(form, "Button2")->click();
     QCOMPARE(readFile(path), templateBytes(model));
     QCOMPARE(model.templatefilename, path);
-    QCOMPARE(form.fileNameLabel->text(), path);
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), path);
     QCOMPARE(prompts.texts(), QStringList{kSaved});
 
     // The next plain save goes to that file without a dialog.
     model.lignesVerticales.push_back(42);
-    form.saveTemplateButton->click();
+    control<QPushButton>(form, "Button1")->click();
     QCOMPARE(prompts.dialogs.size(), 1);
     QCOMPARE(readFile(path), templateBytes(model));
     QCOMPARE(prompts.texts(), (QStringList{kSaved, kSaved}));
@@ -245,15 +246,15 @@ void TestTemplateFlow::failedSaveKeepsFileName()
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(dir.filePath(target));
     EditorWindow form(model, prompts);
-    form.fileNameLabel->setText(name);
+    control<QLabel>(form, "Label4")->setText(name);
 
-    (saveAs ? form.saveTemplateAsButton : form.saveTemplateButton)->click();
+    (saveAs ? control<QPushButton>(form, "Button2") : control<QPushButton>(form, "Button1"))->click();
 
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
     QVERIFY(!prompts.shown[0].text.isEmpty());
     QCOMPARE(model.templatefilename, name);
-    QCOMPARE(form.fileNameLabel->text(), name);
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), name);
     QCOMPARE(files(dir), QStringList());
 }
 
@@ -294,9 +295,9 @@ void TestTemplateFlow::everySaveJoinsTheRecentTemplates()
     form.onCanvasPressed(100, 100); // a line: there is something to save
 
     if (how == QLatin1String("save as"))
-        form.saveTemplateAsButton->click();
+        control<QPushButton>(form, "Button2")->click();
     else if (how == QLatin1String("save"))
-        form.saveTemplateButton->click();
+        control<QPushButton>(form, "Button1")->click();
     else if (how == QLatin1String("ctrl+shift+s"))
         QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     else if (how == QLatin1String("ctrl+s"))

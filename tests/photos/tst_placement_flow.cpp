@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Mode 3 in the editor: a press asks for a photo and appends it, or tells why not.
+#include "background.h"
 #include "editor/editor_window.h"
 #include "editor/qt_prompts.h"
 #include "formats/photo_format.h"
@@ -8,6 +9,7 @@
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
+#include "window_controls.h"
 
 #include <QCheckBox>
 #include <QSettings>
@@ -52,6 +54,7 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
 
     // Zoom 50: canvas (300, 100) is template (600, 200), the cell right of the cell line.
     editor.onCanvasPressed(300, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     QCOMPARE(prompts.dialogs.size(), 1);
     const FileDialogSpec &spec = prompts.dialogs.first();
     QCOMPARE(spec.name, QStringLiteral("OpenPictureDialog1"));
@@ -73,6 +76,7 @@ void TestPlacementFlow::photoGoesIntoTheCellUnderThePress()
 
     // A second photo in the same cell takes the first one's place.
     editor.onCanvasPressed(300, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(m_model.images.back().hautGauche, TPoint(400, 0));
     QCOMPARE(m_model.images.back().bitmap, fitPhoto(data("orientation/f1-exif.jpg"), 401, 301));
@@ -102,6 +106,7 @@ void TestPlacementFlow::failures()
     prompts.fileAnswers << data(file);
     const int before = editor.repaintCount();
     editor.onCanvasPressed(50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().kind, QStringLiteral("error"));
     QVERIFY2(prompts.shown.first().text.contains(reason), qPrintable(prompts.shown.first().text));
@@ -115,6 +120,7 @@ void TestPlacementFlow::cancelAppendsNothingButRepaints()
     EditorWindow editor(m_model, prompts);
     const int before = editor.repaintCount();
     editor.onCanvasPressed(50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     QCOMPARE(prompts.dialogs.size(), 1);
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(m_model.images.empty());
@@ -135,9 +141,10 @@ void TestPlacementFlow::placedWithTheStoredSmoothing()
     ScriptedPrompts prompts;
     EditorWindow editor(m_model, prompts);
     editor.setPrintStore(std::make_unique<QSettings>(storeFile, QSettings::IniFormat));
-    QVERIFY(editor.smoothingBox->isChecked());
+    QVERIFY(control<QCheckBox>(editor, "smoothingCheckBox")->isChecked());
     prompts.fileAnswers << data("orientation/f1-exif.jpg");
     editor.onCanvasPressed(300, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     if (prompts.texts() == QStringList{QStringLiteral("Lissage pas encore disponible.")})
         QSKIP("the smooth resampling is not in this build yet");
     QVERIFY(prompts.shown.isEmpty());

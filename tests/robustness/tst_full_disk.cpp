@@ -4,6 +4,7 @@
 // that the first bytes still fit and the disk fills part-way through. Each
 // save must fail with a French message naming the full disk, and the file it
 // would have replaced (directly or through a link) must keep its bytes.
+#include "background.h"
 #include "editor/page_printing.h"
 #include "io/package.h"
 #include "io/result_export.h"
@@ -279,7 +280,9 @@ private Q_SLOTS:
             case Writer::PrintedPdf: {
                 ScriptedPrompts prompts;
                 prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{named, false});
-                QVERIFY(!commands::printPage(written, prompts, PrintSettings()));
+                BackgroundWork work(prompts);
+                QCOMPARE(outcomeOf([&](auto then) { commands::printPage(written, prompts, work, {}, then); }),
+                         std::optional(false));
                 QCOMPARE(prompts.shown.size(), 1);
                 QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
                 message = prompts.shown[0].text;

@@ -2,6 +2,7 @@
 // Every hostile file in the test data, through the command a user would run
 // on it: each gets its message, leaves the model as it was and writes nothing
 // outside the working folder.
+#include "background.h"
 #include "editor/editor_window.h"
 #include "editor/template_commands.h"
 #include "io/package.h"
@@ -468,6 +469,7 @@ void TestHostile::onlyRegularFilesAreRead()
         // Its rectangle is no cell of this page: asked first, and taken.
         prompts.confirmAnswers << true;
         editor.importPackage();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         if (!prompts.shown.isEmpty() && prompts.shown[0].kind == QLatin1String("confirm"))
             prompts.shown.removeFirst();
         done = prompts.shown.size() == 1 && prompts.shown[0].text == QStringLiteral("Importé !");
@@ -478,6 +480,7 @@ void TestHostile::onlyRegularFilesAreRead()
         EditorWindow editor(model, prompts);
         prompts.fileAnswers << path;
         editor.onCanvasPressed(600, 450); // the empty cell at the bottom
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
         done = prompts.shown.isEmpty() && model.images.size() == 2;
         shown = prompts.texts().join(QLatin1Char('\n'));
         break;
@@ -538,6 +541,7 @@ void TestHostile::placePhoto(const QString &path, const QString &reason)
     EditorWindow editor(model, prompts);
     prompts.fileAnswers << path;
     editor.onCanvasPressed(50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
     QVERIFY2(!prompts.shown[0].text.isEmpty() && prompts.shown[0].text.contains(reason),
@@ -560,6 +564,7 @@ void TestHostile::importArchive(const QString &archive, const QString &reason)
     // These packages' rectangles are no cells of the page: asked first, and taken.
     prompts.confirmAnswers << true;
     editor.importPackage();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
     if (!prompts.shown.isEmpty() && prompts.shown[0].kind == QLatin1String("confirm"))
         prompts.shown.removeFirst();
     QCOMPARE(prompts.shown.size(), 1);

@@ -41,6 +41,12 @@ public:
     QQueue<bool> closeAnswers; // true = "Fermer"
     QStringList progressLabels; // every progress report, in order
     bool cancelProgress = false; // the user presses "Annuler" at once
+    // The "Annuler" of the progress box on show (empty without one, or
+    // without a box): a test presses it when it likes.
+    std::function<void()> cancelShown;
+    // Runs each time the box on show is told how far the work is (a share,
+    // negative when not known): the work is under way.
+    std::function<void(double)> onProgress;
     // Answers of the print settings dialog; unscripted, it is cancelled.
     QQueue<std::optional<mirale::PrintSettings>> printSettingsAnswers;
     QList<mirale::PrintSettings> printSettingsShown; // what each such dialog opened on
@@ -74,10 +80,12 @@ public:
         dialogs.append(spec);
         return filesAnswers.dequeue();
     }
-    std::unique_ptr<mirale::ProgressReport> progress(const QString &label, bool cancellable) override
+    std::unique_ptr<mirale::ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
         progressLabels << label;
-        return std::make_unique<Report>(cancellable && cancelProgress);
+        if (cancel && cancelProgress)
+            cancel();
+        return std::make_unique<Report>(*this, std::move(cancel));
     }
 
     std::optional<mirale::PrintSettings> askPrintSettings(const mirale::PrintSettings &current) override
@@ -177,9 +185,17 @@ private:
 
     struct Report final : mirale::ProgressReport
     {
-        explicit Report(bool cancelled) : cancelled(cancelled) { }
-        bool update(double) override { return !cancelled; }
-        bool cancelled;
+        Report(ScriptedPrompts &prompts, std::function<void()> cancel) : prompts(prompts)
+        {
+            prompts.cancelShown = std::move(cancel);
+        }
+        ~Report() override { prompts.cancelShown = nullptr; }
+        void update(double done) override
+        {
+            if (prompts.onProgress)
+                prompts.onProgress(done);
+        }
+        ScriptedPrompts &prompts;
     };
 
     QString answer(const mirale::FileDialogSpec &spec)

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "model/template_model.h"
+
+#include <QPoint>
+
+class QAction;
+class QWidget;
+
+namespace mirale {
+
+// What was chosen in a photo's menu (the right button on a photo, filling mode).
+enum class PhotoChoice { Nothing, Remove, Recentre };
+
+// The photo's menu at `globalPos`: "Retirer la photo", "Recentrer" (for a
+// photo moved or zoomed in its cell; a photo from a package says it cannot
+// be framed), then `undo` and `redo`, which run themselves when chosen.
+PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, QAction &undo, QAction &redo);
+
+// The cell's menu of the editing modes at `globalPos`: "Diviser en parts
+// égales…", then `undo` and `redo`. True when the split was chosen.
+bool askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo);
+
+} // namespace mirale

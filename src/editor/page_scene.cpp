@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "editor/page_scene.h"
+
+#include "editing/cells.h"
+#include "editing/hit_tests.h"
+#include "editing/line_adding.h"
+#include "editor/photo_framing_controller.h"
+#include "model/rounding.h"
+#include "photos/framing.h"
+#include "photos/photo_placement.h"
+#include "view/drawing.h"
+#include "view/named_colours.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <utility>
+
+namespace mirale {
+
+namespace {
+
+// "Position : 1754, 620 pixels", then the same in the page's unit at the
+// print resolution: "(148,5 × 52,5 mm)".
+QString positionText(int X, int Y, PageUnit unit, int dpi)
+{
+    QString text = QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y);
+    if (unit == PageUnit::Pixels)
+        return text;
+    const QLocale french(QLocale::French);
+    const auto shown = [&](int v) {
+        return french.toString(shownSize(fromPixels(v, unit, dpi), unit), 'f', unitDecimals(unit));
+    };
+    return text + QStringLiteral(" (%1 × %2 %3)").arg(shown(X), shown(Y), unitName(unit));
+}
+
+} // namespace
+
+PageScene::PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing,
+                     Canvas &canvas)
+    : m_model(model), m_print(print), m_framing(framing), m_canvas(canvas)
+{ }
+
+void PageScene::fitCanvas()
+{
+    const QSize size = canvasSize(m_model, m_ratio);
+    if (m_canvas.size() != size)
+        m_canvas.resize(size);
+}
+
+bool PageScene::holdsPhoto(QPoint at) const
+{
+    return m_model.mode == Mode::Fill
+        && photoAt(m_model, toTemplate(at.x(), m_ratio), toTemplate(at.y(), m_ratio)).has_value();
+}
+
+QString PageScene::tipAt(QPoint at) const
+{
+    if (m_model.mode != Mode::Fill)
+        return {};
+    const std::optional<std::size_t> index = photoAt(m_model, toTemplate(at.x(), m_ratio), toTemplate(at.y(), m_ratio));
+    if (!index)
+        return {};
+    const int printed = printResolution(m_model.images[*index], m_print.jpeg.dotsPerInch);
+    if (printed >= m_print.minimumDotsPerInch)
+        return {};
+    return lowResolutionWarning(printed, m_print.jpeg.dotsPerInch);
+}
+
+QRect PageScene::guideRect() const
+{
+    if (!m_guide)
+        return {};
+    const int margin = std::max(1, roundHalfEven(m_model.epaisseur * m_ratio)) + 2;
+    return QRect(QPoint(toSurface(m_guide->debut.x(), m_ratio), toSurface(m_guide->debut.y(), m_ratio)),
+                 QPoint(toSurface(m_guide->fin.x(), m_ratio), toSurface(m_guide->fin.y(), m_ratio)))
+        .normalized()
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void PageScene::setGuide(const std::optional<ligne> &guide)
+{
+    const QRect before = guideRect();
+    m_guide = guide;
+    const QRect after = guideRect();
+    if (before != after) {
+        m_canvas.update(before);
+        m_canvas.update(after);
+    }
+}
+
+QString PageScene::followMouse(QPoint at, EditAction action, PageUnit unit)
+{
+    if (at.x() < 0) {
+        setGuide(std::nullopt);
+        return {};
+    }
+    const int X = toTemplate(at.x(), m_ratio), Y = toTemplate(at.y(), m_ratio);
+    setGuide(plannedLine(m_model, action, X, Y));
+    return positionText(X, Y, unit, m_print.jpeg.dotsPerInch);
+}
+
+void PageScene::paint(QPainter &painter, const QRect &exposed)
+{
+    fitCanvas();
+    if (!m_lineIndex.matches(m_model)) {
+        m_lineIndex = LineIndex(m_model);
+        m_cells = pageCells(m_model);
+    }
+    // A photo being framed shows its preview in its cell, under the lines.
+    const std::optional<std::size_t> framed = m_framing.shownIndex();
+    QImage shown;
+    if (framed) {
+        shown = m_framing.shownBitmap();
+        std::swap(m_model.images[*framed].bitmap, shown);
+    }
+    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex);
+    if (framed)
+        std::swap(m_model.images[*framed].bitmap, shown);
+    if (m_guide && m_model.mode != Mode::Fill)
+        paintGuide(painter);
+    if (m_model.mode == Mode::Fill)
+        paintFillMarks(painter, exposed);
+}
+
+void PageScene::paintGuide(QPainter &painter)
+{
+    QColor colour = toQColor(m_model.couleur, m_canvas.palette());
+    colour.setAlpha(90);
+    const QPen pen(colour, std::max(1, roundHalfEven(m_model.epaisseur * m_ratio)), Qt::DashLine, Qt::FlatCap);
+    painter.save();
+    painter.setPen(pen);
+    drawLine(painter, m_ratio, m_guide->debut, m_guide->fin);
+    painter.restore();
+}
+
+void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
+{
+    std::vector<CellBounds> empty;
+    for (const CellBounds &cell : m_cells)
+        if (isEmptyCell(m_model, cell))
+            empty.push_back(cell);
+    drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
+    std::vector<CellBounds> low;
+    for (const image &photo : m_model.images)
+        if (printResolution(photo, m_print.jpeg.dotsPerInch) < m_print.minimumDotsPerInch)
+            low.push_back(rectangleOf(photo));
+    drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
+}
+
+} // namespace mirale

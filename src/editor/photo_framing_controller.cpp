@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+#include "editor/photo_framing_controller.h"
+
+#include "editing/hit_tests.h"
+#include "editor/background_work.h"
+#include "editor/canvas.h"
+#include "editor/photo_commands.h"
+#include "editor/photo_framing.h"
+#include "model/error.h"
+#include "photos/photo_placement.h"
+#include "view/drawing.h"
+
+#include <QCursor>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace mirale {
+
+namespace {
+
+bool inside(const CellBounds &cell, int X, int Y)
+{
+    return X >= cell.gauche && X <= cell.droite && Y >= cell.haut && Y <= cell.bas;
+}
+
+// The cell's rectangle on the canvas, a pixel wider on each side.
+QRect onCanvas(const CellBounds &cell, double r)
+{
+    return QRect(QPoint(toSurface(cell.gauche, r), toSurface(cell.haut, r)),
+                 QPoint(toSurface(cell.droite, r), toSurface(cell.bas, r)))
+        .adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+PhotoFramingController::PhotoFramingController(TemplateModel &model, Prompts &prompts, QUndoStack &history,
+                                               BackgroundWork &work, const PrintSettings &print, QObject *parent)
+    : QObject(parent), m_model(model), m_prompts(prompts), m_history(history), m_work(work), m_print(print)
+{
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(400);
+    connect(&m_rest, &QTimer::timeout, this, [this] { commit(); });
+}
+
+PhotoFramingController::~PhotoFramingController() = default;
+
+void PhotoFramingController::attach(Canvas &canvas)
+{
+    connect(&canvas, &Canvas::photoDragMoved, this, &PhotoFramingController::dragTo);
+    connect(&canvas, &Canvas::wheelZoomed, this, &PhotoFramingController::zoomAt);
+    connect(this, &PhotoFramingController::previewChanged, &canvas,
+            [&canvas](const QRect &area) { canvas.update(area); });
+    connect(this, &PhotoFramingController::cursorWanted, &canvas,
+            [&canvas](Qt::CursorShape shape) { canvas.setCursor(shape); });
+    connect(this, &PhotoFramingController::refused, &canvas,
+            [&canvas](const QString &why) { QToolTip::showText(QCursor::pos(), why, &canvas); });
+}
+
+std::optional<std::size_t> PhotoFramingController::photoUnder(QPoint at) const
+{
+    return photoAt(m_model, toTemplate(at.x(), m_ratio), toTemplate(at.y(), m_ratio));
+}
+
+bool PhotoFramingController::follows(std::size_t index) const
+{
+    return m_gesture && m_gesture->index() == index && m_gesture->matches(m_model);
+}
+
+bool PhotoFramingController::start(std::size_t index)
+{
+    try {
+        m_gesture = std::make_unique<FramingGesture>(m_model.images[index], index, m_ratio);
+    } catch (const Error &) {
+        return false; // its bytes cannot be decoded now: it stays as it is
+    }
+    return true;
+}
+
+void PhotoFramingController::dragTo(QPoint from, QPoint to)
+{
+    if (m_model.mode != Mode::Fill || m_work.isBusy())
+        return;
+    const std::optional<std::size_t> index = photoUnder(from);
+    if (!index)
+        return;
+    const image &photo = m_model.images[*index];
+    const CellBounds cell = rectangleOf(photo);
+    const bool within = inside(cell, toTemplate(to.x(), m_ratio), toTemplate(to.y(), m_ratio));
+    if (within && !photo.canBeFramed()) {
+        Q_EMIT refused(commands::framingRefused());
+        return;
+    }
+    if (within && !follows(*index)) {
+        commit(); // a zoom of another photo still resting
+        if (!start(*index))
+            return;
+        m_lastDrag = from;
+    }
+    if (m_gesture) {
+        if (within) {
+            m_gesture->panBy(double(to.x() - m_lastDrag.x()) / m_ratio, double(to.y() - m_lastDrag.y()) / m_ratio);
+            m_lastDrag = to;
+        }
+        m_shown = within;
+    }
+    Q_EMIT cursorWanted(within ? Qt::ClosedHandCursor : Qt::DragMoveCursor);
+    Q_EMIT previewChanged(onCanvas(cell, m_ratio));
+}
+
+bool PhotoFramingController::endDrag(QPoint from, QPoint to)
+{
+    const std::optional<std::size_t> index = photoUnder(from);
+    // Released in its own cell: the photo moved inside it.
+    if (index
+        && inside(rectangleOf(m_model.images[*index]), toTemplate(to.x(), m_ratio), toTemplate(to.y(), m_ratio))) {
+        commit();
+        return true;
+    }
+    discard();
+    return false;
+}
+
+bool PhotoFramingController::zoomAt(QPoint at, int delta)
+{
+    if (m_model.mode != Mode::Fill || m_work.isBusy())
+        return false;
+    const std::optional<std::size_t> index = photoUnder(at);
+    if (!index)
+        return false;
+    if (!m_model.images[*index].canBeFramed()) {
+        Q_EMIT refused(commands::framingRefused());
+        return true;
+    }
+    if (m_gesture && !follows(*index))
+        commit();
+    if (!m_gesture && !start(*index))
+        return true;
+    const CellBounds cell = rectangleOf(m_model.images[*index]);
+    // One notch (120) zooms by a quarter; finer wheels by a share of it.
+    m_gesture->zoomBy(std::pow(1.25, double(delta) / 120.0),
+                      QPointF(double(at.x()) / m_ratio - cell.gauche, double(at.y()) / m_ratio - cell.haut));
+    m_shown = true;
+    m_rest.start();
+    Q_EMIT previewChanged(onCanvas(cell, m_ratio));
+    return true;
+}
+
+void PhotoFramingController::commit(const std::function<void()> &then)
+{
+    m_rest.stop();
+    if (m_committing)
+        return;
+    if (!m_gesture) {
+        if (then)
+            then();
+        return;
+    }
+    if (!m_gesture->matches(m_model) || !m_gesture->changed()) {
+        finish(then);
+        return;
+    }
+    // The preview stays on show until the photo is fitted.
+    m_committing = true;
+    commands::framePhoto(m_model, m_prompts, m_history, m_work, m_gesture->index(), m_gesture->framing(),
+                         m_print.resampling, [this, then](bool) { finish(then); });
+}
+
+void PhotoFramingController::finish(const std::function<void()> &then)
+{
+    m_committing = false;
+    m_gesture.reset();
+    m_shown = false;
+    Q_EMIT ended();
+    if (then)
+        then();
+}
+
+void PhotoFramingController::discard()
+{
+    m_rest.stop();
+    m_committing = false;
+    m_gesture.reset();
+    m_shown = false;
+}
+
+std::optional<std::size_t> PhotoFramingController::shownIndex() const
+{
+    if (m_gesture && m_shown && m_gesture->matches(m_model))
+        return m_gesture->index();
+    return std::nullopt;
+}
+
+QImage PhotoFramingController::shownBitmap() const { return shownIndex() ? m_gesture->previewBitmap() : QImage(); }
+
+} // namespace mirale

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The framing gesture on its own, without a window: a drag inside the cell
+// and Ctrl+wheel show a preview and change nothing until the gesture ends,
+// then the photo is fitted with that framing as one step.
+#include "background.h"
+#include "editor/background_work.h"
+#include "editor/history.h"
+#include "editor/photo_commands.h"
+#include "editor/photo_framing_controller.h"
+#include "page_builder.h"
+#include "photos/photo_placement.h"
+#include "scripted_prompts.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace mirale;
+
+namespace {
+
+const CellBounds kLeft{0, 400, 0, 600};
+// Surface pixels at the ratio of 0.5 the controller is given.
+const QPoint kOnPhoto(100, 150), kOnRed(300, 150);
+
+// Two cells left and right of x = 400: a portrait photo kept with its bytes
+// on the left, a photo from a package (pixels only) on the right.
+struct Page
+{
+    TemplateModel model = PageBuilder(800, 600).mode(Mode::Fill).vertical(400);
+    ScriptedPrompts prompts;
+    QUndoStack history;
+    PrintSettings print;
+    BackgroundWork work{prompts};
+    PhotoFramingController framing{model, prompts, history, work, print};
+    QSignalSpy previews{&framing, &PhotoFramingController::previewChanged};
+    QSignalSpy ended{&framing, &PhotoFramingController::ended};
+    QSignalSpy refused{&framing, &PhotoFramingController::refused};
+
+    explicit Page(const QString &photo)
+    {
+        model.images.push_back(keptPhotoIntoCell(photo, kLeft));
+        model.images.emplace_back(PageBuilder::flat(4, 4, Qt::red), TPoint(400, 0), TPoint(800, 600));
+        framing.setRatio(0.5);
+    }
+};
+
+} // namespace
+
+class TestPhotoFramingController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_photo = m_dir.filePath(QStringLiteral("portrait.jpg"));
+        QVERIFY(QFile::copy(QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Portrait_6.jpg"), m_photo));
+    }
+
+    // Dragged within its cell the photo shows from the preview, the model
+    // untouched; released there, it is fitted with the framing, as one step.
+    // Dragged out of its cell, nothing is framed: the caller moves it.
+    void dragInAndOutOfTheCell_data()
+    {
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("released in its cell") << QPoint(110, 60) << true;
+        QTest::newRow("released on the other cell") << QPoint(300, 60) << false;
+        QTest::newRow("released on the cell's edge") << QPoint(200, 60) << true;
+    }
+    void dragInAndOutOfTheCell()
+    {
+        QFETCH(QPoint, release);
+        QFETCH(bool, framed);
+        Page page(m_photo);
+        const QImage before = page.model.images[0].bitmap;
+        QSignalSpy cursors(&page.framing, &PhotoFramingController::cursorWanted);
+
+        page.framing.dragTo(kOnPhoto, QPoint(100, 120));
+        QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
+        QVERIFY(!page.framing.shownBitmap().isNull());
+        QCOMPARE(page.previews.size(), 1);
+        QCOMPARE(page.previews[0][0].toRect(), QRect(-1, -1, 203, 303)); // the left cell, a pixel wider
+        QCOMPARE(cursors[0][0].value<Qt::CursorShape>(), Qt::ClosedHandCursor);
+        page.framing.dragTo(kOnPhoto, release);
+        QCOMPARE(page.framing.shownIndex().has_value(), framed);
+        QCOMPARE(cursors.last()[0].value<Qt::CursorShape>(), framed ? Qt::ClosedHandCursor : Qt::DragMoveCursor);
+        QCOMPARE(page.model.images[0].bitmap, before);
+        QCOMPARE(page.history.count(), 0);
+
+        QCOMPARE(page.framing.endDrag(kOnPhoto, release), framed);
+        if (framed) {
+            // The preview stays until the photo is fitted, on a worker.
+            QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
+            QCOMPARE(page.history.count(), 0);
+            QVERIFY(page.ended.wait(kWorkTimeout));
+        }
+        QVERIFY(!page.framing.shownIndex());
+        QCOMPARE(page.history.count(), framed ? 1 : 0);
+        QCOMPARE(page.ended.size(), framed ? 1 : 0);
+        if (framed) {
+            QCOMPARE(page.history.undoText(), history::frameStepName());
+            QVERIFY2(page.model.images[0].framing.y > 0.5, "dragged up: the cell shows more of the lower part");
+            QCOMPARE(page.model.images[0].bitmap,
+                     refitPhoto(page.model.images[0], kLeft, Resampling::Plain, page.model.images[0].framing).bitmap);
+        }
+        QVERIFY(page.refused.isEmpty());
+    }
+
+    // Ctrl+wheel zooms by a quarter a notch once the wheel rests; where no
+    // photo is, or outside the filling mode, the wheel is not taken.
+    void wheelZoomsOnceAtRest()
+    {
+        Page page(m_photo);
+        QVERIFY(!page.framing.zoomAt(QPoint(100, 400), 120)); // below the page: no photo
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        QCOMPARE(page.history.count(), 0);
+        QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
+        QVERIFY(page.ended.wait(kWorkTimeout));
+        QCOMPARE(page.history.count(), 1);
+        QCOMPARE(page.model.images[0].framing.zoom, 1.25);
+        QVERIFY(!page.framing.shownIndex());
+
+        page.model.mode = Mode::Edit;
+        QVERIFY(!page.framing.zoomAt(kOnPhoto, 120));
+    }
+
+    // A command waits for the framing shown: it runs once the photo is
+    // fitted; meanwhile, no other gesture starts.
+    void commandWaitsForTheFraming()
+    {
+        Page page(m_photo);
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        int stepsSeen = -1;
+        page.framing.commit([&] { stepsSeen = page.history.count(); });
+        QVERIFY(page.work.isBusy());
+        QCOMPARE(stepsSeen, -1);
+        QVERIFY(!page.framing.zoomAt(kOnPhoto, 120));
+        page.framing.dragTo(kOnPhoto, QPoint(100, 120));
+        QTRY_COMPARE_WITH_TIMEOUT(stepsSeen, 1, kWorkTimeout);
+        QCOMPARE(page.model.images[0].framing.zoom, 1.25);
+        QCOMPARE(page.previews.size(), 1); // the wheel's only
+
+        bool ran = false;
+        page.framing.commit([&] { ran = true; }); // nothing to make: at once
+        QVERIFY(ran);
+    }
+
+    // A photo from a package keeps its pixels: the gesture is refused, with why.
+    void packagePhotoRefused()
+    {
+        Page page(m_photo);
+        QVERIFY(page.framing.zoomAt(kOnRed, 120)); // taken, so the page does not scroll
+        page.framing.dragTo(kOnRed, QPoint(310, 160));
+        QCOMPARE(page.refused.size(), 2);
+        QCOMPARE(page.refused[0][0].toString(), commands::framingRefused());
+        QVERIFY(!page.framing.shownIndex());
+        QVERIFY(!page.ended.wait(600));
+        QCOMPARE(page.history.count(), 0);
+    }
+
+    // A photo replaced while its preview shows (an undo, a placement) is not
+    // framed from the old one; a discarded gesture makes nothing either.
+    void replacedOrDiscardedMakesNothing()
+    {
+        Page page(m_photo);
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        page.model.images[0].bitmap = PageBuilder::flat(4, 4, Qt::blue);
+        QVERIFY(!page.framing.shownIndex());
+        page.framing.commit();
+        QCOMPARE(page.ended.size(), 1);
+        QCOMPARE(page.history.count(), 0);
+
+        Page other(m_photo);
+        QVERIFY(other.framing.zoomAt(kOnPhoto, 120));
+        other.framing.discard();
+        QVERIFY(!other.framing.shownIndex());
+        QVERIFY(!other.ended.wait(600));
+        QCOMPARE(other.history.count(), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_photo;
+};
+
+QTEST_MAIN(TestPhotoFramingController)
+#include "tst_photo_framing_controller.moc"
