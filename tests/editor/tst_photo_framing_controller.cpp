@@ -7,6 +7,7 @@
 #include "editor/history.h"
 #include "editor/photo_commands.h"
 #include "editor/photo_framing_controller.h"
+#include "io/photo_file.h"
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
