@@ -148,7 +148,7 @@ Printed drawCopies(PrintJob &job, WorkProgress &progress)
             });
         }
     } catch (...) {
-        out = {false, reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour imprimer."))};
+        out = {false, reasonOf(std::current_exception(), printingOutOfMemoryMessage())};
     }
     if (!out.printed)
         printer.abort();
@@ -233,7 +233,7 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
             job->printer.reset();
             Printed out = done.result.value_or(Printed{});
             if (done.failure)
-                out.failure = reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour imprimer."));
+                out.failure = reasonOf(done.failure, printingOutOfMemoryMessage());
             if (!out.failure.isEmpty())
                 prompts.error(out.failure);
             else if (out.printed)

@@ -30,8 +30,6 @@ namespace {
 const FileDialogSpec kPictureDialog{
     QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
 
-QString memoryForPhoto() { return QStringLiteral("Mémoire insuffisante pour la photo."); }
-
 void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, const QString &path,
               const CellBounds &cell, Resampling resampling, const Then &then)
 {
@@ -45,7 +43,7 @@ void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, Backg
             } else if (done.failure) {
                 // The file named, as when several are placed at once.
                 prompts.error(QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
-                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, memoryForPhoto())));
+                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
             }
             tell(then, !done.failure);
         });
@@ -163,8 +161,8 @@ Filling fillCells(const QStringList &paths, const std::vector<CellBounds> &targe
             try {
                 out.placed.push_back(keptPhotoIntoCell(path, targets[out.placed.size()], resampling));
             } catch (...) {
-                out.unreadable << QStringLiteral("%1 : %2").arg(quoted(path),
-                                                                reasonOf(std::current_exception(), memoryForPhoto()));
+                out.unreadable << QStringLiteral("%1 : %2").arg(
+                    quoted(path), reasonOf(std::current_exception(), photoOutOfMemoryMessage()));
             }
         }
         progress.report(double(++done) / double(paths.size()));
@@ -186,7 +184,7 @@ bool applyFilling(TemplateModel &model, Prompts &prompts, QUndoStack &history, F
                 placed();
         }
     } catch (...) {
-        prompts.error(reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour les photos.")));
+        prompts.error(reasonOf(std::current_exception(), photosOutOfMemoryMessage()));
         return false;
     }
     report(prompts, out);
@@ -216,7 +214,7 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         },
         [&model, &prompts, &history, placed, then](Finished<Filling> done) {
             if (done.failure)
-                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour les photos.")));
+                prompts.error(reasonOf(done.failure, photosOutOfMemoryMessage()));
             // "Annuler": none of them is placed.
             tell(then,
                  done.complete() ? applyFilling(model, prompts, history, std::move(*done.result), placed)
@@ -289,7 +287,7 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
         },
         [&model, &prompts, &history, move, then](Finished<Fitted> done) {
             if (done.failure)
-                prompts.error(reasonOf(done.failure, memoryForPhoto()));
+                prompts.error(reasonOf(done.failure, photoOutOfMemoryMessage()));
             if (!done.result) {
                 tell(then, false);
                 return;
@@ -329,7 +327,7 @@ void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Bac
         },
         [&model, &prompts, &history, index, then](Finished<image> done) {
             if (done.failure)
-                prompts.error(reasonOf(done.failure, memoryForPhoto()));
+                prompts.error(reasonOf(done.failure, photoOutOfMemoryMessage()));
             if (!done.complete()) {
                 tell(then, false);
                 return;
@@ -389,7 +387,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
         },
         [&prompts, then](const Finished<bool> &done) {
             if (done.failure)
-                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour enregistrer l'image.")));
+                prompts.error(reasonOf(done.failure, savingImageOutOfMemoryMessage()));
             const bool written = done.result.value_or(false);
             if (written)
                 prompts.message(QStringLiteral("Enregistré !"));

@@ -6,6 +6,7 @@
 #include "io/photo_file.h"
 #include "io/print_settings_store.h"
 #include "model/error.h"
+#include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resa
             out.bitmaps[i] = photo.canBeFramed() ? refitPhoto(photo, requests[i].cell, resampling, photo.framing).bitmap
                                                  : photoIntoCell(photo.source, requests[i].cell, resampling).bitmap;
         } catch (...) {
-            out.reasons[i] = reasonOf(std::current_exception(), QStringLiteral("Mémoire insuffisante pour la photo."));
+            out.reasons[i] = reasonOf(std::current_exception(), photoOutOfMemoryMessage());
         }
         progress.report(double(i + 1) / double(requests.size()));
     }
@@ -143,7 +144,7 @@ void refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, Ba
         },
         [&model, &prompts, &history, plan = std::move(plan), then](Finished<RefitOutcome> done) {
             if (done.failure)
-                prompts.error(reasonOf(done.failure, QStringLiteral("Mémoire insuffisante pour les photos.")));
+                prompts.error(reasonOf(done.failure, photosOutOfMemoryMessage()));
             if (!done.complete()) {
                 told(then, Refit::Cancelled);
                 return;
