@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PRESET=${PRESET:-release}
 
 packages=(
-  g++ cmake ninja-build pkg-config clang-format git
+  g++ cmake ninja-build pkg-config clang-format clang-tidy git
   qt6-base-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev libssl-dev
   libheif-dev libpng-dev libwebp-dev qt6-image-formats-plugins

@@ -176,7 +176,7 @@ QString takeFolder(const QString &watched, FolderLock &lock, FolderId &id)
     // Photos are moved out of it, and the lock is made in it.
     if (::access(encoded(watched).constData(), W_OK | X_OK) != 0)
         return unusableMessage(watched, systemErrorReason(errno));
-    if (const QString problem = lock.take(watched); !problem.isEmpty())
+    if (QString problem = lock.take(watched); !problem.isEmpty())
         return problem;
     for (const QString &folder : {doneFolder(watched), refusedFolder(watched)})
         if (const QString why = whyUnusable(folder, found->device); !why.isEmpty())

@@ -122,7 +122,7 @@ private:
     {
         constexpr int kSteps = 17; // 0, 16, ..., 240, 255 on each channel
         std::vector<uchar> grid;
-        grid.reserve(std::size_t(kSteps * kSteps * kSteps * 4));
+        grid.reserve(std::size_t(kSteps) * kSteps * kSteps * 4);
         const auto level = [](int i) { return uchar(std::min(255, i * 16)); };
         for (int r = 0; r < kSteps; ++r)
             for (int g = 0; g < kSteps; ++g)

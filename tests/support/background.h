@@ -22,6 +22,7 @@ std::optional<Outcome> outcomeOf(Start start, int timeoutMs = kWorkTimeout)
     // Shared: a late outcome still has somewhere to go.
     const auto out = std::make_shared<std::optional<Outcome>>();
     start([out](Outcome value) { *out = value; });
-    QTest::qWaitFor([&out] { return out->has_value(); }, timeoutMs);
+    // The caller tells the step that failed when nothing came.
+    (void)QTest::qWaitFor([&out] { return out->has_value(); }, timeoutMs);
     return *out;
 }
