@@ -411,7 +411,7 @@ step "10. a recent template"
 # A4 one edits it at once, with no dialog.
 settle 0.5
 shot recent-list
-click $((lx + 60)) $((ly + 302))
+click $((lx + 60)) $((ly + 374))
 settle 1.5
 find_editor
 [ -z "$(xdotool search --onlyvisible --name '^Ouvrir un template$' 2>/dev/null)" ] || fail "the recent template asked for a file"
