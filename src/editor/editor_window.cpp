@@ -222,7 +222,7 @@ void EditorWindow::setUpForMode()
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_model.images.clear();
     // What the set-up did is where this opening's history starts.
-    m_history->clear();
+    startHistory();
     showTemplateName();
     repaintCanvas();
 
@@ -263,7 +263,7 @@ void EditorWindow::setUpProject()
     m_model.images.clear();
     m_model.templatefilename.clear();
     applyTemplate(m_model, TemplateData{});
-    m_history->clear();
+    startHistory();
     m_panel->showFor(m_model.mode, true);
     showTemplateName();
     repaintCanvas();
@@ -292,7 +292,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     showPage();
     m_showingModel = false;
     showTemplateName();
-    m_history->clear();
+    startHistory();
     if (recovered) {
         // Saved back to the project it came from, if any; unsaved until then.
         m_projectPath = opened.projectPath;
@@ -367,13 +367,21 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// An empty history, the work counted as saved: QUndoStack::clear() leaves
+// an empty stack as it was, unsaved after a recovery.
+void EditorWindow::startHistory()
+{
+    m_history->clear();
+    m_history->setClean();
+}
+
 void EditorWindow::releasePhotos()
 {
     m_framing->discard();
     // Each entry owns its bitmap: emptying the list releases them, first to
     // last; the history's share of them goes too.
     m_model.images.clear();
-    m_history->clear();
+    startHistory();
 }
 
 // "Annuler" and "Rétablir" from their keys, buttons and menu entries.

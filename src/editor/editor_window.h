@@ -176,6 +176,7 @@ private:
     void whenFramed(const std::function<void()> &command);
     void showBusy(bool busy);
     void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void startHistory();
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
