@@ -151,6 +151,31 @@ private Q_SLOTS:
         other.hide();
     }
 
+    // A file that is no project (or a damaged one) is refused with the
+    // reader's reason, and the editor closes on nothing.
+    void unreadableProjectIsRefused()
+    {
+        const QString bad = path(QStringLiteral("bad.mirale"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("PK\x03\x04 not quite") > 0);
+        }
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("refusing")));
+        form.openProject(bad);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWorkTimeout);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(prompts.shown[0].text.startsWith(QStringLiteral("Erreur à l'ouverture du projet !\n")),
+                 qPrintable(prompts.shown[0].text));
+        QVERIFY(model.images.empty());
+        QVERIFY(form.history().isClean());
+        QVERIFY(form.projectPath().isEmpty());
+    }
+
     // A save that fails says why, and the earlier project stays whole.
     void failedSaveKeepsTheEarlierFile()
     {
