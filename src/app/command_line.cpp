@@ -100,20 +100,23 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
         return {LaunchRequest::Kind::Template, file, {}};
     if (file.endsWith(QLatin1String(".me"), Qt::CaseInsensitive))
         return {LaunchRequest::Kind::Package, file, {}};
+    if (file.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
+        return {LaunchRequest::Kind::Project, file, {}};
     return {LaunchRequest::Kind::Usage,
             {},
-            QStringLiteral("« %1 » n'est ni un template (.tm) ni un fichier modifiable (.me).").arg(file)};
+            QStringLiteral("« %1 » n'est ni un template (.tm), ni un fichier modifiable (.me), ni un projet (.mirale).")
+                .arg(file)};
 }
 
 QString usageText()
 {
-    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me]\n"
+    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
                           "        mirale --help | --version\n");
 }
 
 QString helpText()
 {
-    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me]\n"
+    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
                           "\n"
                           "Crée des templates de cadres photo et les remplit de photos.\n"
                           "\n"
@@ -121,6 +124,7 @@ QString helpText()
                           "  FICHIER.tm     ouvre l'éditeur sur ce template (« Editer un template »).\n"
                           "  FICHIER.me     demande le template à remplir, puis importe ce fichier\n"
                           "                 modifiable (« Insérer des images dans un template »).\n"
+                          "  FICHIER.mirale ouvre ce projet : la page remplie, ses photos et ses réglages.\n"
                           "  -h, --help     affiche cette aide.\n"
                           "  -v, --version  affiche la version.\n"
                           "\n"

@@ -13,6 +13,7 @@ struct LaunchRequest
         Launcher, // no file: the launcher alone
         Template, // FILE.tm: the editor on that template ("Editer")
         Package, // FILE.me: the template to fill is asked, then the package imported
+        Project, // FILE.mirale: the editor on that project ("Insérer des images")
         Help, // --help: helpText() on the standard output
         Version, // --version
         Usage, // anything else: `problem` and usageText() on the error output

@@ -6,8 +6,10 @@
 #include "editor/designer_layout.h"
 #include "editor/editor_window.h"
 
+#include "editor/project_commands.h"
 #include "editor/prompts.h"
 #include "io/recent_templates.h"
+#include "io/recovery.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -30,6 +32,7 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     m_createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
     m_editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
     m_fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
+    m_projectButton = named(new QPushButton(QStringLiteral("Ouvrir un projet"), this), "openProjectButton");
     named(new QLabel(QStringLiteral("Templates récents :"), this), "recentLabel");
     m_recentList = named(new QTreeWidget(this), "recentList");
     m_recentList->setColumnCount(3);
@@ -45,12 +48,14 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
                       {"Button1", 192, 40, 225, 41},
                       {"Button2", 192, 112, 225, 41},
                       {"Button3", 192, 184, 225, 41},
-                      {"recentLabel", 24, 256, 587, 13},
-                      {"recentList", 24, 274, 587, 206},
+                      {"openProjectButton", 192, 256, 225, 41},
+                      {"recentLabel", 24, 328, 587, 13},
+                      {"recentList", 24, 346, 587, 206},
                   });
     connect(m_createButton, &QPushButton::clicked, this, &LauncherWindow::createTemplate);
     connect(m_editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(m_fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
+    connect(m_projectButton, &QPushButton::clicked, this, [this] { openProject(); });
     // A click, or Enter on the row; where the desktop activates on a single
     // click both come for one click, and the row opens once.
     const auto request = [this](QTreeWidgetItem *item) {
@@ -91,6 +96,25 @@ void LauncherWindow::openFile(Mode mode, const QString &templatePath, const QStr
     openEditor(mode);
 }
 
+void LauncherWindow::openProject(const QString &path, bool recovered)
+{
+    m_editor.openProject(path, recovered);
+    openEditor(Mode::Fill);
+}
+
+void LauncherWindow::offerRecoveredWork(const QString &folder)
+{
+    QString place = folder;
+    if (place.isEmpty()) {
+        try {
+            place = recoveryFolder();
+        } catch (...) {
+            return; // no data folder: nothing was kept either
+        }
+    }
+    commands::offerRecoveryCopies(m_editor.prompts(), place, [this](const QString &copy) { openProject(copy, true); });
+}
+
 void LauncherWindow::openRecent(int row)
 {
     const std::vector<RecentTemplate> recents = loadRecentTemplates(m_editor.settingsStore());
@@ -105,7 +129,10 @@ void LauncherWindow::openRecent(int row)
                 .arg(QDir::toNativeSeparators(recent.path)));
         return;
     }
-    openFile(recent.mode, recent.path);
+    if (recent.path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
+        openProject(recent.path);
+    else
+        openFile(recent.mode, recent.path);
 }
 
 namespace {
@@ -133,6 +160,8 @@ void LauncherWindow::showRecentTemplates()
         item->setText(0, file.fileName());
         item->setText(1, shownFolder(file.absolutePath()));
         item->setText(2, recent.mode == Mode::Fill ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"));
+        if (recent.path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
+            item->setText(2, QStringLiteral("Projet"));
         if (!file.isFile()) {
             // Greyed, still there to be clicked away.
             for (int column = 0; column < 3; ++column) {
@@ -154,7 +183,7 @@ void LauncherWindow::placeControlsForRecents(bool shown)
     findChild<QLabel *>(QStringLiteral("recentLabel"))->setVisible(shown);
     m_recentList->setVisible(shown);
     // The designer's window, grown by the list when there is one.
-    resize(635, shown ? 500 : 299);
+    resize(635, shown ? 572 : 371);
 }
 
 void LauncherWindow::closeEvent(QCloseEvent *event)

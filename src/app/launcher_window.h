@@ -24,8 +24,9 @@ class PageSizeDialog;
 // Button2       | m_editButton    | "Editer un template": opens a template's lines
 // Button3       | m_fillButton    | "Insérer des images dans un template"
 // Added since the designer:
+// openProjectButton | m_projectButton | "Ouvrir un projet": a saved page, to go on filling it
 // recentLabel   | (caption)       | "Templates récents :"
-// recentList    | m_recentList    | the last templates opened or saved, a click opens one
+// recentList    | m_recentList    | the last templates and projects opened or saved, a click opens one
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -35,11 +36,19 @@ public:
     void createTemplate();
     void editTemplate();
     void fillTemplate();
+    // The editor on a project (asked for when `path` is empty); a recovery
+    // copy (`recovered`) opens unsaved, in the mode it was written in.
+    void openProject(const QString &path = {}, bool recovered = false);
+    // The copies of work left unsaved by an editor that is gone (a crash),
+    // offered one by one; `folder` is the recovery folder (the user's own
+    // when empty).
+    void offerRecoveredWork(const QString &folder = {});
     // The editor on this template, in `mode` (Edit or Fill), without asking
     // for it; in the filling mode, `package` is imported once it is open.
     void openFile(Mode mode, const QString &templatePath, const QString &package = {});
     // A click on the recent list's row: the template opens in the mode it
-    // was last used in; a file gone since is taken off the list, with a message.
+    // was last used in, a project in the filling mode; a file gone since is
+    // taken off the list, with a message.
     void openRecent(int row);
     // Shows the recent templates as stored now.
     void showRecentTemplates();
@@ -55,7 +64,7 @@ private:
     TemplateModel &m_model;
     EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
-    QPushButton *m_createButton, *m_editButton, *m_fillButton;
+    QPushButton *m_createButton, *m_editButton, *m_fillButton, *m_projectButton;
     QTreeWidget *m_recentList;
     bool m_recentPending = false; // a row of the recent list is about to open
 };

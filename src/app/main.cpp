@@ -43,7 +43,8 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     const mirale::LaunchRequest request = mirale::parseCommandLine(mirale::withoutQtOptions(arguments));
     using Kind = mirale::LaunchRequest::Kind;
-    if (request.kind != Kind::Launcher && request.kind != Kind::Template && request.kind != Kind::Package)
+    if (request.kind != Kind::Launcher && request.kind != Kind::Template && request.kind != Kind::Package
+        && request.kind != Kind::Project)
         return answerWithoutWindow(request);
 
     QApplication app(argc, argv);
@@ -71,10 +72,16 @@ int main(int argc, char *argv[])
     mirale::PageSizeDialog sizeDialog(model, editor);
     mirale::LauncherWindow launcher(model, editor, sizeDialog);
     launcher.show();
-    // A file opened from the file manager: the editor on it, over the launcher.
-    if (request.kind == mirale::LaunchRequest::Kind::Template)
-        QTimer::singleShot(0, &launcher, [&] { launcher.openFile(mirale::Mode::Edit, request.path); });
-    else if (request.kind == mirale::LaunchRequest::Kind::Package)
-        QTimer::singleShot(0, &launcher, [&] { launcher.openFile(mirale::Mode::Fill, {}, request.path); });
+    QTimer::singleShot(0, &launcher, [&] {
+        // Work left unsaved by an editor that is gone comes first.
+        launcher.offerRecoveredWork();
+        // A file opened from the file manager: the editor on it, over the launcher.
+        if (request.kind == Kind::Template)
+            launcher.openFile(mirale::Mode::Edit, request.path);
+        else if (request.kind == Kind::Package)
+            launcher.openFile(mirale::Mode::Fill, {}, request.path);
+        else if (request.kind == Kind::Project)
+            launcher.openProject(request.path);
+    });
     return app.exec();
 }

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace mirale {
 
@@ -64,6 +65,8 @@ const PanelControl kControls[] = {
     {{"Button1", 901, 3, 153, 25}, Kind::Button, "Enregistrer le template", Shown::Editing},
     {{"Button2", 901, 34, 153, 25}, Kind::Button, "Enregistrer sous le template", Shown::Editing},
     {{"positionLabel", 521, 186, 520, 13}, Kind::Label, "", Shown::Editing},
+    {{"projectSaveButton", 901, 3, 153, 25}, Kind::Button, "Enregistrer le projet", Shown::Filling},
+    {{"projectSaveAsButton", 901, 34, 153, 25}, Kind::Button, "Enregistrer le projet sous…", Shown::Filling},
 };
 
 // The "Action" list, in EditAction order.
@@ -80,12 +83,27 @@ const char *const kActions[] = {
 
 // Tab order as designed: colour, thickness, zoom, action, then the buttons.
 const char *const kTabOrder[] = {
-    "ColorBox1", "SpinEdit1", "TrackBar1",         "RadioGroup1Item0",    "Button1",     "Button2",    "Button3",
-    "Button4",   "Button5",   "smoothingCheckBox", "printSettingsButton", "printButton", "undoButton", "redoButton",
+    "ColorBox1",
+    "SpinEdit1",
+    "TrackBar1",
+    "RadioGroup1Item0",
+    "Button1",
+    "Button2",
+    "Button3",
+    "Button4",
+    "Button5",
+    "smoothingCheckBox",
+    "printSettingsButton",
+    "printButton",
+    "undoButton",
+    "redoButton",
+    "projectSaveButton",
+    "projectSaveAsButton",
 };
 
 // The right-hand column, moved clear of the action list by arrange().
-const char *const kRightColumn[] = {"ColorBox1", "SpinEdit1", "Button1", "Button2"};
+const char *const kRightColumn[] = {"ColorBox1", "SpinEdit1",         "Button1",
+                                    "Button2",   "projectSaveButton", "projectSaveAsButton"};
 
 QIcon swatch(const QColor &c)
 {
@@ -271,16 +289,20 @@ void EditorPanel::hideFillCommands()
 
 void EditorPanel::addShortcuts(QWidget &window)
 {
-    const std::pair<QKeySequence, const char *> clicks[] = {
-        {QKeySequence::Save, "Button1"},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Button2"},
-        {QKeySequence::Print, "printButton"},
+    // The template's save in the editing modes, the project's in the filling mode.
+    const std::pair<QKeySequence, std::vector<const char *>> clicks[] = {
+        {QKeySequence::Save, {"Button1", "projectSaveButton"}},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), {"Button2", "projectSaveAsButton"}},
+        {QKeySequence::Print, {"printButton"}},
     };
-    for (const auto &[keys, name] : clicks) {
-        QPushButton &target = button(name);
-        connect(new QShortcut(keys, &window), &QShortcut::activated, &target, [&target] {
-            if (target.isVisible() && target.isEnabled())
-                target.click();
+    for (const auto &[keys, names] : clicks) {
+        std::vector<QPushButton *> targets;
+        for (const char *name : names)
+            targets.push_back(&button(name));
+        connect(new QShortcut(keys, &window), &QShortcut::activated, this, [targets] {
+            for (QPushButton *target : targets)
+                if (target->isVisible() && target->isEnabled())
+                    target->click();
         });
     }
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})

@@ -14,8 +14,11 @@
 #include "editor/page_scene.h"
 #include "editor/photo_framing_controller.h"
 #include "editor/prompts.h"
+#include "editor/recovery_keeper.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
+#include "io/recent_templates.h"
+#include "io/template_file.h"
 #include "io/working_place.h"
 #include "view/drawing.h"
 
@@ -54,7 +57,14 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
       m_historyActions(new HistoryActions(*m_history, *this)),
       m_work(std::make_unique<BackgroundWork>(prompts)),
       m_framing(new PhotoFramingController(model, prompts, *m_history, *m_work, m_print, this)),
-      m_scene(std::make_unique<PageScene>(model, m_print, *m_framing, *m_canvas))
+      m_scene(std::make_unique<PageScene>(model, m_print, *m_framing, *m_canvas)),
+      m_recovery(new RecoveryKeeper(
+          *m_history,
+          [this] {
+              return RecoveryKeeper::Snapshot{
+                  m_model, m_print, {{QStringLiteral("editor"), commands::editorPart(m_model, m_projectPath)}}};
+          },
+          this))
 {
     setObjectName(QStringLiteral("Form2"));
     setFont(windowFont());
@@ -79,6 +89,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     connectCanvas();
     connectControls();
     m_panel->addShortcuts(*this);
+    m_recovery->setBusyTest([this] { return m_framing->isActive(); });
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
     m_panel->hideFillCommands();
     showPrintSettings();
@@ -118,10 +129,15 @@ void EditorWindow::connectCanvas()
 void EditorWindow::connectControls()
 {
     const std::pair<const char *, void (EditorWindow::*)()> commands[] = {
-        {"Button1", &EditorWindow::saveTemplate},    {"Button2", &EditorWindow::saveTemplateAs},
-        {"Button3", &EditorWindow::saveResultImage}, {"Button4", &EditorWindow::exportPackage},
-        {"Button5", &EditorWindow::importPackage},   {"printSettingsButton", &EditorWindow::editPrintSettings},
+        {"Button1", &EditorWindow::saveTemplate},
+        {"Button2", &EditorWindow::saveTemplateAs},
+        {"Button3", &EditorWindow::saveResultImage},
+        {"Button4", &EditorWindow::exportPackage},
+        {"Button5", &EditorWindow::importPackage},
+        {"printSettingsButton", &EditorWindow::editPrintSettings},
         {"printButton", &EditorWindow::printPage},
+        {"projectSaveButton", &EditorWindow::saveProject},
+        {"projectSaveAsButton", &EditorWindow::saveProjectAs},
     };
     for (const auto &[name, command] : commands)
         connect(&button(name), &QPushButton::clicked, this, command);
@@ -149,6 +165,13 @@ void EditorWindow::openWith(const QString &templatePath, const QString &packageP
 {
     m_givenTemplate = templatePath;
     m_givenPackage = packagePath;
+}
+
+void EditorWindow::openProject(const QString &path, bool recovered)
+{
+    m_projectGiven = true;
+    m_givenProject = path;
+    m_projectRecovered = recovered;
 }
 
 double EditorWindow::ratio() const { return m_panel->ratio(); }
@@ -187,6 +210,11 @@ void EditorWindow::setUpForMode()
     m_print = loadPrintSettings(*m_printStore);
     m_pageUnit = loadPageUnit(*m_printStore);
     showPrintSettings();
+    if (m_projectGiven) {
+        setUpProject();
+        return;
+    }
+    m_projectPath.clear();
 
     const commands::Opening opening = openForMode();
     m_panel->showFor(m_model.mode, opening != commands::Opening::Cancelled);
@@ -194,7 +222,7 @@ void EditorWindow::setUpForMode()
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_model.images.clear();
     // What the set-up did is where this opening's history starts.
-    m_history->clear();
+    startHistory();
     showTemplateName();
     repaintCanvas();
 
@@ -223,6 +251,58 @@ commands::Opening EditorWindow::openForMode()
     if (opening == commands::Opening::Opened)
         showPage();
     return opening;
+}
+
+void EditorWindow::setUpProject()
+{
+    m_projectGiven = false;
+    const QString path = std::exchange(m_givenProject, QString());
+    const bool recovered = std::exchange(m_projectRecovered, false);
+    m_projectPath.clear();
+    // An empty page until the project is read.
+    m_model.images.clear();
+    m_model.templatefilename.clear();
+    applyTemplate(m_model, TemplateData{});
+    startHistory();
+    m_panel->showFor(m_model.mode, true);
+    showTemplateName();
+    repaintCanvas();
+    commands::openProject(m_prompts, *m_work, path, [this, recovered](std::optional<commands::OpenedProject> opened) {
+        if (opened)
+            showProject(std::move(*opened), recovered);
+        else
+            reject();
+    });
+}
+
+void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
+{
+    m_model.mode = opened.mode;
+    applyTemplate(m_model, opened.page);
+    m_model.templatefilename = opened.templateName;
+    m_model.images = std::move(opened.images);
+    if (m_model.mode == Mode::Fill) {
+        m_print = opened.print;
+        savePrintSettings(*m_printStore, m_print);
+        showPrintSettings();
+    }
+    m_panel->showFor(m_model.mode, true);
+    m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
+    m_showingModel = true; // the controls follow the page: no change of it
+    showPage();
+    m_showingModel = false;
+    showTemplateName();
+    startHistory();
+    if (recovered) {
+        // Saved back to the project it came from, if any; unsaved until then.
+        m_projectPath = opened.projectPath;
+        m_recovery->adopt(opened.file);
+        m_history->resetClean();
+    } else {
+        m_projectPath = opened.file;
+        noteRecentTemplate(*m_printStore, opened.file, Mode::Fill);
+    }
+    repaintCanvas();
 }
 
 void EditorWindow::showPage()
@@ -287,13 +367,21 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// An empty history, the work counted as saved: QUndoStack::clear() leaves
+// an empty stack as it was, unsaved after a recovery.
+void EditorWindow::startHistory()
+{
+    m_history->clear();
+    m_history->setClean();
+}
+
 void EditorWindow::releasePhotos()
 {
     m_framing->discard();
     // Each entry owns its bitmap: emptying the list releases them, first to
     // last; the history's share of them goes too.
     m_model.images.clear();
-    m_history->clear();
+    startHistory();
 }
 
 // "Annuler" and "Rétablir" from their keys, buttons and menu entries.
@@ -452,6 +540,21 @@ void EditorWindow::saveTemplateAs()
         if (commands::saveTemplateAs(m_model, m_prompts, *m_printStore))
             m_history->setClean();
         showTemplateName();
+    });
+}
+
+void EditorWindow::saveProject() { saveProjectAsking(false); }
+
+void EditorWindow::saveProjectAs() { saveProjectAsking(true); }
+
+void EditorWindow::saveProjectAsking(bool askName)
+{
+    whenFramed([this, askName] {
+        commands::saveProject(m_model, m_print, m_prompts, *m_work, m_projectPath, askName, *m_printStore,
+                              [this](bool written) {
+                                  if (written)
+                                      m_history->setClean();
+                              });
     });
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/package_commands.h"
+#include "editor/project_commands.h"
 #include "editor/template_commands.h"
 #include "model/print_settings.h"
 #include "model/print_units.h"
@@ -25,6 +26,7 @@ class EditorPanel;
 class HistoryActions;
 class PageScene;
 class PhotoFramingController;
+class RecoveryKeeper;
 class Prompts;
 class WorkingPlace;
 
@@ -63,6 +65,11 @@ class WorkingPlace;
 // undoButton          | panel, HistoryActions       | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | panel, HistoryActions       | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
+// projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
+// projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
+//
+// While the work has changes not saved, a recovery copy of it is kept
+// (RecoveryKeeper); it goes once the work is saved or given up.
 //
 // Each opening has its own history of changes; closing with changes not
 // saved asks first (close_commands). Escape never closes the editor.
@@ -79,6 +86,14 @@ public:
     // for a template, then, in the filling mode, imports `packagePath` when
     // given. An empty template path still asks.
     void openWith(const QString &templatePath, const QString &packagePath = {});
+    // The next opening takes the project at `path` (asked for when empty):
+    // the page, its photos as framed and its print settings, the history
+    // fresh and the work saved. A recovery copy (`recovered`) opens in the
+    // mode it was written in, unsaved, and becomes this editor's own copy.
+    void openProject(const QString &path, bool recovered = false);
+    // The project file the work was last opened from or saved to.
+    QString projectPath() const { return m_projectPath; }
+    RecoveryKeeper &recovery() { return *m_recovery; }
 
     TemplateModel &model() { return m_model; }
     Prompts &prompts() { return m_prompts; }
@@ -125,6 +140,8 @@ public Q_SLOTS:
     void saveTemplate();
     void saveTemplateAs();
     void saveResultImage();
+    void saveProject();
+    void saveProjectAs();
     void printPage();
     void exportPackage();
     void importPackage();
@@ -149,12 +166,17 @@ private:
     // asked for and loaded (the editor closes when it cannot be read).
     void setUpForMode();
     commands::Opening openForMode();
+    // The opening of a project: read on a worker, then shown.
+    void setUpProject();
+    void showProject(commands::OpenedProject opened, bool recovered);
+    void saveProjectAsking(bool askName);
     // The controls follow a page just made or opened.
     void showPage();
     bool idle() const;
     void whenFramed(const std::function<void()> &command);
     void showBusy(bool busy);
     void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void startHistory();
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
@@ -198,6 +220,11 @@ private:
     int m_repaints = 0;
     // Files the next opening takes without asking (openWith).
     QString m_givenTemplate, m_givenPackage;
+    // The project the next opening takes (openProject).
+    bool m_projectGiven = false, m_projectRecovered = false;
+    QString m_givenProject;
+    QString m_projectPath;
+    RecoveryKeeper *m_recovery;
 };
 
 } // namespace mirale

@@ -55,6 +55,9 @@ inline constexpr int kMaxEqualParts = 100;
 // The answer to the question about unsaved changes.
 enum class SaveChoice { Save, Discard, Cancel };
 
+// The answer to the offer of a recovery copy left by an editor that is gone.
+enum class RecoveryChoice { Recover, Discard, Later };
+
 // Everything a handler asks of the user goes through here: the real one
 // shows Qt's message boxes and file dialogs, tests script the answers.
 class Prompts
@@ -72,6 +75,9 @@ public:
     virtual SaveChoice askSaveChanges(const QString &text) = 0;
     // "Fermer" / "Annuler", Annuler the default. True only for Fermer.
     virtual bool confirmClose(const QString &text) = 0;
+    // "Récupérer" / "Supprimer" / "Plus tard", Récupérer the default;
+    // Escape answers Plus tard.
+    virtual RecoveryChoice askRecovery(const QString &text) = 0;
     // Full path of the chosen file, or empty when cancelled.
     virtual QString openFile(const FileDialogSpec &spec) = 0;
     virtual QString saveFile(const FileDialogSpec &spec) = 0;

@@ -40,6 +40,8 @@ QString dialogTitle(const QString &name)
         {QStringLiteral("SavePictureDialog1"), QStringLiteral("Enregistrer l'image résultante")},
         {QStringLiteral("SaveDialog2"), QStringLiteral("Exporter un fichier modifiable")},
         {QStringLiteral("OpenDialog2"), QStringLiteral("Importer un fichier modifiable")},
+        {QStringLiteral("OpenDialog3"), QStringLiteral("Ouvrir un projet")},
+        {QStringLiteral("SaveDialog3"), QStringLiteral("Enregistrer le projet")},
     };
     return titles.value(name, kTitle);
 }
@@ -204,6 +206,20 @@ bool QtPrompts::confirmClose(const QString &text)
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == close;
+}
+
+RecoveryChoice QtPrompts::askRecovery(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
+    QPushButton *recover = box.addButton(QStringLiteral("Récupérer"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(QStringLiteral("Plus tard"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == recover)
+        return RecoveryChoice::Recover;
+    return box.clickedButton() == discard ? RecoveryChoice::Discard : RecoveryChoice::Later;
 }
 
 QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false).value(0); }

@@ -18,6 +18,7 @@ public:
     bool confirm(const QString &text) override;
     SaveChoice askSaveChanges(const QString &text) override;
     bool confirmClose(const QString &text) override;
+    RecoveryChoice askRecovery(const QString &text) override;
     QString openFile(const FileDialogSpec &spec) override;
     QStringList openFiles(const FileDialogSpec &spec) override;
     QString saveFile(const FileDialogSpec &spec) override;

@@ -26,6 +26,7 @@ private Q_SLOTS:
         QTest::newRow("suffix in capitals")
             << QStringList{"MARIAGE.TM"} << int(Kind::Template) << "MARIAGE.TM" << QString();
         QTest::newRow("a package") << QStringList{"photos.me"} << int(Kind::Package) << "photos.me" << QString();
+        QTest::newRow("a project") << QStringList{"job.Mirale"} << int(Kind::Project) << "job.Mirale" << QString();
         QTest::newRow("a dashed name after --")
             << QStringList{"--", "-x.tm"} << int(Kind::Template) << "-x.tm" << QString();
         QTest::newRow("help wins over a file")
@@ -36,7 +37,8 @@ private Q_SLOTS:
                                         << QStringLiteral("Option inconnue : « --plein-ecran ».");
         QTest::newRow("a photo") << QStringList{"IMG_0001.jpg"} << int(Kind::Usage) << QString()
                                  << QStringLiteral(
-                                        "« IMG_0001.jpg » n'est ni un template (.tm) ni un fichier modifiable (.me).");
+                                        "« IMG_0001.jpg » n'est ni un template (.tm), ni un fichier modifiable (.me), "
+                                        "ni un projet (.mirale).");
         QTest::newRow("two files") << QStringList{"a.tm", "b.me"} << int(Kind::Usage) << QString()
                                    << QStringLiteral("Un seul fichier à la fois.");
     }
@@ -85,9 +87,9 @@ private Q_SLOTS:
         QTest::newRow("--version") << QStringList{"--version"} << 0 << "mirale " MIRALE_VERSION << QString();
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
                                         << "mirale : Option inconnue : « --bogus ».\nUsage : mirale [FICHIER.tm | "
-                                           "FICHIER.me]";
+                                           "FICHIER.me | FICHIER.mirale]";
         QTest::newRow("not a template") << QStringList{"-platform", "offscreen", "photo.jpg"} << 2 << QString()
-                                        << "ni un template (.tm) ni un fichier modifiable (.me).\nUsage : mirale";
+                                        << "ni un projet (.mirale).\nUsage : mirale";
     }
     void programAnswersWithoutWindow()
     {

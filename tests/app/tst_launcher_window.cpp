@@ -6,6 +6,7 @@
 #include "editor/editor_window.h"
 #include "editor/spin_edit.h"
 #include "io/package.h"
+#include "io/project_file.h"
 #include "io/recent_templates.h"
 #include "io/template_file.h"
 #include "page_builder.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <sys/stat.h>
 
@@ -561,6 +563,43 @@ private Q_SLOTS:
         app.closeEditorWhenOpen(); // a second opening would be closed and counted
         QTest::qWait(50);
         QCOMPARE(app.editorOpenings, 3);
+    }
+
+    // "Ouvrir un projet" asks for one; a project of the recent list opens
+    // without asking, its photos in, the work saved.
+    void projects()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString project = dir.filePath(QStringLiteral("job.mirale"));
+        QVERIFY(writeProject(project,
+                             PageBuilder(400, 300)
+                                 .mode(Mode::Fill)
+                                 .vertical(200)
+                                 .photo({0, 0}, {200, 300}, PageBuilder::flat(201, 301, Qt::red))
+                                 .build(),
+                             {}));
+        App app;
+        app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
+        app.launcher.show();
+        app.prompts.fileAnswers.enqueue(project);
+        app.closeEditorWhenOpen([&app] { return app.model.images.size() == 1 && !app.editor.isWorking(); });
+        control<QPushButton>(app.launcher, "openProjectButton")->click();
+        QTRY_COMPARE(app.editorOpenings, 1);
+        QCOMPARE(app.prompts.dialogs.size(), 1);
+        QCOMPARE(app.prompts.dialogs[0].name, QStringLiteral("OpenDialog3"));
+        QCOMPARE(app.model.mode, Mode::Fill);
+        QVERIFY(app.editor.history().isClean());
+        app.launcher.showRecentTemplates();
+        QCOMPARE(app.recentRows(),
+                 QStringList{QStringLiteral("job.mirale | %1 | Projet").arg(QDir::toNativeSeparators(dir.path()))});
+
+        QTreeWidget *list = control<QTreeWidget>(app.launcher, "recentList");
+        app.closeEditorWhenOpen([&app] { return app.model.images.size() == 1 && !app.editor.isWorking(); });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QTRY_COMPARE(app.editorOpenings, 2);
+        QCOMPARE(app.prompts.dialogs.size(), 1);
+        QCOMPARE(app.editor.projectPath(), project);
     }
 };
 

@@ -9,7 +9,9 @@
 # package, reopen, import, export again; last, a page made from the
 # "A4 paysage" format, split in three; a recent template opened from the
 # launcher's list, and one given on the command line; a missing one given
-# is named in the message and the launcher stays. The editor is closed as a
+# is named in the message and the launcher stays; last, a crash while photos
+# are unsaved, and the work recovered at the next start, the same result
+# byte for byte. The editor is closed as a
 # user does, with the window manager's close or Alt+F4. Run by CTest under
 # xvfb-run:
 #   e2e.sh MIRALE_BINARY PHOTO_DIR OUT_DIR DRAG_SOURCE_BINARY
@@ -411,7 +413,7 @@ step "10. a recent template"
 # A4 one edits it at once, with no dialog.
 settle 0.5
 shot recent-list
-click $((lx + 60)) $((ly + 302))
+click $((lx + 60)) $((ly + 374))
 settle 1.5
 find_editor
 [ -z "$(xdotool search --onlyvisible --name '^Ouvrir un template$' 2>/dev/null)" ] || fail "the recent template asked for a file"
@@ -443,6 +445,68 @@ answer missing-template-named
 settle 1
 [ "$(xdotool search --onlyvisible --name '^Mirale$' 2>/dev/null | wc -l)" -eq 1 ] || fail "the launcher alone should stay"
 shot launcher-stays
+stop_mirale
+
+# 13. A crash: the work since the last save comes back from its recovery
+# copy, page for page. Nothing the earlier steps did is left to recover.
+step "13. a crash, and the work recovered"
+copies() { find "$XDG_DATA_HOME" -path '*/recovery/editor-*.mirale' 2>/dev/null; }
+[ -z "$(copies)" ] || fail "recovery copies left by saved or closed work: $(copies)"
+export MIRALE_RECOVERY_SECONDS=1
+"$mirale" >>"$out/mirale.log" 2>&1 &
+pid=$!
+launcher=$(window '^Mirale$')
+[ -n "$launcher" ] || fail "no launcher"
+settle 1
+geometry "$launcher"; lx=$X; ly=$Y
+click $((lx + 300)) $((ly + 200))
+choose "Ouvrir un template" "$out/grid.tm"
+settle 1
+for _ in 1 2 3 4 5; do key ctrl+plus; done
+find_canvas
+press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
+press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
+# The portrait photo framed: dragged up inside its cell.
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 220)) mousedown 1; settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 190)); settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 140)); settle 0.5
+xdotool mouseup 1; settle 1.5
+at 150 68
+choose "Enregistrer l'image résultante" "$out/before-crash.jpg"
+answer before-crash-saved
+# The same photo placed again in its cell: the page as written, the work unsaved.
+press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
+for i in $(seq 1 80); do
+    [ -n "$(copies)" ] && break
+    [ "$i" -eq 80 ] && fail "no recovery copy within 20 s of the change"
+    sleep 0.25
+done
+settle 2 # a write under way ends
+shot before-crash
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=
+[ -n "$(copies)" ] || fail "the recovery copy should outlive the crash"
+step "13. the recovery offered at start"
+"$mirale" >>"$out/mirale.log" 2>&1 &
+pid=$!
+answer recovery-offer Return 2 # Récupérer, the default
+settle 2
+find_editor
+shot recovered
+# The recovered work is unsaved: closing asks, Annuler keeps it.
+close_editor
+answer close-unsaved-recovered Escape
+editor_open || fail "Annuler should keep the recovered editor open"
+at 150 68
+choose "Enregistrer l'image résultante" "$out/after-crash.jpg"
+answer after-crash-saved
+cmp -s "$out/before-crash.jpg" "$out/after-crash.jpg" || fail "the recovered page differs from the page before the crash"
+for i in $(seq 1 40); do
+    [ -z "$(copies)" ] && break
+    [ "$i" -eq 40 ] && fail "the recovery copy should go once the work is saved: $(copies)"
+    sleep 0.25
+done
+close_editor
+editor_open && fail "the saved recovered editor should close at once"
 stop_mirale
 step "done"
 echo "e2e: 1 passed, 0 failed"

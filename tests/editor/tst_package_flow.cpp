@@ -33,6 +33,7 @@ public:
     bool confirm(const QString &t) override { return script.confirm(t); }
     SaveChoice askSaveChanges(const QString &t) override { return script.askSaveChanges(t); }
     bool confirmClose(const QString &t) override { return script.confirmClose(t); }
+    RecoveryChoice askRecovery(const QString &t) override { return script.askRecovery(t); }
     QString openFile(const FileDialogSpec &s) override
     {
         if (onDialog)

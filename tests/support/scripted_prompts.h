@@ -21,7 +21,7 @@ class ScriptedPrompts final : public mirale::Prompts
 public:
     struct Shown
     {
-        QString kind; // "message", "error", "confirm", "save question", "close question"
+        QString kind; // "message", "error", "confirm", "save question", "close question", "recovery question"
         QString text;
     };
 
@@ -39,6 +39,8 @@ public:
     // Unscripted, the question about unsaved work is answered "Annuler".
     QQueue<mirale::SaveChoice> saveAnswers;
     QQueue<bool> closeAnswers; // true = "Fermer"
+    // Unscripted, the offer of a recovery copy is answered "Plus tard".
+    QQueue<mirale::RecoveryChoice> recoveryAnswers;
     QStringList progressLabels; // every progress report, in order
     bool cancelProgress = false; // the user presses "Annuler" at once
     // The "Annuler" of the progress box on show (empty without one, or
@@ -67,6 +69,11 @@ public:
     {
         show({QStringLiteral("close question"), text});
         return closeAnswers.isEmpty() ? false : closeAnswers.dequeue();
+    }
+    mirale::RecoveryChoice askRecovery(const QString &text) override
+    {
+        show({QStringLiteral("recovery question"), text});
+        return recoveryAnswers.isEmpty() ? mirale::RecoveryChoice::Later : recoveryAnswers.dequeue();
     }
     QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
     QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
