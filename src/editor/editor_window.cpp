@@ -167,13 +167,6 @@ void EditorWindow::openWith(const QString &templatePath, const QString &packageP
     m_givenPackage = packagePath;
 }
 
-void EditorWindow::openProject(const QString &path, bool recovered)
-{
-    m_projectGiven = true;
-    m_givenProject = path;
-    m_projectRecovered = recovered;
-}
-
 double EditorWindow::ratio() const { return m_panel->ratio(); }
 
 // Activation also follows every message box and file dialog that closes; the
@@ -251,58 +244,6 @@ commands::Opening EditorWindow::openForMode()
     if (opening == commands::Opening::Opened)
         showPage();
     return opening;
-}
-
-void EditorWindow::setUpProject()
-{
-    m_projectGiven = false;
-    const QString path = std::exchange(m_givenProject, QString());
-    const bool recovered = std::exchange(m_projectRecovered, false);
-    m_projectPath.clear();
-    // An empty page until the project is read.
-    m_model.images.clear();
-    m_model.templatefilename.clear();
-    applyTemplate(m_model, TemplateData{});
-    startHistory();
-    m_panel->showFor(m_model.mode, true);
-    showTemplateName();
-    repaintCanvas();
-    commands::openProject(m_prompts, *m_work, path, [this, recovered](std::optional<commands::OpenedProject> opened) {
-        if (opened)
-            showProject(std::move(*opened), recovered);
-        else
-            reject();
-    });
-}
-
-void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
-{
-    m_model.mode = opened.mode;
-    applyTemplate(m_model, opened.page);
-    m_model.templatefilename = opened.templateName;
-    m_model.images = std::move(opened.images);
-    if (m_model.mode == Mode::Fill) {
-        m_print = opened.print;
-        savePrintSettings(*m_printStore, m_print);
-        showPrintSettings();
-    }
-    m_panel->showFor(m_model.mode, true);
-    m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
-    m_showingModel = true; // the controls follow the page: no change of it
-    showPage();
-    m_showingModel = false;
-    showTemplateName();
-    startHistory();
-    if (recovered) {
-        // Saved back to the project it came from, if any; unsaved until then.
-        m_projectPath = opened.projectPath;
-        m_recovery->adopt(opened.file);
-        m_history->resetClean();
-    } else {
-        m_projectPath = opened.file;
-        noteRecentTemplate(*m_printStore, opened.file, Mode::Fill);
-    }
-    repaintCanvas();
 }
 
 void EditorWindow::showPage()
@@ -524,39 +465,6 @@ void EditorWindow::onThicknessChanged()
 void EditorWindow::selectColour(Colour value) { m_panel->showColour(value); }
 
 void EditorWindow::showTemplateName() { m_panel->showFileName(m_model.templatefilename); }
-
-void EditorWindow::saveTemplate()
-{
-    whenFramed([this] {
-        if (commands::saveTemplate(m_model, m_prompts, *m_printStore))
-            m_history->setClean();
-        showTemplateName();
-    });
-}
-
-void EditorWindow::saveTemplateAs()
-{
-    whenFramed([this] {
-        if (commands::saveTemplateAs(m_model, m_prompts, *m_printStore))
-            m_history->setClean();
-        showTemplateName();
-    });
-}
-
-void EditorWindow::saveProject() { saveProjectAsking(false); }
-
-void EditorWindow::saveProjectAs() { saveProjectAsking(true); }
-
-void EditorWindow::saveProjectAsking(bool askName)
-{
-    whenFramed([this, askName] {
-        commands::saveProject(m_model, m_print, m_prompts, *m_work, m_projectPath, askName, *m_printStore,
-                              [this](bool written) {
-                                  if (written)
-                                      m_history->setClean();
-                              });
-    });
-}
 
 void EditorWindow::showPrintSettings() { m_panel->showSmoothing(m_print.resampling == Resampling::Smooth); }
 
