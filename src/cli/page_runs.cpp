@@ -312,8 +312,14 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
             const QString name = pageName(first + qint64(tasks.size()));
             tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}, {}, {}});
             if (!base.projects.isEmpty()) {
-                projects.push_back(std::make_unique<UnnumberedPage>(base.projects, UnnumberedPage::Kind::Project));
-                tasks.back().project = projects.back()->path();
+                // A folder that takes no file loses the projects, not the pages.
+                try {
+                    projects.push_back(std::make_unique<UnnumberedPage>(base.projects, UnnumberedPage::Kind::Project));
+                    tasks.back().project = projects.back()->path();
+                } catch (...) {
+                    projects.push_back(nullptr);
+                    tasks.back().projectError = reasonOf(std::current_exception());
+                }
             }
         }
     } catch (...) {
@@ -323,7 +329,8 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
         if (text.contains(QStringLiteral("/.mirale-page-")))
             for (const auto *written : {&files, &projects})
                 for (std::size_t i = 0; i < written->size(); ++i)
-                    text = (*written)[i]->told(text, first + qint64(i));
+                    if ((*written)[i])
+                        text = (*written)[i]->told(text, first + qint64(i));
         return text;
     };
     const Report told = [&](const QString &text) { report(toldAll(text)); };

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -487,6 +488,69 @@ private Q_SLOTS:
         rendersAgainTo(dir + QStringLiteral("/jones, cover.mirale"), QStringLiteral("batch/pages/jones, cover.jpg"));
         // The project keeps the page it was made from: the photo of the album.
         QCOMPARE(readProject(dir + QStringLiteral("/jones, cover.mirale")).images.size(), std::size_t(2));
+    }
+
+    // Projects on a disk that is full, the pages on another: each page is
+    // written all the same, each project said, and nothing is left behind
+    // on the full disk. Full to its last block, or to its last file (not
+    // even an empty one can be made there).
+    void projectsOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("mountOptions");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("said");
+        const QStringList cycle = {QStringLiteral("--fill"),           QStringLiteral("{dir}/ramp-a.jpg"),
+                                   QStringLiteral("{dir}/ramp-b.jpg"), QStringLiteral("{dir}/ramp-c.jpg"),
+                                   QStringLiteral("{dir}/ramp-d.jpg"), QStringLiteral("--cycle"),
+                                   QStringLiteral("--out-dir"),        QStringLiteral("{dir}/full-pages")};
+        const QStringList twoPages = {QStringLiteral("full-pages/page-0001.jpg"),
+                                      QStringLiteral("full-pages/page-0002.jpg")};
+        QTest::newRow("--cycle, no file more") << QStringLiteral("size=64k,nr_inodes=2") << cycle << twoPages
+                                               << QStringLiteral("2 projet(s) sur 2 n'ont pas été écrits.");
+        QTest::newRow("--cycle") << QStringLiteral("size=64k") << cycle << twoPages
+                                 << QStringLiteral("2 projet(s) sur 2 n'ont pas été écrits.");
+        QTest::newRow("--batch") << QStringLiteral("size=64k")
+                                 << QStringList{QStringLiteral("--batch"), QStringLiteral("{dir}/full-jobs.csv")}
+                                 << QStringList{QStringLiteral("full-pages/one.jpg")}
+                                 << QStringLiteral("1 projet(s) sur 1 n'ont pas été écrits.");
+    }
+
+    void projectsOnAFullDisk()
+    {
+        QFETCH(QString, mountOptions);
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, said);
+        if (::geteuid() != 0)
+            QSKIP("Mounting a small file system needs root: run this test as root.");
+        const QString disk = path(QStringLiteral("full-disk"));
+        QVERIFY(QDir().mkpath(disk));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), mountOptions,
+                     QStringLiteral("tmpfs"), disk});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            QSKIP("Cannot mount a tmpfs here: this test needs that.");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+        {
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) { }
+        }
+        QDir(path(QStringLiteral("full-pages"))).removeRecursively();
+        QVERIFY(QDir().mkpath(path(QStringLiteral("full-pages"))));
+        writeFile(QStringLiteral("full-jobs.csv"), "output,photo 1\r\nfull-pages/one.jpg,ramp-a.jpg\r\n");
+
+        const Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--projects"), disk} + args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("disque plein")), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(said + QLatin1Char('\n')), qPrintable(r.err));
+        for (const QString &page : pages)
+            QVERIFY2(!QImage(path(page)).isNull(), qPrintable(page));
+        QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("filler")});
     }
 
     // --watch with --projects: a project beside each page, under the number
