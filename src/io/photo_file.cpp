@@ -2,6 +2,7 @@
 #include "io/photo_file.h"
 
 #include "io/file_read.h"
+#include "io/project_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
@@ -80,7 +81,11 @@ image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resa
 image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    return keptPhotoIntoCell(readPhotoFile(path), path, cell, resampling);
+    image out = keptPhotoIntoCell(readPhotoFile(path), path, cell, resampling);
+    // Worked out once here, beside the decoding, so that a project saved
+    // later only writes the bytes.
+    out.digest = {out.photo, photoDigest(out.photo)};
+    return out;
 }
 
 QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)
