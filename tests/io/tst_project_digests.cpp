@@ -101,6 +101,35 @@ private Q_SLOTS:
         const Project back = readProject(project);
         QCOMPARE(back.images.at(0).photo, placed.photo);
     }
+
+    // The archive is written in large blocks, and libzip goes back to fill
+    // in each entry's header once its data is written: photos that end just
+    // before, at and just after a block's end, and one over several blocks,
+    // come back whole.
+    void photosAcrossTheWriterBlocksComeBackWhole()
+    {
+        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300);
+        const qsizetype kBlock = qsizetype(1) << 20;
+        std::vector<QByteArray> photos;
+        for (const qsizetype size : {kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 7, qsizetype(5)}) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (qsizetype i = 0; i < size; ++i)
+                bytes[i] = char((i * 131 + size) >> 3);
+            image placed;
+            placed.photo = bytes;
+            placed.source = QStringLiteral("IMG_%1.jpg").arg(size);
+            placed.hautGauche = TPoint(0, 0);
+            placed.basdroit = TPoint(300, 400);
+            page.images.push_back(placed);
+            photos.push_back(bytes);
+        }
+        const QString project = m_dir.filePath(QStringLiteral("blocks.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        const Project back = readProject(project);
+        QCOMPARE(back.images.size(), photos.size());
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            QVERIFY2(back.images[i].photo == photos[i], qPrintable(back.images[i].source));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProjectDigests)
