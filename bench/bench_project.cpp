@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <numeric>
 
 using namespace mirale;
@@ -94,15 +95,17 @@ BENCHMARK(BM_ProjectSaveDigestsUnknown)
     ->UseRealTime()
     ->MinTime(2.0);
 
-// The floor of a save: the photos' files copied, as `cp` copies them.
+// The floor of a save: the photos' files copied, as `cp` copies them (in
+// the kernel, nothing synced to the disk: QFile::copy would sync each file,
+// which a save does not).
 void BM_ProjectBaselineCopyPhotos(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
         for (const QString &from : std::as_const(f.files)) {
             const QString to = from + QStringLiteral(".copy");
-            QFile::remove(to);
-            QFile::copy(from, to);
+            std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
         }
     }
 }

@@ -241,13 +241,18 @@ struct DeflatedSource
 // abandoned, so the earlier archive stays as it was. libzip hands over its
 // data 8 KiB at a time; a system call for each costs more than the copy, so
 // the data is gathered into large blocks, each written whole (a disk that
-// takes part of one is asked for the rest, and then says why it cannot).
+// takes part of one is asked for the rest, and then says why it cannot) on
+// Qt's thread pool while libzip fills the next.
 struct OutputSource
 {
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
     QByteArray path;
     QByteArray temporary;
     int fd = -1;
-    std::vector<char> block = std::vector<char>(std::size_t(1) << 20);
+    std::vector<char> block = std::vector<char>(kBlock); // being filled
+    std::vector<char> spare = std::vector<char>(kBlock); // being written, or free
+    QFuture<int> writing; // the write of `spare` in flight: 0 or the system's error
     std::size_t used = 0;
     zip_uint64_t blockStart = 0; // where the block goes in the file
     zip_uint64_t position = 0; // where the next write goes
@@ -260,26 +265,44 @@ struct OutputSource
         return false;
     }
 
-    bool writeAt(const char *data, std::size_t size, zip_uint64_t at)
+    // 0, or why the system refused the rest of the bytes.
+    static int writeAt(int fd, const char *data, std::size_t size, zip_uint64_t at)
     {
         while (size > 0) {
             const ssize_t done = ::pwrite(fd, data, size, off_t(at));
             if (done < 0 && errno == EINTR)
                 continue;
             if (done <= 0)
-                return fail(ZIP_ER_WRITE, done < 0 ? errno : EIO);
+                return done < 0 ? errno : EIO;
             data += done;
             size -= std::size_t(done);
             at += zip_uint64_t(done);
         }
-        return true;
+        return 0;
+    }
+
+    // The block in flight written; one write at a time, in order, so that
+    // a header filled in later lands over the block that held it.
+    bool waitForWrite()
+    {
+        if (!writing.isValid())
+            return true;
+        const int why = writing.result();
+        writing = QFuture<int>();
+        return why == 0 || fail(ZIP_ER_WRITE, why);
     }
 
     bool flush()
     {
-        const bool ok = writeAt(block.data(), used, blockStart);
+        if (used == 0)
+            return true;
+        if (!waitForWrite())
+            return false;
+        std::swap(block, spare);
+        writing = QtConcurrent::run(
+            [fd = fd, data = spare.data(), size = used, at = blockStart] { return writeAt(fd, data, size, at); });
         used = 0;
-        return ok;
+        return true;
     }
 
     zip_int64_t write(const char *data, zip_uint64_t size)
@@ -287,16 +310,17 @@ struct OutputSource
         // libzip goes back to fill in each entry's header once its data is written.
         if (used > 0 && blockStart + used != position && !flush())
             return -1;
+        if (size > kBlock - used && !flush())
+            return -1;
         if (used == 0)
             blockStart = position;
-        if (size > block.size() - used) {
-            if (!flush())
+        if (size >= kBlock) {
+            if (!waitForWrite())
                 return -1;
-            blockStart = position;
-        }
-        if (size >= block.size()) {
-            if (!writeAt(data, std::size_t(size), position))
+            if (const int why = writeAt(fd, data, std::size_t(size), position); why != 0) {
+                fail(ZIP_ER_WRITE, why);
                 return -1;
+            }
         } else {
             std::copy_n(data, size, block.data() + used);
             used += std::size_t(size);
@@ -332,6 +356,9 @@ struct OutputSource
 
     void dropTemporary()
     {
+        if (writing.isValid())
+            writing.waitForFinished();
+        writing = QFuture<int>();
         if (fd >= 0)
             ::close(fd);
         fd = -1;
@@ -342,7 +369,7 @@ struct OutputSource
 
     bool commit()
     {
-        if (!flush()) {
+        if (!flush() || !waitForWrite()) {
             dropTemporary();
             return false;
         }
