@@ -11,6 +11,7 @@
 #include "photos/photo_source.h"
 
 #include <QFile>
+#include <QtConcurrent>
 
 #include <new>
 
@@ -81,10 +82,12 @@ image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resa
 image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    image out = keptPhotoIntoCell(readPhotoFile(path), path, cell, resampling);
-    // Worked out once here, beside the decoding, so that a project saved
-    // later only writes the bytes.
-    out.digest = {out.photo, photoDigest(out.photo)};
+    const QByteArray bytes = readPhotoFile(path);
+    // The digest, worked out once on Qt's pool while the photo is decoded,
+    // so that a project saved later only writes the bytes.
+    const QFuture<QString> digest = QtConcurrent::run([bytes] { return photoDigest(bytes); });
+    image out = keptPhotoIntoCell(bytes, path, cell, resampling);
+    out.digest = {out.photo, digest.result()};
     return out;
 }
 
