@@ -4,6 +4,7 @@
 // `cp` does: read each, write it), reading the archive against reading its
 // bytes, and opening with every photo fitted again against placing them.
 #include "big_photo.h"
+#include "io/photo_file.h"
 #include "io/project_file.h"
 #include "model/template_model.h"
 #include "photos/photo_placement.h"
@@ -13,6 +14,9 @@
 #include <QtConcurrent>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <numeric>
 
 using namespace mirale;
 
@@ -37,21 +41,22 @@ struct Fixture
         page.hauteur = 9000;
         page.epaisseur = 5;
         page.couleur = kRed;
+        std::vector<CellBounds> cells;
         for (int i = 0; i < 12; ++i) {
             // Twelve different files with the same pixels: a comment after
             // the start of image tells them apart.
             const QByteArray comment = QByteArray("\xFF\xFE\x00\x08photo", 9) + char('a' + i);
-            image placed;
-            placed.photo = photo.left(2) + comment + photo.mid(2);
-            placed.source = QStringLiteral("IMG_%1.jpg").arg(i);
-            placed.hautGauche = TPoint(i % 3 * 2000, i / 3 * 2250);
-            placed.basdroit = TPoint(i % 3 * 2000 + 2000, i / 3 * 2250 + 2250);
-            page.images.push_back(placed);
-            files << dir.filePath(placed.source);
+            files << dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i));
             QFile file(files.back());
             file.open(QIODevice::WriteOnly);
-            file.write(placed.photo);
+            file.write(photo.left(2) + comment + photo.mid(2));
+            cells.push_back({i % 3 * 2000, i % 3 * 2000 + 2000, i / 3 * 2250, i / 3 * 2250 + 2250});
         }
+        // Placed as the editor places them (which works out their digests).
+        std::vector<int> order(cells.size());
+        std::iota(order.begin(), order.end(), 0);
+        page.images = QtConcurrent::blockingMapped<std::vector<image>>(
+            order, [&](int i) { return keptPhotoIntoCell(files[i], cells[std::size_t(i)]); });
         project = dir.filePath(QStringLiteral("job.mirale"));
         writeProject(project, page, {});
     }
@@ -72,15 +77,35 @@ void BM_ProjectSave(benchmark::State &state)
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
-// The floor of a save: the photos' files copied, as `cp` copies them.
+// The same page with none of its digests known (each photo read through
+// SHA-256 while saving).
+void BM_ProjectSaveDigestsUnknown(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    TemplateModel page = f.page;
+    for (image &placed : page.images)
+        placed.digest = {};
+    const QString out = f.dir.filePath(QStringLiteral("saved.mirale"));
+    for (auto _ : state)
+        writeProject(out, page, {});
+}
+BENCHMARK(BM_ProjectSaveDigestsUnknown)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The floor of a save: the photos' files copied, as `cp` copies them (in
+// the kernel, nothing synced to the disk: QFile::copy would sync each file,
+// which a save does not).
 void BM_ProjectBaselineCopyPhotos(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
         for (const QString &from : std::as_const(f.files)) {
             const QString to = from + QStringLiteral(".copy");
-            QFile::remove(to);
-            QFile::copy(from, to);
+            std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing);
         }
     }
 }

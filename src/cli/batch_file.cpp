@@ -5,6 +5,7 @@
 #include "io/file_write.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -227,6 +228,45 @@ void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs)
             page.error = QStringLiteral("image « %1 » déjà écrite par la ligne %2").arg(page.output).arg(*seen);
         } else {
             outputs.insert(key, page.line);
+        }
+    }
+}
+
+void assignProjects(std::vector<BatchLine> &lines, const RunInputs &inputs, const QString &folder)
+{
+    // Every file the lines read and write, by identity: the first line naming it.
+    QHash<QString, QString> photos; // identity -> words for a message
+    QHash<QString, int> outputs; // identity -> line
+    for (const BatchLine &page : lines) {
+        if (!page.error.isEmpty())
+            continue;
+        outputs.insert(fileKey(page.output), page.line);
+        for (const QString &photo : page.photos)
+            if (!photo.isEmpty())
+                if (const QString key = fileKey(photo); !photos.contains(key))
+                    photos.insert(key, QStringLiteral("la photo « %1 » de la ligne %2").arg(photo).arg(page.line));
+    }
+    QHash<QString, int> projects; // identity -> line
+    const QDir dir(folder);
+    for (BatchLine &page : lines) {
+        if (!page.error.isEmpty())
+            continue;
+        const QString project = QDir::cleanPath(
+            dir.absoluteFilePath(QFileInfo(page.output).completeBaseName() + QStringLiteral(".mirale")));
+        const QString key = fileKey(project);
+        if (const QString problem = notAFileToWrite(project); !problem.isEmpty()) {
+            page.error = writeErrorMessage(project, problem);
+        } else if (const QString input = inputs.replacedByKey(key); !input.isEmpty()) {
+            page.error = outputIsInputMessage(project, input);
+        } else if (const auto photo = photos.constFind(key); photo != photos.constEnd()) {
+            page.error = outputIsInputMessage(project, *photo);
+        } else if (const auto output = outputs.constFind(key); output != outputs.constEnd()) {
+            page.error = QStringLiteral("projet « %1 » : c'est l'image de la ligne %2").arg(project).arg(*output);
+        } else if (const auto seen = projects.constFind(key); seen != projects.constEnd()) {
+            page.error = QStringLiteral("projet « %1 » déjà écrit par la ligne %2").arg(project).arg(*seen);
+        } else {
+            projects.insert(key, page.line);
+            page.project = project;
         }
     }
 }

@@ -30,6 +30,7 @@ struct BatchLine
     QString output;
     QStringList photos;
     QString error; // French; empty when the line can be rendered
+    QString project; // with --projects: where the page's project goes
 };
 
 // The records of a CSV text (RFC 4180): fields separated by commas, a field
@@ -97,5 +98,11 @@ std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder,
 // would replace a file the run reads, or another page. An output that is a
 // device, a pipe or a folder is refused too.
 void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs);
+
+// With --projects DIR: gives each line that can be rendered its project,
+// DIR/<its output's base name>.mirale. A line whose project would be that
+// of an earlier line, the output or a photo of any line, one of `inputs`,
+// or no regular file, gets that as its error, and no project.
+void assignProjects(std::vector<BatchLine> &lines, const RunInputs &inputs, const QString &folder);
 
 } // namespace mirale

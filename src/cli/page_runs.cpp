@@ -33,6 +33,8 @@ struct PageTask
     QString output;
     QStringList photos;
     QString error;
+    QString project; // where the page's project is written, or empty
+    QString projectError;
 };
 
 // Renders the tasks side by side, one page per core at a time, on a pool of
@@ -44,11 +46,18 @@ struct PageTask
 // pages of twelve 24-megapixel photos: the same time either way, within
 // the machine's noise.) Failures are reported as they come; returns how
 // many there were.
-int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
+struct Failures
+{
+    int pages = 0;
+    int projects = 0;
+};
+
+Failures renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
 {
     std::mutex mutex;
     std::size_t done = 0;
-    std::size_t failed = 0;
+    std::size_t failed = 0; // lines, or pages, with a failure
+    Failures out;
     const std::size_t total = tasks.size();
     const auto progressLine = [&] {
         return QStringLiteral("\r%1/%2 pages%3")
@@ -59,9 +68,13 @@ int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report
     const auto finished = [&](const PageTask &task) {
         const std::lock_guard lock(mutex);
         ++done;
-        if (!task.error.isEmpty()) {
-            ++failed;
-            report((progress ? QStringLiteral("\r\x1b[K") : QString()) + task.label + QStringLiteral(" : ") + task.error
+        out.pages += task.error.isEmpty() ? 0 : 1;
+        out.projects += task.projectError.isEmpty() ? 0 : 1;
+        failed += task.error.isEmpty() && task.projectError.isEmpty() ? 0 : 1;
+        for (const QString *error : {&task.error, &task.projectError}) {
+            if (error->isEmpty())
+                continue;
+            report((progress ? QStringLiteral("\r\x1b[K") : QString()) + task.label + QStringLiteral(" : ") + *error
                    + QLatin1Char('\n'));
         }
         if (progress)
@@ -79,16 +92,32 @@ int renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report
     QThreadPool pages;
     pages.setMaxThreadCount(QThread::idealThreadCount());
     QtConcurrent::map(&pages, toRender, [&base, &finished](PageTask *task) {
+        std::vector<image> placed;
         try {
-            renderPage(base, task->photos, task->output);
+            placed = renderPage(base, task->photos, task->output);
         } catch (...) {
             task->error = reasonOf(std::current_exception());
         }
+        // The project follows its page, and only a page that was written.
+        if (task->error.isEmpty() && !task->project.isEmpty()) {
+            try {
+                writePageProject(base, placed, task->project);
+            } catch (...) {
+                task->projectError = reasonOf(std::current_exception());
+            }
+        }
+        placed.clear();
         finished(*task);
     }).waitForFinished();
     if (progress)
         report(QStringLiteral("\n"));
-    return int(failed);
+    return out;
+}
+
+// The end of a run's message for its projects that were not written.
+QString projectsNotWritten(int failed, std::size_t total)
+{
+    return QStringLiteral("%1 projet(s) sur %2 n'ont pas été écrits.").arg(failed).arg(total);
 }
 
 QString noNumberLeft(const QString &folder, const QString &name)
@@ -112,6 +141,8 @@ QString ownPrefix()
 
 QString pageName(qint64 number) { return QStringLiteral("page-%1.jpg").arg(number, 4, 10, QLatin1Char('0')); }
 
+QString projectName(qint64 number) { return QStringLiteral("page-%1.mirale").arg(number, 4, 10, QLatin1Char('0')); }
+
 qint64 nextPageNumber(const QString &folder)
 {
     static const QRegularExpression form(QStringLiteral("^page-([0-9]+)\\.jpg$"));
@@ -133,8 +164,10 @@ qint64 nextPageNumber(const QString &folder)
     return highest + 1;
 }
 
-UnnumberedPage::UnnumberedPage(const QString &folder)
-    : m_folder(folder), m_path(createUniqueFile(folder, ownPrefix() + QString::number(::getpid()) + QLatin1Char('-')))
+UnnumberedPage::UnnumberedPage(const QString &folder, Kind kind)
+    : m_folder(folder),
+      m_kind(kind),
+      m_path(createUniqueFile(folder, ownPrefix() + QString::number(::getpid()) + QLatin1Char('-')))
 { }
 
 UnnumberedPage::~UnnumberedPage()
@@ -148,17 +181,27 @@ qint64 UnnumberedPage::takeNumber(qint64 from)
     for (qint64 number = from;; number = std::max(number + 1, nextPageNumber(m_folder))) {
         if (number > kLastPageNumber)
             throw Error(noNumberLeft(m_folder, pageName(kLastPageNumber)));
-        if (renameNoReplace(m_path, QDir(m_folder).filePath(pageName(number)))) {
+        if (renameNoReplace(m_path, QDir(m_folder).filePath(nameOf(number)))) {
             m_numbered = true;
             return number;
         }
     }
 }
 
+void UnnumberedPage::takeNumberOf(qint64 number)
+{
+    const QString name = QDir(m_folder).filePath(nameOf(number));
+    if (!renameNoReplace(m_path, name))
+        throw Error(QStringLiteral("Le projet « %1 » n'est pas écrit : un fichier de ce nom existe déjà, et il n'est "
+                                   "jamais remplacé.")
+                        .arg(QDir::toNativeSeparators(name)));
+    m_numbered = true;
+}
+
 QString UnnumberedPage::told(QString message, qint64 number) const
 {
     return message.replace(QDir::toNativeSeparators(m_path),
-                           QDir::toNativeSeparators(QDir(m_folder).filePath(pageName(number))));
+                           QDir::toNativeSeparators(QDir(m_folder).filePath(nameOf(number))));
 }
 
 void UnnumberedPage::removeStale(const QString &folder)
@@ -200,18 +243,32 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
     std::vector<BatchLine> lines = batchLines(text, QFileInfo(o.batchFile).absolutePath(), base.cells.size());
     text.clear();
     refuseSharedFiles(lines, base.inputs);
+    if (!base.projects.isEmpty()) {
+        if (!QDir().mkpath(base.projects))
+            return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects)};
+        assignProjects(lines, base.inputs, base.projects);
+    }
     std::vector<PageTask> tasks;
     tasks.reserve(lines.size());
     for (BatchLine &line : lines)
-        tasks.push_back({QStringLiteral("ligne %1").arg(line.line), std::move(line.output), std::move(line.photos),
-                         std::move(line.error)});
+        tasks.push_back({QStringLiteral("ligne %1").arg(line.line),
+                         std::move(line.output),
+                         std::move(line.photos),
+                         std::move(line.error),
+                         std::move(line.project),
+                         {}});
     lines.clear();
-    if (const int failed = renderTasks(base, tasks, report, progress))
-        return {1,
-                QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
-                    .arg(failed)
+    const Failures failed = renderTasks(base, tasks, report, progress);
+    QStringList said;
+    if (failed.pages)
+        said << QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
+                    .arg(failed.pages)
                     .arg(tasks.size())
-                    .arg(o.batchFile)};
+                    .arg(o.batchFile);
+    if (failed.projects)
+        said << projectsNotWritten(failed.projects, tasks.size() - std::size_t(failed.pages));
+    if (!said.isEmpty())
+        return {1, said.join(QLatin1Char(' '))};
     return {};
 }
 
@@ -238,39 +295,68 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
     // name each page as it would have been called.
     qint64 first = 0;
     std::vector<std::unique_ptr<UnnumberedPage>> files;
+    // With --projects, each page's project is written beside it under a
+    // name of its own too, and takes the number its page took.
+    std::vector<std::unique_ptr<UnnumberedPage>> projects;
     std::vector<PageTask> tasks;
     try {
         UnnumberedPage::removeStale(o.outDir);
+        if (!base.projects.isEmpty()) {
+            if (!QDir().mkpath(base.projects))
+                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects));
+            UnnumberedPage::removeStale(base.projects);
+        }
         first = nextPageNumber(o.outDir);
         for (qsizetype at = 0; at < photos.size(); at += perPage) {
             files.push_back(std::make_unique<UnnumberedPage>(o.outDir));
             const QString name = pageName(first + qint64(tasks.size()));
-            tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}});
+            tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}, {}, {}});
+            if (!base.projects.isEmpty()) {
+                // A folder that takes no file loses the projects, not the pages.
+                try {
+                    projects.push_back(std::make_unique<UnnumberedPage>(base.projects, UnnumberedPage::Kind::Project));
+                    tasks.back().project = projects.back()->path();
+                } catch (...) {
+                    projects.push_back(nullptr);
+                    tasks.back().projectError = reasonOf(std::current_exception());
+                }
+            }
         }
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
     }
-    const Report told = [&](const QString &text) {
-        QString out = text;
-        if (out.contains(QStringLiteral("/.mirale-page-")))
-            for (std::size_t i = 0; i < files.size(); ++i)
-                out = files[i]->told(out, first + qint64(i));
-        report(out);
+    const auto toldAll = [&](QString text) {
+        if (text.contains(QStringLiteral("/.mirale-page-")))
+            for (const auto *written : {&files, &projects})
+                for (std::size_t i = 0; i < written->size(); ++i)
+                    if ((*written)[i])
+                        text = (*written)[i]->told(text, first + qint64(i));
+        return text;
     };
-    int failed = renderTasks(base, tasks, told, progress);
+    const Report told = [&](const QString &text) { report(toldAll(text)); };
+    Failures failed = renderTasks(base, tasks, told, progress);
     qint64 next = first;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (!tasks[i].error.isEmpty())
             continue; // reported as it failed; its file goes with `files`
-        QString name;
+        qint64 number = 0;
         try {
-            next = files[i]->takeNumber(std::max(next, first + qint64(i)));
-            name = pageName(next++);
+            number = files[i]->takeNumber(std::max(next, first + qint64(i)));
+            next = number + 1;
         } catch (...) {
-            ++failed;
-            report(tasks[i].label + QStringLiteral(" : ")
-                   + files[i]->told(reasonOf(std::current_exception()), first + qint64(i)) + QLatin1Char('\n'));
+            ++failed.pages;
+            report(tasks[i].label + QStringLiteral(" : ") + toldAll(reasonOf(std::current_exception()))
+                   + QLatin1Char('\n'));
             continue;
+        }
+        const QString name = pageName(number);
+        if (!projects.empty() && tasks[i].projectError.isEmpty()) {
+            try {
+                projects[i]->takeNumberOf(number);
+            } catch (...) {
+                ++failed.projects;
+                report(name + QStringLiteral(" : ") + reasonOf(std::current_exception()) + QLatin1Char('\n'));
+            }
         }
         const qsizetype empty = perPage - tasks[i].photos.size();
         if (empty == 1)
@@ -278,8 +364,13 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
         else if (empty > 1)
             report(QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty));
     }
-    if (failed)
-        return {1, QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues.").arg(failed).arg(tasks.size())};
+    QStringList said;
+    if (failed.pages)
+        said << QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues.").arg(failed.pages).arg(tasks.size());
+    if (failed.projects)
+        said << projectsNotWritten(failed.projects, tasks.size() - std::size_t(failed.pages));
+    if (!said.isEmpty())
+        return {1, said.join(QLatin1Char(' '))};
     return {};
 }
 

@@ -16,13 +16,16 @@ using Report = std::function<void(const QString &)>;
 
 // --batch: one page for each line of the jobs file, rendered side by side
 // on all cores, each written whole or not at all. A line that fails is
-// reported with its number and the others still render. With `progress`,
+// reported with its number and the others still render. With --projects,
+// each page's project follows it (its output's base name and .mirale); one
+// that cannot be written is reported too, its page kept. With `progress`,
 // a line that is rewritten in place tells how far the run is. Returns the
-// exit status: 1 when any line failed.
+// exit status: 1 when any line or project failed.
 RenderOutcome runBatch(const RenderOptions &options, const Report &report, bool progress);
 
 // --fill or --fill-from with --cycle: the photos a page at a time, each page
-// numbered on from those already in the output folder.
+// numbered on from those already in the output folder. With --projects,
+// each numbered page's project is named after it (page-NNNN.mirale).
 RenderOutcome runCycle(const RenderOptions &options, const Report &report, bool progress);
 
 // Page numbers are 64-bit and end at kLastPageNumber (18 digits): a page
@@ -34,17 +37,21 @@ inline constexpr qint64 kLastPageNumber = 999'999'999'999'999'999;
 // Throws Error when no number is left.
 qint64 nextPageNumber(const QString &folder);
 QString pageName(qint64 number);
+// The name of the project of page `number`: page-NNNN.mirale.
+QString projectName(qint64 number);
 
-// A page being written into the output folder before it has its number: a
-// new hidden file of its own there, removed unless it got its number. Pages
-// are numbered only once written, and a number is taken in one step that
-// fails when the name exists: two runs sharing the folder never write over
-// each other's pages, and nothing in the folder is ever replaced.
+// A page (or its project) being written into its folder before it has its
+// number: a new hidden file of its own there, removed unless it got its
+// number. Pages are numbered only once written, and a number is taken in
+// one step that fails when the name exists: two runs sharing the folder
+// never write over each other's pages, and nothing in the folder is ever
+// replaced. A project takes the number its page took.
 class UnnumberedPage
 {
 public:
+    enum class Kind { Page, Project };
     // Throws Error when the folder takes no file.
-    explicit UnnumberedPage(const QString &folder);
+    explicit UnnumberedPage(const QString &folder, Kind kind = Kind::Page);
     ~UnnumberedPage();
     UnnumberedPage(const UnnumberedPage &) = delete;
     UnnumberedPage &operator=(const UnnumberedPage &) = delete;
@@ -55,6 +62,10 @@ public:
     // (past the highest there, once a name is found taken). Returns the
     // number it took. Throws Error.
     qint64 takeNumber(qint64 from);
+    // Gives the written project the name of page `number`'s project. Throws
+    // Error when that name is taken (it is never replaced) or for any other
+    // failure.
+    void takeNumberOf(qint64 number);
     // `message` with the temporary file's path told as the page's.
     QString told(QString message, qint64 number) const;
 
@@ -63,7 +74,10 @@ public:
     static void removeStale(const QString &folder);
 
 private:
+    QString nameOf(qint64 number) const { return m_kind == Kind::Page ? pageName(number) : projectName(number); }
+
     QString m_folder;
+    Kind m_kind;
     QString m_path;
     bool m_numbered = false;
 };

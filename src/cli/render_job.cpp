@@ -11,12 +11,14 @@
 #include "io/file_write.h"
 #include "io/package.h"
 #include "io/photo_file.h"
+#include "io/project_file.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "io/working_place.h"
 #include "model/error.h"
 #include "photos/framing.h"
 #include "photos/page_memory.h"
+#include "photos/photo_placement.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -68,24 +71,31 @@ void putInPlace(const QString &built, const QString &output)
         copyPackage(built, dest);
 }
 
-// One placement; its failure names the photo. A photo that prints below
-// the minimum resolution is named on stderr, and placed all the same.
-image placeRequest(const Placement &request, const PrintSettings &print)
+// A photo that prints below the minimum resolution is named on stderr, and
+// placed all the same.
+void warnOfLowResolution(const image &placed, const QString &name, const PrintSettings &print)
 {
-    image placed;
-    try {
-        placed = photoIntoCell(request.path, request.cell, print.resampling);
-    } catch (...) {
-        throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
-    }
     const int printed = printResolution(placed, print.jpeg.dotsPerInch);
     if (printed < print.minimumDotsPerInch) {
         // One write per line: the photos are placed on several threads.
-        const QByteArray line = QStringLiteral("%1 : %2\n")
-                                    .arg(request.path, lowResolutionWarning(printed, print.jpeg.dotsPerInch))
-                                    .toLocal8Bit();
+        const QByteArray line =
+            QStringLiteral("%1 : %2\n").arg(name, lowResolutionWarning(printed, print.jpeg.dotsPerInch)).toLocal8Bit();
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     }
+}
+
+// One placement; its failure names the photo. With `keep`, the record keeps
+// the file's bytes (read once), for a project.
+image placeRequest(const Placement &request, const PrintSettings &print, bool keep)
+{
+    image placed;
+    try {
+        placed = keep ? keptPhotoIntoCell(request.path, request.cell, print.resampling)
+                      : photoIntoCell(request.path, request.cell, print.resampling);
+    } catch (...) {
+        throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
+    }
+    warnOfLowResolution(placed, request.path, print);
     return placed;
 }
 
@@ -98,12 +108,12 @@ image placeRequest(const Placement &request, const PrintSettings &print)
 class Placements
 {
 public:
-    Placements(const std::vector<Placement> &photos, const PrintSettings &print)
+    Placements(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
         : m_slots(photos.size()), m_firstFailed(photos.size())
     {
         m_jobs.reserve(photos.size());
         for (std::size_t i = 0; i < photos.size(); ++i)
-            m_jobs.push_back(QtConcurrent::run([this, &photos, &print, i] { run(i, photos[i], print); }));
+            m_jobs.push_back(QtConcurrent::run([this, &photos, &print, keep, i] { run(i, photos[i], print, keep); }));
     }
 
     ~Placements()
@@ -154,12 +164,12 @@ private:
         std::atomic<bool> ended{false}; // photo or error set: done() reads it without waiting
     };
 
-    void run(std::size_t i, const Placement &request, const PrintSettings &print)
+    void run(std::size_t i, const Placement &request, const PrintSettings &print, bool keep)
     {
         Slot &slot = m_slots[i];
         if (!m_cancelled && m_firstFailed.load() > i) {
             try {
-                slot.photo = placeRequest(request, print);
+                slot.photo = placeRequest(request, print, keep);
             } catch (...) {
                 slot.error = std::current_exception();
                 keepLowest(m_firstFailed, i);
@@ -225,13 +235,14 @@ void encodeWhilePlacing(ResultWriter &writer, const TemplateModel &m, const std:
 // the placements go on, since their errors come first: the first failing
 // request in command-line order is thrown. With `dropEncoded`, a photo's
 // bitmap is let go as soon as the encoder is past its cell (the caller needs
-// the records no more), so that later photos can reuse its memory.
+// the records' bitmaps no more), so that later photos can reuse its memory.
+// With `keep`, the records keep their files' bytes (for a project).
 std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Placement> &photos,
-                                  const PrintSettings &print, std::unique_ptr<ResultWriter> *writer,
+                                  const PrintSettings &print, bool keep, std::unique_ptr<ResultWriter> *writer,
                                   QString *writerError, bool dropEncoded = false)
 {
     const std::vector<Placement> &cells = photos;
-    Placements placements(photos, print);
+    Placements placements(photos, print, keep);
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -252,17 +263,96 @@ QString readProblem(const QString &path)
     return openRegularFile(file, path);
 }
 
-// The template, as the editor's filling mode opens it.
-std::optional<RenderOutcome> openTemplate(const QString &path, TemplateModel &model)
+// What the run's page was opened from.
+struct PageSource
 {
+    bool project = false;
+    // The run's print settings: a project's own, under those the command
+    // line gave; the command line's for a template.
+    PrintSettings print;
+    // What a project holds beyond this version's members, kept as it was in
+    // the projects the run writes.
+    QJsonObject extra;
+};
+
+// A project's photos as they were on its page: each that keeps its bytes
+// fitted anew into its rectangle with its framing, side by side on Qt's
+// thread pool; those from a package as they are. Throws Error naming the
+// first photo, in the project's order, that cannot be fitted.
+std::vector<image> refitProjectPhotos(const std::vector<image> &stored, const PrintSettings &print)
+{
+    const auto nameOf = [](const image &photo) {
+        return photo.source.isEmpty() ? QStringLiteral("Une photo du projet") : photo.source;
+    };
+    std::vector<Placed> fitted =
+        QtConcurrent::blockingMapped<std::vector<Placed>>(stored, [&print, &nameOf](const image &photo) {
+            Placed out;
+            if (!photo.canBeFramed()) {
+                out.photo = photo;
+                return out;
+            }
+            try {
+                out.photo = refitPhoto(photo, rectangleOf(photo), print.resampling, photo.framing);
+                warnOfLowResolution(out.photo, nameOf(photo), print);
+            } catch (...) {
+                out.error = QStringLiteral("%1 : %2").arg(nameOf(photo), reasonOf(std::current_exception()));
+            }
+            return out;
+        });
+    std::vector<image> out;
+    out.reserve(fitted.size());
+    for (Placed &p : fitted) {
+        if (!p.error.isEmpty())
+            throw Error(p.error);
+        out.push_back(std::move(p.photo));
+    }
+    return out;
+}
+
+// A ZIP archive is opened as a project (its first entry then tells whether
+// it is one); anything else as a template, which is text.
+bool startsLikeProject(QFile &file)
+{
+    char head[4] = {};
+    return file.read(head, sizeof head) == qint64(sizeof head) && std::memcmp(head, "PK\x03\x04", 4) == 0;
+}
+
+// The page that `o.templatePath` gives, as the editor's filling mode opens
+// it: a template, or a project's page as it was saved, its photos framed
+// as they were. Told apart by their content; a path that is no file to
+// read has none, so its name says which message it gets.
+std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &model, PageSource &source)
+{
+    const QString &path = o.templatePath;
     model.mode = Mode::Fill;
     model.templatefilename = path;
-    if (const QString problem = readProblem(path); !problem.isEmpty())
-        return RenderOutcome{1, kBadTemplateMessage + QLatin1Char('\n') + readErrorMessage(path, problem)};
-    try {
-        applyTemplate(model, readTemplateFile(path));
-    } catch (const Error &e) {
-        return RenderOutcome{1, e.message()};
+    source.print = o.print;
+    {
+        QFile file;
+        if (const QString problem = openRegularFile(file, path); !problem.isEmpty()) {
+            const QString reason = readErrorMessage(path, problem);
+            if (path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
+                return RenderOutcome{1, projectOpenFailure(std::make_exception_ptr(Error(reason)))};
+            return RenderOutcome{1, kBadTemplateMessage + QLatin1Char('\n') + reason};
+        }
+        source.project = startsLikeProject(file);
+    }
+    if (source.project) {
+        try {
+            Project project = readProject(path);
+            applyTemplate(model, parseTemplate(project.templateText));
+            source.print = printOver(project.print, o);
+            source.extra = std::move(project.extra);
+            model.images = refitProjectPhotos(project.images, source.print);
+        } catch (...) {
+            return RenderOutcome{1, projectOpenFailure(std::current_exception())};
+        }
+    } else {
+        try {
+            applyTemplate(model, readTemplateFile(path));
+        } catch (const Error &e) {
+            return RenderOutcome{1, e.message()};
+        }
     }
     // As the editor's thickness control does when the template is loaded.
     model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
@@ -284,7 +374,8 @@ std::optional<RenderOutcome> importPackageStep(const RenderOptions &o, TemplateM
             throw Error(QStringLiteral("Le fichier modifiable « %1 » n'a pas été fait pour ce template : %2. "
                                        "L'option « --force-package » l'importe quand même.")
                             .arg(o.packageIn, offCellsText(off, photos.size())));
-        model.images = std::move(photos);
+        // Over a project's own photos, as the later ones are drawn.
+        std::move(photos.begin(), photos.end(), std::back_inserter(model.images));
     } catch (...) {
         return RenderOutcome{1, importFailure(std::current_exception())};
     }
@@ -340,9 +431,11 @@ std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const Templa
 }
 
 // The files every run reads, for refusing an output that would replace one.
-void addReadFiles(RunInputs &inputs, const RenderOptions &o)
+void addReadFiles(RunInputs &inputs, const RenderOptions &o, bool project)
 {
-    inputs.add(o.templatePath, QStringLiteral("le template « %1 »").arg(o.templatePath));
+    inputs.add(
+        o.templatePath,
+        (project ? QStringLiteral("le projet « %1 »") : QStringLiteral("le template « %1 »")).arg(o.templatePath));
     inputs.add(o.packageIn, QStringLiteral("le fichier modifiable « %1 »").arg(o.packageIn));
     inputs.add(o.batchFile, QStringLiteral("le fichier de travaux « %1 »").arg(o.batchFile));
     for (const PhotoRequest &photo : o.photos)
@@ -351,14 +444,15 @@ void addReadFiles(RunInputs &inputs, const RenderOptions &o)
 
 // No output replaces a file the run reads, or a device or a pipe: checked
 // before anything is written.
-std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, const std::vector<Placement> &placements)
+std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, const std::vector<Placement> &placements,
+                                                     bool project)
 {
     RunInputs inputs;
-    addReadFiles(inputs, o);
+    addReadFiles(inputs, o, project);
     for (const Placement &p : placements)
         inputs.add(p.path, QStringLiteral("la photo « %1 »").arg(p.path));
     try {
-        for (const QString *output : {&o.saveTemplate, &o.exportPackage, &o.resultJpeg})
+        for (const QString *output : {&o.saveTemplate, &o.exportPackage, &o.saveProject, &o.resultJpeg})
             if (!output->isEmpty())
                 refuseOutput(inputs, *output);
     } catch (...) {
@@ -392,8 +486,10 @@ std::optional<RenderOutcome> placePhotosStep(const RenderOptions &o, const std::
         std::optional<BitmapReuse> reuse;
         if (dropEncoded)
             reuse.emplace();
+        // A project keeps each photo's bytes, never its bitmap.
+        const bool keep = !o.saveProject.isEmpty();
         std::vector<image> placed =
-            placeAndEncode(model, placements, o.print, &result.writer, &result.error, dropEncoded);
+            placeAndEncode(model, placements, o.print, keep, &result.writer, &result.error, dropEncoded);
         std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
@@ -424,6 +520,19 @@ std::optional<RenderOutcome> exportPackageStep(const RenderOptions &o, const Tem
         putInPlace(work.archive(), o.exportPackage);
     } catch (...) {
         return RenderOutcome{1, exportFailure(std::current_exception())};
+    }
+    return std::nullopt;
+}
+
+std::optional<RenderOutcome> saveProjectStep(const RenderOptions &o, const TemplateModel &model,
+                                             const QJsonObject &extra)
+{
+    if (o.saveProject.isEmpty())
+        return std::nullopt;
+    try {
+        writeProject(o.saveProject, model, o.print, extra);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
     }
     return std::nullopt;
 }
@@ -487,17 +596,17 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
     return out;
 }
 
-std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print)
+std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
 {
-    return placeAndEncode(TemplateModel(), photos, print, nullptr, nullptr);
+    return placeAndEncode(TemplateModel(), photos, print, keep, nullptr, nullptr);
 }
 
-std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print)
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
 {
-    return QtConcurrent::blockingMapped<std::vector<Placed>>(photos, [&print](const Placement &request) {
+    return QtConcurrent::blockingMapped<std::vector<Placed>>(photos, [&print, keep](const Placement &request) {
         Placed out;
         try {
-            out.photo = placeRequest(request, print);
+            out.photo = placeRequest(request, print, keep);
         } catch (...) {
             out.error = reasonOf(std::current_exception());
         }
@@ -517,11 +626,14 @@ QStringList photosIn(const QString &folder)
     return out;
 }
 
-RenderOutcome runRender(const RenderOptions &o)
+RenderOutcome runRender(const RenderOptions &options)
 {
     TemplateModel model;
-    if (const std::optional<RenderOutcome> failure = openTemplate(o.templatePath, model))
+    PageSource source;
+    if (const std::optional<RenderOutcome> failure = openPage(options, model, source))
         return *failure;
+    RenderOptions o = options;
+    o.print = source.print;
     // Leftovers of runs killed earlier go first, whatever this run does.
     WorkingPlace::removeStale(QDir::tempPath(), kPlacePrefix);
     std::unique_ptr<WorkingPlace> place;
@@ -530,7 +642,7 @@ RenderOutcome runRender(const RenderOptions &o)
     std::vector<Placement> placements;
     if (const std::optional<RenderOutcome> failure = planPlacements(o, model, placements))
         return *failure;
-    if (const std::optional<RenderOutcome> failure = refuseOutputsOverInputs(o, placements))
+    if (const std::optional<RenderOutcome> failure = refuseOutputsOverInputs(o, placements, source.project))
         return *failure;
     ResultOutput result = openResult(o, model);
     if (const std::optional<RenderOutcome> failure = placePhotosStep(o, placements, model, result))
@@ -539,13 +651,16 @@ RenderOutcome runRender(const RenderOptions &o)
         return *failure;
     if (const std::optional<RenderOutcome> failure = exportPackageStep(o, model, place))
         return *failure;
+    if (const std::optional<RenderOutcome> failure = saveProjectStep(o, model, source.extra))
+        return *failure;
     return commitResult(o, model, result);
 }
 
 bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure)
 {
     TemplateModel &model = base.model;
-    std::optional<RenderOutcome> problem = openTemplate(o.templatePath, model);
+    PageSource source;
+    std::optional<RenderOutcome> problem = openPage(o, model, source);
     std::unique_ptr<WorkingPlace> place;
     if (!problem) {
         WorkingPlace::removeStale(QDir::tempPath(), kPlacePrefix);
@@ -554,10 +669,10 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     if (!problem) {
         try {
             if (o.sheet.wanted())
-                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
+                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, source.print.jpeg.dotsPerInch);
             const std::vector<Placement> requests = requestPlacements(model, o.photos);
             base.cells = freeCells(model, requests);
-            std::vector<image> placed = placePhotos(requests, o.print);
+            std::vector<image> placed = placePhotos(requests, source.print, !o.projectsDir.isEmpty());
             std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
         } catch (...) {
             problem = RenderOutcome{1, reasonOf(std::current_exception())};
@@ -567,45 +682,57 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
         failure = *problem;
         return false;
     }
-    base.print = o.print;
+    base.print = source.print;
     base.sheet = o.sheet;
     base.palette = currentPalette();
-    addReadFiles(base.inputs, o);
+    base.projects = o.projectsDir;
+    base.extra = std::move(source.extra);
+    addReadFiles(base.inputs, o, source.project);
     for (const QString &photo : o.fill)
         base.inputs.add(photo, QStringLiteral("la photo « %1 »").arg(photo));
     return true;
 }
 
-void writePage(const PageBase &base, std::vector<image> photos, const QString &output)
+void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output)
 {
     QStringList sources;
     for (const image &photo : photos)
         sources << photo.source;
     refusePageOverInputs(base, sources, output);
     TemplateModel page = base.model;
-    std::move(photos.begin(), photos.end(), std::back_inserter(page.images));
+    page.images.insert(page.images.end(), photos.begin(), photos.end());
     if (base.sheet.wanted())
         writeSheet(page, output, base.sheet, base.print.jpeg, base.palette);
     else
         exportResult(page, output, {}, base.palette, base.print.jpeg);
 }
 
-void renderPage(const PageBase &base, const QStringList &photos, const QString &output)
+std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output)
 {
     refusePageOverInputs(base, photos, output);
     const std::vector<Placement> placements = fillPlacements(base.cells, photos);
+    const bool keep = base.keepsPhotoBytes();
     if (base.sheet.wanted()) {
-        writePage(base, placePhotos(placements, base.print), output);
-        return;
+        std::vector<image> placed = placePhotos(placements, base.print, keep);
+        writePage(base, placed, output);
+        return placed;
     }
     std::unique_ptr<ResultWriter> writer =
         std::make_unique<ResultWriter>(output, base.model, base.palette, base.print.jpeg);
     QString writerError;
     const BitmapReuse reuse;
-    placeAndEncode(base.model, placements, base.print, &writer, &writerError, true);
+    std::vector<image> placed = placeAndEncode(base.model, placements, base.print, keep, &writer, &writerError, true);
     if (!writer)
         throw Error(writerError);
     writer->commit();
+    return placed;
+}
+
+void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path)
+{
+    TemplateModel page = base.model;
+    page.images.insert(page.images.end(), photos.begin(), photos.end());
+    writeProject(path, page, base.print, base.extra);
 }
 
 } // namespace mirale

@@ -6,6 +6,7 @@
 #include "model/cell_bounds.h"
 #include "model/template_model.h"
 
+#include <QJsonObject>
 #include <QPalette>
 #include <QString>
 #include <QStringList>
@@ -34,11 +35,13 @@ std::vector<CellBounds> freeCells(const TemplateModel &m, const std::vector<Plac
 std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, const QStringList &photos);
 
 // The photo records for these placements, in order, not yet appended, their
-// pixels computed the way `print.resampling` says. The decodes are
-// independent, so they run side by side on Qt's thread pool. Throws Error
-// with the photo's path and the decoder's reason for the first failing
-// placement in order.
-std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {});
+// pixels computed the way `print.resampling` says; with `keep`, each keeps
+// its file's bytes (read once), for a project. The decodes are independent,
+// so they run side by side on Qt's thread pool. Throws Error with the
+// photo's path and the decoder's reason for the first failing placement in
+// order.
+std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {},
+                               bool keep = false);
 
 // The photo files of a folder, by their names (photoNamePatterns: .jpg,
 // .heic, .avif, .png...), sorted by name (--fill-from). Devices, pipes and
@@ -53,15 +56,16 @@ struct RenderOutcome
     QString message; // what went wrong, for stderr
 };
 
-// Runs the steps in their fixed order: template, package, photos, then the
-// three outputs. Stops at the first error, before any later file is written.
+// Runs the steps in their fixed order: template (or project), package,
+// photos, then the outputs (template, package, project, result). Stops at
+// the first error, before any later file is written.
 RenderOutcome runRender(const RenderOptions &options);
 
-// What every page of a run of many pages shares: the template with the
-// package and the --photo requests already in place (decoded once), the
-// cells left to fill, how pages are written, and the files the run reads
-// (the template, the package, the jobs file, the --photo and --fill
-// photos), which no page may replace.
+// What every page of a run of many pages shares: the template (or a
+// project's page) with the package and the --photo requests already in
+// place (decoded once), the cells left to fill, how pages are written, and
+// the files the run reads (the template, the package, the jobs file, the
+// --photo and --fill photos), which no page may replace.
 struct PageBase
 {
     TemplateModel model;
@@ -70,9 +74,16 @@ struct PageBase
     SheetOptions sheet;
     QPalette palette; // taken on the main thread: pages are drawn on others
     RunInputs inputs;
+    // --projects: the folder of the pages' projects, or empty.
+    QString projects;
+    // What a project opened as the page holds beyond this version's
+    // members, kept in each page's project.
+    QJsonObject extra;
+    // The pages' photos keep their files' bytes for their projects.
+    bool keepsPhotoBytes() const { return !projects.isEmpty(); }
 };
 
-// Opens the template, imports the package and places the --photo requests.
+// Opens the template (or project), imports the package and places the --photo requests.
 // The outcome is set (exit code 1 and the message) when that fails.
 bool preparePages(const RenderOptions &options, PageBase &base, RenderOutcome &failure);
 
@@ -82,18 +93,25 @@ struct Placed
     image photo;
     QString error;
 };
-// Each placement on Qt's thread pool, a failure touching no other one.
-std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print);
+// Each placement on Qt's thread pool, a failure touching no other one; with
+// `keep`, each record keeps its file's bytes.
+std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print, bool keep = false);
 
 // Writes the page of `base` with these photos added, as a whole file or not
 // at all. An output that is one of the run's inputs or one of these photos
 // is refused. Throws Error.
-void writePage(const PageBase &base, std::vector<image> photos, const QString &output);
+void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output);
 
 // Writes one page of `base` with `photos` in its free cells (an empty path
 // leaves the cell as it is) into `output`, as a whole file or not at all;
-// refused, as writePage's, when `output` is one of the files read.
+// refused, as writePage's, when `output` is one of the files read. Returns
+// the photos placed, which keep their files' bytes when base.projects is
+// set (their bitmaps may be gone: the page no longer needs them).
 // Safe to call from several threads at once. Throws Error.
-void renderPage(const PageBase &base, const QStringList &photos, const QString &output);
+std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output);
+
+// Writes the project of the page of `base` with these photos added to
+// `path`, through a temporary file renamed over it. Throws Error.
+void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path);
 
 } // namespace mirale

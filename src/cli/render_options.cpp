@@ -54,8 +54,10 @@ bool setOnce(QString &slot, const QString &option, const QString &value, Command
 // Two outputs naming one file would leave only the last one written.
 bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
 {
-    const std::pair<const char *, const QString *> outputs[] = {
-        {"--save-template", &o.saveTemplate}, {"--export-package", &o.exportPackage}, {"-o", &o.resultJpeg}};
+    const std::pair<const char *, const QString *> outputs[] = {{"--save-template", &o.saveTemplate},
+                                                                {"--export-package", &o.exportPackage},
+                                                                {"--save-project", &o.saveProject},
+                                                                {"-o", &o.resultJpeg}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
             const QString &a = *outputs[i].second;
@@ -118,13 +120,24 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
         value = arg.mid(eq + 1);
         hasValue = true;
     }
-    static const QStringList withValue = {
-        QStringLiteral("--package"),        QStringLiteral("--photo"),     QStringLiteral("--save-template"),
-        QStringLiteral("--export-package"), QStringLiteral("-o"),          QStringLiteral("--quality"),
-        QStringLiteral("--subsampling"),    QStringLiteral("--dpi"),       QStringLiteral("--min-dpi"),
-        QStringLiteral("--fill"),           QStringLiteral("--fill-from"), QStringLiteral("--batch"),
-        QStringLiteral("--watch"),          QStringLiteral("--out-dir"),   QStringLiteral("--sheet"),
-        QStringLiteral("--copies")};
+    static const QStringList withValue = {QStringLiteral("--package"),
+                                          QStringLiteral("--photo"),
+                                          QStringLiteral("--save-template"),
+                                          QStringLiteral("--export-package"),
+                                          QStringLiteral("-o"),
+                                          QStringLiteral("--quality"),
+                                          QStringLiteral("--subsampling"),
+                                          QStringLiteral("--dpi"),
+                                          QStringLiteral("--min-dpi"),
+                                          QStringLiteral("--fill"),
+                                          QStringLiteral("--fill-from"),
+                                          QStringLiteral("--batch"),
+                                          QStringLiteral("--watch"),
+                                          QStringLiteral("--out-dir"),
+                                          QStringLiteral("--sheet"),
+                                          QStringLiteral("--copies"),
+                                          QStringLiteral("--save-project"),
+                                          QStringLiteral("--projects")};
     if (isFlag(name)) {
         if (hasValue) {
             cl.error = QStringLiteral("l'option %1 ne prend pas de valeur").arg(quoted(name));
@@ -188,17 +201,20 @@ bool setNumber(int &slot, const OptionValue &option, QString (*problem)(int), Co
 bool applyPrintOption(const OptionValue &option, CommandLine &cl)
 {
     PrintSettings &print = cl.options.print;
+    PrintOptionsGiven &given = cl.options.printGiven;
     if (option.name == QLatin1String("--smooth")) {
         print.resampling = Resampling::Smooth;
+        given.smooth = true;
         return true;
     }
     if (option.name == QLatin1String("--quality"))
-        return setNumber(print.jpeg.quality, option, qualityProblem, cl);
+        return given.quality = setNumber(print.jpeg.quality, option, qualityProblem, cl);
     if (option.name == QLatin1String("--dpi"))
-        return setNumber(print.jpeg.dotsPerInch, option, dotsPerInchProblem, cl);
+        return given.dotsPerInch = setNumber(print.jpeg.dotsPerInch, option, dotsPerInchProblem, cl);
     if (option.name == QLatin1String("--min-dpi"))
-        return setNumber(print.minimumDotsPerInch, option, dotsPerInchProblem, cl);
+        return given.minimumDotsPerInch = setNumber(print.minimumDotsPerInch, option, dotsPerInchProblem, cl);
     if (option.value == QLatin1String("420") || option.value == QLatin1String("444")) {
+        given.subsampling = true;
         print.jpeg.subsampling =
             option.value == QLatin1String("444") ? ChromaSubsampling::Yuv444 : ChromaSubsampling::Yuv420;
         return true;
@@ -254,6 +270,8 @@ QString &fileSlot(RenderOptions &o, const QString &name)
         {"--package", &RenderOptions::packageIn},
         {"--save-template", &RenderOptions::saveTemplate},
         {"--export-package", &RenderOptions::exportPackage},
+        {"--save-project", &RenderOptions::saveProject},
+        {"--projects", &RenderOptions::projectsDir},
         {"--fill-from", &RenderOptions::fillFrom},
         {"--batch", &RenderOptions::batchFile},
         {"--watch", &RenderOptions::watchDir},
@@ -323,7 +341,9 @@ QString firstGiven(const RenderOptions &o, std::initializer_list<const char *> n
                                                    {"--out-dir", !o.outDir.isEmpty()},
                                                    {"-o", !o.resultJpeg.isEmpty()},
                                                    {"--save-template", !o.saveTemplate.isEmpty()},
-                                                   {"--export-package", !o.exportPackage.isEmpty()}};
+                                                   {"--export-package", !o.exportPackage.isEmpty()},
+                                                   {"--save-project", !o.saveProject.isEmpty()},
+                                                   {"--projects", !o.projectsDir.isEmpty()}};
     for (const char *name : names)
         for (const auto &[option, isGiven] : given)
             if (isGiven && std::strcmp(option, name) == 0)
@@ -381,8 +401,13 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
     if (!pages.isEmpty()) {
         if (pages != QLatin1String("--batch") && o.outDir.isEmpty())
             return need(pages, QStringLiteral("--out-dir"));
-        if (const QString single = firstGiven(o, {"-o", "--save-template", "--export-package"}); !single.isEmpty())
+        if (const QString single = firstGiven(o, {"-o", "--save-template", "--export-package", "--save-project"});
+            !single.isEmpty())
             return refuse(pages, single);
+    }
+    if (!o.projectsDir.isEmpty() && pages.isEmpty()) {
+        cl.error = QStringLiteral("l'option « --projects » demande l'option « --watch », « --cycle » ou « --batch »");
+        return false;
     }
     if (o.forcePackage && o.packageIn.isEmpty())
         return need(QStringLiteral("--force-package"), QStringLiteral("--package"));
@@ -416,6 +441,23 @@ void takeTemplate(const QStringList &positional, CommandLine &cl)
 }
 
 } // namespace
+
+PrintSettings printOver(const PrintSettings &stored, const RenderOptions &o)
+{
+    PrintSettings out = stored;
+    const PrintOptionsGiven &given = o.printGiven;
+    if (given.smooth)
+        out.resampling = o.print.resampling;
+    if (given.quality)
+        out.jpeg.quality = o.print.jpeg.quality;
+    if (given.subsampling)
+        out.jpeg.subsampling = o.print.jpeg.subsampling;
+    if (given.dotsPerInch)
+        out.jpeg.dotsPerInch = o.print.jpeg.dotsPerInch;
+    if (given.minimumDotsPerInch)
+        out.minimumDotsPerInch = o.print.minimumDotsPerInch;
+    return out;
+}
 
 bool parsePhotoRequest(const QString &text, PhotoRequest &out)
 {
@@ -473,19 +515,24 @@ QString usageText()
     return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
                           "                      [--photo X,Y=PHOTO.jpg]...\n"
                           "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
-                          "                      [--save-template OUT.tm] [--export-package OUT.me] [-o OUT.jpg]\n"
+                          "                      [--save-template OUT.tm] [--export-package OUT.me]\n"
+                          "                      [--save-project OUT.mirale] [-o OUT.jpg]\n"
                           "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
                           "                      [--min-dpi N]\n"
                           "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
                           "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
                           "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
                           "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n"
+                          "       mirale-render PROJET.mirale [-o OUT.jpg] [options]\n"
                           "\n"
                           "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
+                          "Partout où un template est attendu, un projet Mirale (reconnu par son contenu)\n"
+                          "donne sa page telle qu'elle a été enregistrée : le template, chaque photo avec son\n"
+                          "cadrage et ses réglages d'impression, sauf ceux donnés sur la ligne de commande.\n"
                           "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu\n"
                           "(--fill-from et --watch prennent les noms en .jpg, .jpeg, .heic...).\n"
                           "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
-                          "  TEMPLATE.tm                ouvre le template ;\n"
+                          "  TEMPLATE.tm                ouvre le template (ou le projet) ;\n"
                           "  --package IN.me            importe un fichier modifiable ; refusé s'il a été fait\n"
                           "                             pour un autre template (photos hors des cases), sauf avec :\n"
                           "  --force-package            l'importe quand même ;\n"
@@ -500,6 +547,9 @@ QString usageText()
                           "  --fill-from DOSSIER        de même avec les photos du dossier, triées par nom ;\n"
                           "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
                           "  --export-package OUT.me    exporte un fichier modifiable ;\n"
+                          "  --save-project OUT.mirale  enregistre la page en projet : le template, chaque\n"
+                          "                             photo telle que lue et son cadrage, les réglages\n"
+                          "                             d'impression, pour la rouvrir telle quelle ;\n"
                           "  -o OUT.jpg                 enregistre l'image résultante (JPEG).\n"
                           "Plus de photos que de cases vides est une erreur, sauf avec :\n"
                           "  --cycle                    commence une nouvelle page à chaque fois que les cases\n"
@@ -518,7 +568,12 @@ QString usageText()
                           "                             en premier ; Ctrl+C arrête après la page en cours ;\n"
                           "  --out-dir DOSSIER          dossier des pages de --watch et --cycle, numérotées\n"
                           "                             page-0001.jpg, page-0002.jpg... à la suite des pages\n"
-                          "                             déjà présentes.\n"
+                          "                             déjà présentes ;\n"
+                          "  --projects DOSSIER         enregistre aussi chaque page en projet dans ce dossier,\n"
+                          "                             pour la recadrer et l'imprimer à nouveau plus tard :\n"
+                          "                             page-0001.mirale pour page-0001.jpg..., ou avec --batch\n"
+                          "                             le nom de l'image suivi de .mirale ; un projet qui ne\n"
+                          "                             peut être écrit est signalé, sa page reste écrite.\n"
                           "Planche (pour chaque image écrite) :\n"
                           "  --sheet LxH                écrit la page sur une planche de L x H pixels ;\n"
                           "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
@@ -538,8 +593,8 @@ QString usageText()
                           "Autres options :\n"
                           "  -h, --help                 affiche cette aide ;\n"
                           "  --version                  affiche la version.\n"
-                          "Les trois fichiers de sortie doivent être distincts, et aucune sortie ne peut être\n"
-                          "un fichier lu (template, fichier modifiable, photo, fichier de travaux).\n"
+                          "Les fichiers de sortie doivent être distincts, et aucune sortie ne peut être un\n"
+                          "fichier lu (template, projet, fichier modifiable, photo, fichier de travaux).\n"
                           "\n"
                           "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
                           "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"

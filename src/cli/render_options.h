@@ -30,9 +30,21 @@ struct SheetOptions
     bool wanted() const { return !size.isEmpty(); }
 };
 
+// Which print options the command line gave: over a project's own print
+// settings, only these apply.
+struct PrintOptionsGiven
+{
+    bool smooth = false;
+    bool quality = false;
+    bool subsampling = false;
+    bool dotsPerInch = false;
+    bool minimumDotsPerInch = false;
+};
+
 // What one run of mirale-render does. Empty paths are steps left out.
 struct RenderOptions
 {
+    // The template, or a project (.mirale), told apart by their content.
     QString templatePath;
     QString packageIn;
     // --force-package: the package is imported even when its rectangles are
@@ -52,12 +64,20 @@ struct RenderOptions
     QString outDir;
     QString saveTemplate;
     QString exportPackage;
+    QString saveProject;
     QString resultJpeg;
+    // --projects DIR: with --watch, --cycle or --batch, a project beside
+    // each page, to frame it again later.
+    QString projectsDir;
     // --smooth, --quality, --subsampling, --dpi: how the photos are scaled
     // and how the result JPEG is written.
     PrintSettings print;
+    PrintOptionsGiven printGiven;
     SheetOptions sheet;
 };
+
+// A project's print settings with those the command line gave over them.
+PrintSettings printOver(const PrintSettings &stored, const RenderOptions &options);
 
 struct CommandLine
 {

@@ -410,6 +410,8 @@ public:
     }
 
     const RenderOutcome &outcome() const { return m_outcome; }
+    // The pages whose project could not be written.
+    int projectFailures() const { return m_projectFailures; }
 
 private:
     qint64 now() const { return m_clock.elapsed(); }
@@ -500,7 +502,7 @@ private:
             m_waiting.pop_front();
             placements.push_back({taken.back().path, m_base.cells[m_pagePhotos.size() + placements.size()]});
         }
-        std::vector<Placed> placed = placeEach(placements, m_base.print);
+        std::vector<Placed> placed = placeEach(placements, m_base.print, m_base.keepsPhotoBytes());
         std::vector<Arrival> again; // decoded for a cell that a refused photo before them left free
         for (std::size_t i = 0; i < placed.size(); ++i) {
             if (!placed[i].error.isEmpty()) {
@@ -562,6 +564,7 @@ private:
         m_failures = 0;
         m_retryAt = 0;
         m_next = number + 1;
+        writeNumberedProject(number);
         m_pagePhotos.clear();
         QStringList names;
         for (const QString &path : std::as_const(m_pagePaths)) {
@@ -579,6 +582,26 @@ private:
                           names.join(QStringLiteral(", "))));
     }
 
+    // The project of the page just numbered, under the page's number; one
+    // that cannot be written is said, and its page stays as it is.
+    void writeNumberedProject(qint64 number)
+    {
+        if (m_base.projects.isEmpty())
+            return;
+        try {
+            UnnumberedPage project(m_base.projects, UnnumberedPage::Kind::Project);
+            try {
+                writePageProject(m_base, m_pagePhotos, project.path());
+                project.takeNumberOf(number);
+            } catch (...) {
+                throw Error(project.told(reasonOf(std::current_exception()), number));
+            }
+        } catch (...) {
+            ++m_projectFailures;
+            m_report(QStringLiteral("%1 : %2\n").arg(pageName(number), reasonOf(std::current_exception())));
+        }
+    }
+
     const RenderOptions &m_o;
     const PageBase &m_base;
     Report m_report;
@@ -590,6 +613,7 @@ private:
     qint64 m_lastScan = 0;
     bool m_missingSaid = false;
     int m_failures = 0;
+    int m_projectFailures = 0;
     qint64 m_retryAt = 0;
     std::deque<Arrival> m_waiting;
     qint64 m_lastComplete = 0;
@@ -621,6 +645,11 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
     qint64 next = 0;
     try {
         UnnumberedPage::removeStale(o.outDir);
+        if (!base.projects.isEmpty()) {
+            if (!QDir().mkpath(base.projects))
+                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects));
+            UnnumberedPage::removeStale(base.projects);
+        }
         next = nextPageNumber(o.outDir);
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
@@ -633,6 +662,8 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
     watch.start();
     QCoreApplication::exec();
     report(QStringLiteral("Surveillance arrêtée.\n"));
+    if (watch.outcome().exitCode == 0 && watch.projectFailures() > 0)
+        return {1, QStringLiteral("%1 projet(s) n'ont pas été écrits.").arg(watch.projectFailures())};
     return watch.outcome();
 }
 

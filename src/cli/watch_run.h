@@ -15,7 +15,10 @@ namespace mirale {
 // page numbers go on from the pages already in OUT, never over one (other
 // runs may write there too). One run at a time watches a folder; its done
 // and refused folders must take photos, or the run does not start. A page
-// that cannot be written is tried again, before any later photo. Runs until
+// that cannot be written is tried again, before any later photo. With
+// --projects, each page's project is written once the page has its number,
+// under that number (page-NNNN.mirale); one that cannot be written is
+// reported, its page kept, and the run ends with status 1. Runs until
 // SIGINT or SIGTERM, which end it once the page in progress is written. One
 // report line per page.
 RenderOutcome runWatch(const RenderOptions &options, const Report &report);

@@ -2,6 +2,7 @@
 #include "io/photo_file.h"
 
 #include "io/file_read.h"
+#include "io/project_file.h"
 #include "jpeg/jpeg_photo.h"
 #include "model/error.h"
 #include "model/limits.h"
@@ -10,6 +11,7 @@
 #include "photos/photo_source.h"
 
 #include <QFile>
+#include <QtConcurrent>
 
 #include <new>
 
@@ -80,7 +82,13 @@ image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resa
 image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
 {
     checkCellSize(cell.width(), cell.height());
-    return keptPhotoIntoCell(readPhotoFile(path), path, cell, resampling);
+    const QByteArray bytes = readPhotoFile(path);
+    // The digest, worked out once on Qt's pool while the photo is decoded,
+    // so that a project saved later only writes the bytes.
+    const QFuture<QString> digest = QtConcurrent::run([bytes] { return photoDigest(bytes); });
+    image out = keptPhotoIntoCell(bytes, path, cell, resampling);
+    out.digest = {out.photo, digest.result()};
+    return out;
 }
 
 QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling)

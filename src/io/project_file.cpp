@@ -347,8 +347,10 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
     for (PhotoRecord &r : records) {
         if (r.bitmap)
             r.photo.bitmap = bitmapFromPng(bytesOf.value(r.entry), r.entry);
-        else
+        else {
             r.photo.photo = bytesOf.value(r.entry);
+            r.photo.digest = {r.photo.photo, r.digest}; // checked above
+        }
         out.images.push_back(std::move(r.photo));
     }
     return out;
@@ -368,12 +370,15 @@ QString photoDigest(const QByteArray &bytes)
 bool writeProject(const QString &path, const TemplateModel &model, const PrintSettings &print, const QJsonObject &extra,
                   const Progress &progress, const std::atomic<bool> *stop)
 {
-    // Each photo's bytes (or its bitmap as PNG) and their digests, on all cores.
+    // Each photo's bytes (or its bitmap as PNG) and their digests, on all
+    // cores: a placed photo's digest is mostly known already.
     std::vector<StoredPhoto> stored =
         QtConcurrent::blockingMapped<std::vector<StoredPhoto>>(model.images, [](const image &photo) {
             StoredPhoto s;
             s.bytes = photo.canBeFramed() ? photo.photo : pngOf(photo.bitmap);
-            s.digest = photoDigest(s.bytes);
+            s.digest = photo.canBeFramed() ? photo.knownDigest() : QString();
+            if (s.digest.isEmpty())
+                s.digest = photoDigest(s.bytes);
             s.entry = QStringLiteral("photos/%1.%2")
                           .arg(s.digest, photo.canBeFramed() ? extensionOf(s.bytes) : QStringLiteral("png"));
             return s;

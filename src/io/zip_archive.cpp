@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtConcurrent>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -25,21 +27,13 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace mirale {
 
 namespace {
-
-QString libzipMessage(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
 
 // Why libzip failed, in French when the system said why (a full disk, a
 // read error of the disk...), else in libzip's words.
@@ -232,6 +226,218 @@ struct DeflatedSource
         case ZIP_SOURCE_FREE: {
             zip_error_fini(&self->error);
             const std::unique_ptr<DeflatedSource> owned(self);
+            return 0;
+        }
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+// What libzip writes a new archive through: a file of its own beside the
+// archive's path, renamed over that path once whole (a symbolic link there is
+// replaced, not written through), and left out when the write fails or is
+// abandoned, so the earlier archive stays as it was. libzip hands over its
+// data 8 KiB at a time; a system call for each costs more than the copy, so
+// the data is gathered into large blocks, each written whole (a disk that
+// takes part of one is asked for the rest, and then says why it cannot) on
+// Qt's thread pool while libzip fills the next.
+struct OutputSource
+{
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    QByteArray path;
+    QByteArray temporary;
+    int fd = -1;
+    std::vector<char> block = std::vector<char>(kBlock); // being filled
+    std::vector<char> spare = std::vector<char>(kBlock); // being written, or free
+    QFuture<int> writing; // the write of `spare` in flight: 0 or the system's error
+    std::size_t used = 0;
+    zip_uint64_t blockStart = 0; // where the block goes in the file
+    zip_uint64_t position = 0; // where the next write goes
+    zip_uint64_t length = 0;
+    zip_error_t error{};
+
+    bool fail(int code, int system)
+    {
+        zip_error_set(&error, code, system);
+        return false;
+    }
+
+    // 0, or why the system refused the rest of the bytes.
+    static int writeAt(int fd, const char *data, std::size_t size, zip_uint64_t at)
+    {
+        while (size > 0) {
+            const ssize_t done = ::pwrite(fd, data, size, off_t(at));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return done < 0 ? errno : EIO;
+            data += done;
+            size -= std::size_t(done);
+            at += zip_uint64_t(done);
+        }
+        return 0;
+    }
+
+    // The block in flight written; one write at a time, in order, so that
+    // a header filled in later lands over the block that held it.
+    bool waitForWrite()
+    {
+        if (!writing.isValid())
+            return true;
+        const int why = writing.result();
+        writing = QFuture<int>();
+        return why == 0 || fail(ZIP_ER_WRITE, why);
+    }
+
+    bool flush()
+    {
+        if (used == 0)
+            return true;
+        if (!waitForWrite())
+            return false;
+        std::swap(block, spare);
+        writing = QtConcurrent::run(
+            [fd = fd, data = spare.data(), size = used, at = blockStart] { return writeAt(fd, data, size, at); });
+        used = 0;
+        return true;
+    }
+
+    zip_int64_t write(const char *data, zip_uint64_t size)
+    {
+        // libzip goes back to fill in each entry's header once its data is written.
+        if (used > 0 && blockStart + used != position && !flush())
+            return -1;
+        if (size > kBlock - used && !flush())
+            return -1;
+        if (used == 0)
+            blockStart = position;
+        if (size >= kBlock) {
+            if (!waitForWrite())
+                return -1;
+            if (const int why = writeAt(fd, data, std::size_t(size), position); why != 0) {
+                fail(ZIP_ER_WRITE, why);
+                return -1;
+            }
+        } else {
+            std::copy_n(data, size, block.data() + used);
+            used += std::size_t(size);
+        }
+        position += size;
+        length = std::max(length, position);
+        return zip_int64_t(size);
+    }
+
+    bool begin()
+    {
+        // The earlier archive's permissions, else the default ones (0666
+        // lets the umask decide).
+        struct stat existing;
+        const bool exists = ::stat(path.constData(), &existing) == 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name =
+                path + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return fail(ZIP_ER_TMPOPEN, errno);
+            temporary = name;
+            if (exists)
+                (void)::fchmod(fd, existing.st_mode & 07777);
+            used = 0;
+            position = length = blockStart = 0;
+            return true;
+        }
+        return fail(ZIP_ER_TMPOPEN, EEXIST);
+    }
+
+    void dropTemporary()
+    {
+        if (writing.isValid())
+            writing.waitForFinished();
+        writing = QFuture<int>();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        temporary.clear();
+    }
+
+    bool commit()
+    {
+        if (!flush() || !waitForWrite()) {
+            dropTemporary();
+            return false;
+        }
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0) {
+            const int why = errno;
+            dropTemporary();
+            return fail(ZIP_ER_CLOSE, why);
+        }
+        if (std::rename(temporary.constData(), path.constData()) != 0) {
+            const int why = errno;
+            dropTemporary();
+            return fail(ZIP_ER_RENAME, why);
+        }
+        temporary.clear();
+        return true;
+    }
+
+    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto *self = static_cast<OutputSource *>(userdata);
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:
+            // Always a new archive: the earlier one is never read.
+            zip_error_set(&self->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_TELL:
+            return 0;
+        case ZIP_SOURCE_SEEK:
+            return zip_source_seek_compute_offset(0, 0, data, len, &self->error) < 0 ? -1 : 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return self->begin() ? 0 : -1;
+        case ZIP_SOURCE_WRITE:
+            return self->write(static_cast<const char *>(data), len);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(self->position, self->length, data, len, &self->error);
+            if (to < 0)
+                return -1;
+            self->position = zip_uint64_t(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return zip_int64_t(self->position);
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return self->commit() ? 0 : -1;
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            self->dropTemporary();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            // An archive left with no entry is no archive: libzip removes it.
+            if (::unlink(self->path.constData()) != 0 && errno != ENOENT) {
+                zip_error_set(&self->error, ZIP_ER_REMOVE, errno);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, len);
+        case ZIP_SOURCE_FREE: {
+            self->dropTemporary();
+            zip_error_fini(&self->error);
+            const std::unique_ptr<OutputSource> owned(self);
             return 0;
         }
         default:
@@ -544,14 +750,32 @@ void ZipWriter::Deleter::operator()(zip *z) const { zip_discard(z); }
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
-    // libzip writes a temporary file beside the path and renames it over
-    // that path: a symbolic link there is replaced, never written through.
-    // The archives are built in a working place of ours, where that is what
-    // is wanted; the user's own file is reached later, through its links.
-    int code = 0;
-    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!m_zip)
-        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, libzipMessage(code)));
+    // Written to a temporary file beside the path, renamed over that path
+    // (OutputSource): a symbolic link there is replaced, never written
+    // through. The archives are built in a working place of ours, where that
+    // is what is wanted; a caller that writes the user's own file gives the
+    // target of its links (writeTarget).
+    auto output = std::make_unique<OutputSource>();
+    output->path = QFile::encodeName(path);
+    zip_error_init(&output->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_function_create(&OutputSource::callback, output.get(), &error);
+    if (!source) {
+        const QString reason = libzipReason(&error);
+        zip_error_fini(&error);
+        zip_error_fini(&output->error);
+        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, reason));
+    }
+    (void)output.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
+    m_zip.reset(zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!m_zip) {
+        zip_source_free(source);
+        const QString reason = libzipReason(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, reason));
+    }
+    zip_error_fini(&error);
 }
 
 ZipWriter::~ZipWriter() = default;

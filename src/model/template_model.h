@@ -53,6 +53,22 @@ struct Framing
     friend bool operator==(const Framing &, const Framing &) = default;
 };
 
+// The SHA-256 of a photo's bytes, worked out once when they are read (to
+// place the photo, or from a project that names it) and kept beside them, so
+// that saving a project need not read every photo through again. It holds
+// the bytes it was worked out from, shared and not copied: it stands only
+// while a photo's bytes are still those very bytes, and bytes changed in
+// place leave them (a shared QByteArray is copied before it changes).
+struct PhotoDigest
+{
+    QByteArray of;
+    QString sha256; // 64 lowercase hexadecimal digits
+    bool isOf(const QByteArray &bytes) const
+    {
+        return !bytes.isEmpty() && bytes.constData() == of.constData() && bytes.size() == of.size();
+    }
+};
+
 // One placed photo: its pixels and the rectangle (both bounding lines
 // included) that it fills. The entry owns its bitmap.
 struct image
@@ -82,7 +98,10 @@ struct image
     Framing framing;
     // The photo's own size, upright; empty for a photo from a package.
     QSize photoSize;
+    // The SHA-256 of `photo` when it is known (see PhotoDigest).
+    PhotoDigest digest;
     bool canBeFramed() const { return !photo.isEmpty(); }
+    QString knownDigest() const { return digest.isOf(photo) ? digest.sha256 : QString(); }
 };
 
 enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };

@@ -392,7 +392,9 @@ image refitPhoto(const image &from, const CellBounds &cell, Resampling resamplin
 {
     checkCellSize(cell.width(), cell.height());
     PhotoSource photo(from.photo);
-    return placed(photo, cell, resampling, framing, from.source, from.photo);
+    image out = placed(photo, cell, resampling, framing, from.source, from.photo);
+    out.digest = from.digest;
+    return out;
 }
 
 } // namespace mirale

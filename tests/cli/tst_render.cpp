@@ -602,6 +602,14 @@ private Q_SLOTS:
         row("pages in turn", "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]");
         row("a jobs file", "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]");
         row("a watched folder", "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]");
+        row("a project", "       mirale-render PROJET.mirale [-o OUT.jpg] [options]");
+        row("a project wherever a template",
+            "Partout où un template est attendu, un projet Mirale (reconnu par son contenu)");
+        row("saving a project", "  --save-project OUT.mirale  enregistre la page en projet : le template, chaque");
+        row("a project beside each page",
+            "  --projects DOSSIER         enregistre aussi chaque page en projet dans ce dossier,");
+        row("the projects' names",
+            "                             page-0001.mirale pour page-0001.jpg..., ou avec --batch");
         row("the photo formats", "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu");
         row("the fixed order", "Les étapes suivent toujours cet ordre, quel que soit celui des options :");
         row("copies default", "  --copies N                 nombre de copies de la page sur la planche [1], côte à");

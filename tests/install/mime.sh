@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The desktop knows Mirale's file types once it is installed: templates and
-# packages are recognised by name and by content, through the MIME database
-# built from the installed description, in a temporary XDG tree.
+# The desktop knows Mirale's file types once it is installed: templates,
+# packages and projects (as the installed mirale-render writes them) are
+# recognised by name and by content, through the MIME database built from
+# the installed description, in a temporary XDG tree.
 #   mime.sh BUILD_DIR PHOTO
 set -uo pipefail
 build=$1
@@ -31,12 +32,10 @@ files=$work/files
 mkdir -p "$files"
 printf '400\r\n300\r\nclRed\r\n5\r\n200\r\n\r\nSL\r\n' >"$files/page.tm"
 printf '1200\r\n1800\r\n$000080FF\r\n3\r\n\r\n\r\nSL\r\n' >"$files/orange"
-"$prefix/bin/mirale-render" "$files/page.tm" --fill "$photo" --export-package "$files/photos.me" >/dev/null
+"$prefix/bin/mirale-render" "$files/page.tm" --fill "$photo" --export-package "$files/photos.me" \
+    --save-project "$files/job.mirale" --min-dpi 1 >/dev/null
 cp "$files/photos.me" "$files/photos-sans-extension"
 cp "$files/page.tm" "$files/page-sans-extension"
-# A project's first bytes: a ZIP local header whose entry is "mimetype",
-# stored, holding the type.
-printf 'PK\003\004\012\000\000\000\000\000\000\000\000\000\000\000\000\000\034\000\000\000\034\000\000\000\010\000\000\000mimetypeapplication/x-mirale-project' >"$files/job.mirale"
 cp "$files/job.mirale" "$files/job-sans-extension"
 # Text whose second line starts like a colour name is still text.
 printf 'clear\nclose\n' >"$files/notes"

@@ -37,6 +37,7 @@ enum class Writer {
     CliTemplate,
     CliResult,
     CliPackage,
+    CliProject,
     PrintedPdf
 };
 
@@ -218,6 +219,7 @@ private Q_SLOTS:
             {"mirale-render --save-template", Writer::CliTemplate, true, true},
             {"mirale-render -o", Writer::CliResult, true, true},
             {"mirale-render --export-package", Writer::CliPackage, true, true},
+            {"mirale-render --save-project", Writer::CliProject, true, true},
             {"PDF printed to a file", Writer::PrintedPdf, true, true},
         };
         for (const auto &w : writers) {
@@ -270,10 +272,12 @@ private Q_SLOTS:
                 break;
             case Writer::CliTemplate:
             case Writer::CliResult:
-            case Writer::CliPackage: {
+            case Writer::CliPackage:
+            case Writer::CliProject: {
                 const QString option = Writer(writer) == Writer::CliTemplate ? QStringLiteral("--save-template")
                     : Writer(writer) == Writer::CliResult                    ? QStringLiteral("-o")
-                                                                             : QStringLiteral("--export-package");
+                    : Writer(writer) == Writer::CliPackage                   ? QStringLiteral("--export-package")
+                                                                             : QStringLiteral("--save-project");
                 QCOMPARE(run(render, cli + QStringList{option, named}, &message), 1);
                 break;
             }

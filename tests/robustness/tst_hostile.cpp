@@ -279,6 +279,8 @@ private Q_SLOTS:
     void hostileJobsFiles();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void hostileProjects_data();
+    void hostileProjects();
 
 private:
     void openTemplate(const QString &path, const QString &reason);
@@ -678,6 +680,82 @@ void TestHostile::hostileJobsFiles()
     for (const QChar c : err)
         QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(err));
     QCOMPARE(snapshot(jobs.path(), nothingSkipped), before);
+}
+
+namespace {
+
+// Projects given to mirale-render in place of a template: each is refused
+// with "Erreur à l'ouverture du projet !" and its reason, status 1, before
+// anything is written, and never waited on.
+struct ProjectCase
+{
+    const char *file; // under hostile/projects, or made by the test
+    const char *row;
+    const char *reason;
+};
+
+const ProjectCase kProjectCases[] = {
+    {"newer-format.mirale", "project: a newer format",
+     "Ce projet a été enregistré par une version plus récente de Mirale (format 2, celle-ci lit le format 1) : "
+     "mettez Mirale à jour pour l'ouvrir."},
+    {"photo-not-matching-its-digest.mirale", "project: photo bytes not matching their SHA-256, the photo named",
+     "La photo « IMG_0042.jpg » du projet est endommagée : ses octets ne correspondent pas à leur empreinte "
+     "SHA-256."},
+    {"stored-entry-claims-4-gib.mirale", "project: a stored entry claiming 4 GiB",
+     "Ce fichier n'est pas un projet Mirale."},
+    {"deflated-entry-claims-4-gib.mirale", "project: a deflated entry claiming 4 GiB",
+     "Le projet est endommagé : « photos/05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png » "
+     "se décompresse trop loin."},
+    {"mimetype-not-first.mirale", "project: its type not the first entry", "Ce fichier n'est pas un projet Mirale."},
+    {"{tmp}/pipe.mirale", "project: a FIFO without a writer",
+     "Impossible de lire le fichier « {tmp}/pipe.mirale » : ce n'est pas un fichier ordinaire (périphérique, "
+     "tube...)."},
+    {"{tmp}/folder.mirale", "project: a folder",
+     "Impossible de lire le fichier « {tmp}/folder.mirale » : c'est un dossier."},
+};
+
+} // namespace
+
+void TestHostile::hostileProjects_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString folder = kData + QStringLiteral("hostile/projects/");
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.mirale")}, QDir::Files)) {
+        const bool listed = std::any_of(std::begin(kProjectCases), std::end(kProjectCases),
+                                        [&](const ProjectCase &c) { return name == QLatin1String(c.file); });
+        QVERIFY2(listed, qPrintable(name + QStringLiteral(" has no row")));
+    }
+    QVERIFY(QFileInfo::exists(m_tmp.filePath(QStringLiteral("folder.mirale")))
+            || QDir().mkpath(m_tmp.filePath(QStringLiteral("folder.mirale"))));
+    if (!QFileInfo::exists(m_tmp.filePath(QStringLiteral("pipe.mirale"))))
+        QCOMPARE(::mkfifo(QFile::encodeName(m_tmp.filePath(QStringLiteral("pipe.mirale"))).constData(), 0600), 0);
+    for (const ProjectCase &c : kProjectCases) {
+        QString file = QString::fromUtf8(c.file).replace(QLatin1String("{tmp}"), m_tmp.path());
+        if (!file.startsWith(QLatin1Char('/')))
+            file.prepend(folder);
+        QTest::newRow(c.row) << file << QString::fromUtf8(c.reason).replace(QLatin1String("{tmp}"), m_tmp.path());
+    }
+}
+
+void TestHostile::hostileProjects()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    PipeWatch watch(m_tmp.filePath(QStringLiteral("pipe.mirale")), std::chrono::seconds(5));
+    QProcess render;
+    render.start(qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render"),
+                 {file, QStringLiteral("--fill"), kData + QStringLiteral("photos/formats/png-exif-6.png"),
+                  QStringLiteral("--save-project"), out.filePath(QStringLiteral("again.mirale")), QStringLiteral("-o"),
+                  out.filePath(QStringLiteral("page.jpg"))});
+    QVERIFY2(render.waitForFinished(20000), "mirale-render did not end");
+    QVERIFY2(!watch.stop(), "mirale-render waited on the pipe until a writer came");
+    const QString err = QString::fromUtf8(render.readAllStandardError());
+    QVERIFY2(render.exitStatus() == QProcess::NormalExit && render.exitCode() == 1, qPrintable(err));
+    QCOMPARE(err, QStringLiteral("Erreur à l'ouverture du projet !\n") + reason + QLatin1Char('\n'));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestHostile)

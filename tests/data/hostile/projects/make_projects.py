@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Writes the hostile projects of this folder, and the project fuzzer's seeds
+# that are no project of mirale-render's own:
+#   make_projects.py [HOSTILE_FOLDER [CORPUS_FOLDER]]
+# Each archive is written entry by entry, so that its entries come in the
+# order a test needs and its sizes can claim what its bytes do not hold.
+import hashlib
+import json
+import os
+import struct
+import sys
+import zlib
+
+here = os.path.dirname(os.path.abspath(__file__))
+formats = os.path.join(here, "..", "..", "photos", "formats")
+hostile = sys.argv[1] if len(sys.argv) > 1 else here
+corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "..", "..", "..", "fuzz", "corpus", "project")
+
+MIME = b"application/x-mirale-project"
+TEMPLATE = b"600\r\n400\r\nclBlue\r\n10\r\n300\r\n\r\n0,200,300,200\r\nSL\r\n"
+PRINT = {"dotsPerInch": 300, "quality": 90, "subsampling": "4:2:0", "smoothing": False, "minimumDotsPerInch": 150}
+FOUR_GIB = 4 << 30
+
+
+def photo(name):
+    with open(os.path.join(formats, name), "rb") as f:
+        return f.read()
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+class Entry:
+    """One entry: its name, the bytes stored, and what its headers claim."""
+
+    def __init__(self, name, data, method=0, claimed=None):
+        self.name = name.encode()
+        self.stored = zlib.compress(data)[2:-4] if method == 8 else data
+        self.method = method
+        self.crc = zlib.crc32(data)
+        self.size = len(data) if claimed is None else claimed
+        self.comp = len(self.stored) if claimed is None or method == 8 else claimed
+
+    def zip64(self):
+        return self.size >= 0xFFFFFFFF or self.comp >= 0xFFFFFFFF
+
+    def sizes(self):
+        if self.zip64():
+            return 0xFFFFFFFF, 0xFFFFFFFF, struct.pack("<HHQQ", 1, 16, self.size, self.comp)
+        return self.comp, self.size, b""
+
+
+def archive(entries):
+    out = b""
+    central = b""
+    for e in entries:
+        offset = len(out)
+        comp, size, extra = e.sizes()
+        version = 45 if e.zip64() else 20
+        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0, e.method, 0, 0x21, e.crc, comp, size,
+                           len(e.name), len(extra)) + e.name + extra + e.stored
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, version, 0, e.method, 0, 0x21, e.crc, comp,
+                               size, len(e.name), len(extra), 0, 0, 0, 0o100644 << 16, offset) + e.name + extra
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
+    return out + central + end
+
+
+def description(photos, format_version=1):
+    return json.dumps({"format": format_version, "generator": "Mirale 0.1.0", "print": PRINT, "photos": photos},
+                      indent=4).encode()
+
+
+def framed(rect, data, ext, source, zoom=1.0, x=0.5, y=0.5):
+    sha = digest(data)
+    return {"rect": rect, "file": "photos/%s.%s" % (sha, ext), "sha256": sha, "source": source,
+            "framing": {"zoom": zoom, "x": x, "y": y}}
+
+
+def project(photos, files, format_version=1, first=None):
+    head = [Entry("mimetype", MIME), Entry("template.tm", TEMPLATE, 8),
+            Entry("project.json", description(photos, format_version), 8)]
+    if first is not None:
+        head.insert(0, head.pop(first))
+    return archive(head + files)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+png = photo("png-exif-6.png")
+heic = photo("heic-orientation-5.heic")
+webp = photo("webp-exif-8.webp")
+png_entry = framed([0, 0, 300, 200], png, "png", "/mariage/IMG_0042.jpg")
+heic_entry = framed([300, 0, 600, 400], heic, "heic", "/mariage/IMG_0043.heic", 2.5, 0.2, 0.9)
+webp_entry = framed([0, 200, 300, 400], webp, "webp", "/mariage/IMG_0044.webp", 1.4, 1.0, 0.0)
+photo_files = [Entry(png_entry["file"], png), Entry(heic_entry["file"], heic), Entry(webp_entry["file"], webp)]
+whole = project([png_entry, heic_entry, webp_entry], photo_files)
+
+changed = bytearray(png)
+changed[len(changed) // 2] ^= 0x55
+# The photo entry, stored or deflated, claiming 4 GiB in a few bytes: the
+# description lists it, so its size counts within the memory budget.
+claim = framed([0, 0, 300, 200], png, "png", "/mariage/IMG_0042.jpg")
+claimed_stored = Entry(claim["file"], png, 0, FOUR_GIB)
+claimed_deflated = Entry(claim["file"], png, 8, FOUR_GIB)
+
+hostiles = {
+    "newer-format.mirale": project([], [], 2),
+    "photo-not-matching-its-digest.mirale": project([png_entry], [Entry(png_entry["file"], bytes(changed))]),
+    "stored-entry-claims-4-gib.mirale": project([claim], [claimed_stored]),
+    "deflated-entry-claims-4-gib.mirale": project([claim], [claimed_deflated]),
+    "mimetype-not-first.mirale": project([], [], 1, 1),
+}
+for name, data in hostiles.items():
+    write(hostile, name, data)
+
+seeds = dict(hostiles)
+# Descriptions alone: fuzz_project.cpp puts any bytes that are no ZIP archive
+# as project.json into a sound archive, beside these two entries.
+harness_bitmap = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a73000000124944415478da6338"
+                               "a1a1a171428301420100 1fee0461e7cf98d80000000049454e44ae426082".replace(" ", ""))
+harness_photo = b"the bytes of a photo, never decoded by the reader"
+two = [framed([0, 0, 300, 200], harness_photo, "jpg", "/mariage/IMG_0042.jpg", 2.0, 0.25, 1.0),
+       {"rect": [300, 0, 600, 400], "file": "photos/%s.png" % digest(harness_bitmap), "sha256": digest(harness_bitmap),
+        "bitmap": True}]
+seeds["description-two-photos.json"] = description(two)
+seeds["description-newer-format.json"] = description(two, 3)
+seeds["description-zoom-beyond-10.json"] = description([framed([0, 0, 300, 200], harness_photo, "jpg", "a.jpg", 10.5)])
+with_decor = json.loads(description(two))
+with_decor["decor"] = {"background": "#ffffff", "texts": [{"text": "Anne & Paul", "at": [10, 10]}]}
+seeds["description-with-decor.json"] = json.dumps(with_decor).encode()
+seeds["three-framed-photos.mirale"] = whole
+seeds["cut-short.mirale"] = whole[: len(whole) * 2 // 3]
+for name, data in seeds.items():
+    write(corpus, name, data)
