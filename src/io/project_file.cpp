@@ -330,20 +330,26 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
     if (total > limits.maxTotalBytes)
         throw Error(QStringLiteral("Le projet est trop grand pour être ouvert."));
 
-    // Each stored photo read once and checked against its digest.
+    // Each stored photo read once, then all checked against their digests
+    // on Qt's pool; the first photo in the project's order that fails is named.
     QHash<QString, QByteArray> bytesOf;
+    std::vector<const PhotoRecord *> unique;
     for (const PhotoRecord &r : records) {
         if (bytesOf.contains(r.entry))
             continue;
-        QByteArray bytes = readEntry(z, entries.value(r.entry), r.entry);
-        if (photoDigest(bytes) != r.digest) {
+        bytesOf.insert(r.entry, readEntry(z, entries.value(r.entry), r.entry));
+        unique.push_back(&r);
+    }
+    const std::vector<bool> sound = QtConcurrent::blockingMapped<std::vector<bool>>(
+        unique, [&bytesOf](const PhotoRecord *r) { return photoDigest(bytesOf.value(r->entry)) == r->digest; });
+    for (std::size_t i = 0; i < unique.size(); ++i)
+        if (!sound[i]) {
+            const PhotoRecord &r = *unique[i];
             const QString name = r.photo.source.isEmpty() ? r.entry : QFileInfo(r.photo.source).fileName();
             throw Error(QStringLiteral("La photo « %1 » du projet est endommagée : ses octets ne correspondent pas "
                                        "à leur empreinte SHA-256.")
                             .arg(name));
         }
-        bytesOf.emplace(r.entry, std::move(bytes));
-    }
     for (PhotoRecord &r : records) {
         if (r.bitmap)
             r.photo.bitmap = bitmapFromPng(bytesOf.value(r.entry), r.entry);
