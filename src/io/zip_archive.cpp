@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <zip.h>
@@ -242,16 +243,21 @@ struct DeflatedSource
 // data 8 KiB at a time; a system call for each costs more than the copy, so
 // the data is gathered into large blocks, each written whole (a disk that
 // takes part of one is asked for the rest, and then says why it cannot) on
-// Qt's thread pool while libzip fills the next.
+// a thread of the archive's own while libzip fills the next. Not on Qt's
+// shared pool: a package's entries are deflated there, and a block waiting
+// behind them held the whole export back (15 % slower, measured).
 struct OutputSource
 {
     static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    OutputSource() { writer.setMaxThreadCount(1); }
 
     QByteArray path;
     QByteArray temporary;
     int fd = -1;
     std::vector<char> block = std::vector<char>(kBlock); // being filled
     std::vector<char> spare = std::vector<char>(kBlock); // being written, or free
+    QThreadPool writer;
     QFuture<int> writing; // the write of `spare` in flight: 0 or the system's error
     std::size_t used = 0;
     zip_uint64_t blockStart = 0; // where the block goes in the file
@@ -299,8 +305,9 @@ struct OutputSource
         if (!waitForWrite())
             return false;
         std::swap(block, spare);
-        writing = QtConcurrent::run(
-            [fd = fd, data = spare.data(), size = used, at = blockStart] { return writeAt(fd, data, size, at); });
+        writing = QtConcurrent::run(&writer, [fd = fd, data = spare.data(), size = used, at = blockStart] {
+            return writeAt(fd, data, size, at);
+        });
         used = 0;
         return true;
     }
