@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,35 +48,44 @@ QString dialogTitle(const QString &name)
 }
 
 // A window-modal QProgressDialog, shown by its own timer once the work has
-// lasted half a second; "Annuler" calls `cancel`.
+// lasted half a second; "Annuler" calls `cancel`. Its bar is driven
+// directly: QProgressDialog::setValue runs the event loop when the box is
+// modal, and the end of the work, heard there, would destroy the box while
+// it is still in setValue.
 class DialogProgress final : public ProgressReport
 {
 public:
     DialogProgress(const QString &label, std::function<void()> cancel)
-        : m_dialog(label, cancel ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent())
+        : m_dialog(label, cancel ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent()),
+          m_bar(new QProgressBar)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
         if (cancel)
             QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, std::move(cancel));
         else
             m_dialog.setCancelButton(nullptr);
+        m_dialog.setBar(m_bar);
+        m_bar->setRange(0, kSteps);
         m_dialog.setMinimumDuration(500);
         m_dialog.setAutoReset(false);
         m_dialog.setAutoClose(false);
-        m_dialog.setValue(0);
+        m_dialog.setValue(0); // starts the timer that shows the box
     }
 
     void update(double done) override
     {
         if (done < 0)
-            m_dialog.setRange(0, 0); // a busy bar
-        else
-            m_dialog.setValue(std::clamp(int(done * kSteps), 0, kSteps));
+            m_bar->setRange(0, 0); // a busy bar
+        else {
+            m_bar->setRange(0, kSteps);
+            m_bar->setValue(std::clamp(int(done * kSteps), 0, kSteps));
+        }
     }
 
 private:
     static constexpr int kSteps = 1000;
     QProgressDialog m_dialog;
+    QProgressBar *m_bar; // the dialog's
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "editor/canvas.h"
 #include "editor/editor_window.h"
 #include "editor/history.h"
+#include "editor/qt_prompts.h"
 #include "io/package.h"
 #include "io/working_place.h"
 #include "page_builder.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -71,6 +73,41 @@ private Q_SLOTS:
         QCOMPARE(photos.size(), std::size_t(9));
         m_package = m_dir.filePath(QStringLiteral("nine.me"));
         exportPackage(photos, m_dir.filePath(QStringLiteral("packed")), m_package);
+    }
+
+    // The progress box, shown over a window, takes its progress without
+    // running the event loop: the end of the work, heard there, would
+    // destroy the box in the middle of its own update.
+    void progressBoxNeverRunsTheEventLoop_data()
+    {
+        QTest::addColumn<bool>("stoppable");
+        QTest::addColumn<double>("done");
+        QTest::newRow("with Annuler, half done") << true << 0.5;
+        QTest::newRow("without, all done") << false << 1.0;
+        QTest::newRow("a busy bar") << true << -1.0;
+    }
+    void progressBoxNeverRunsTheEventLoop()
+    {
+        QFETCH(bool, stoppable);
+        QFETCH(double, done);
+        QWidget window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QtPrompts prompts;
+        std::unique_ptr<ProgressReport> box =
+            prompts.progress(QStringLiteral("Travail…"), stoppable ? std::function<void()>([] {}) : nullptr);
+        const auto shown = [&window] {
+            const auto *dialog = window.findChild<QProgressDialog *>();
+            return dialog && dialog->isVisible();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(shown(), "the progress box comes up after half a second", 5000);
+        bool ranMeanwhile = false;
+        QTimer::singleShot(0, &window, [&ranMeanwhile] { ranMeanwhile = true; });
+        box->update(0.25);
+        box->update(done);
+        QVERIFY2(!ranMeanwhile, "an update ran the event loop");
+        box.reset();
+        QTRY_VERIFY2_WITH_TIMEOUT(ranMeanwhile, "the event loop runs once the box is gone", 5000);
     }
 
     // While a placement runs, the page still zooms and repaints; the
