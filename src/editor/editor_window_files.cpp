@@ -54,8 +54,9 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     m_model.templatefilename = opened.templateName;
     m_model.images = std::move(opened.images);
     if (m_model.mode == Mode::Fill) {
+        // The project's own settings, for this page only: the user's
+        // stored choice stays for the next pages.
         m_print = opened.print;
-        savePrintSettings(*m_printStore, m_print);
         showPrintSettings();
     }
     m_panel->showFor(m_model.mode, true);

@@ -141,6 +141,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(back.images.size() == model.images.size() && !other.isWorking(), kWorkTimeout);
         QVERIFY2(otherPrompts.shown.isEmpty(), qPrintable(otherPrompts.texts().join(QLatin1Char('\n'))));
         QCOMPARE(other.printSettings(), print);
+        // The project's settings are its own: the user's stay as they were.
+        QCOMPARE(loadPrintSettings(other.settingsStore()), PrintSettings{});
         QVERIFY(other.history().isClean());
         QCOMPARE(other.history().count(), 0);
         QCOMPARE(other.projectPath(), project);
