@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QUnhandledException>
 
 #include <exception>
 #include <new>
@@ -52,6 +53,11 @@ inline QString reasonOf(const std::exception_ptr &failure, const QString &outOfM
         return e.message();
     } catch (const std::bad_alloc &) {
         return outOfMemory;
+    } catch (const QUnhandledException &wrapped) {
+        // What a job on Qt's pool threw, as QtConcurrent hands it over.
+        if (wrapped.exception())
+            return reasonOf(wrapped.exception(), outOfMemory);
+        return QStringLiteral("Erreur inconnue.");
     } catch (const std::exception &e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
