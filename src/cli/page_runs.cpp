@@ -37,6 +37,75 @@ struct PageTask
     QString projectError;
 };
 
+struct Failures
+{
+    int pages = 0;
+    int projects = 0;
+};
+
+// Tells each page as it ends, under one lock: its failures, and with
+// `progress`, how far the run is on a line rewritten in place.
+class PageProgress
+{
+public:
+    PageProgress(const Report &report, bool progress, std::size_t total)
+        : m_report(report), m_progress(progress), m_total(total)
+    { }
+
+    void finished(const PageTask &task)
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_done;
+        m_out.pages += task.error.isEmpty() ? 0 : 1;
+        m_out.projects += task.projectError.isEmpty() ? 0 : 1;
+        m_failed += task.error.isEmpty() && task.projectError.isEmpty() ? 0 : 1;
+        for (const QString *error : {&task.error, &task.projectError})
+            if (!error->isEmpty())
+                m_report((m_progress ? QStringLiteral("\r\x1b[K") : QString()) + task.label + QStringLiteral(" : ")
+                         + *error + QLatin1Char('\n'));
+        if (m_progress)
+            m_report(QStringLiteral("\r%1/%2 pages%3")
+                         .arg(m_done)
+                         .arg(m_total)
+                         .arg(m_failed ? QStringLiteral(", %1 en échec").arg(m_failed) : QString()));
+    }
+
+    Failures end() const
+    {
+        if (m_progress)
+            m_report(QStringLiteral("\n"));
+        return m_out;
+    }
+
+private:
+    const Report &m_report;
+    const bool m_progress;
+    const std::size_t m_total;
+    std::mutex m_mutex;
+    std::size_t m_done = 0;
+    std::size_t m_failed = 0; // lines, or pages, with a failure
+    Failures m_out;
+};
+
+// One page and, once it is written, its project.
+void renderTask(const PageBase &base, PageTask &task)
+{
+    std::vector<image> placed;
+    try {
+        placed = renderPage(base, task.photos, task.output);
+    } catch (...) {
+        task.error = reasonOf(std::current_exception());
+    }
+    // The project follows its page, and only a page that was written.
+    if (task.error.isEmpty() && !task.project.isEmpty()) {
+        try {
+            writePageProject(base, placed, task.project);
+        } catch (...) {
+            task.projectError = reasonOf(std::current_exception());
+        }
+    }
+}
+
 // Renders the tasks side by side, one page per core at a time, on a pool of
 // their own: each page waits for the photo placements it starts on Qt's
 // shared pool (render_job.cpp) while it encodes its top bands. A page on
@@ -44,80 +113,42 @@ struct PageTask
 // then runs them on the page's own thread, one after another, and a page
 // no longer decodes its photos side by side. (Measured on two cores, four
 // pages of twelve 24-megapixel photos: the same time either way, within
-// the machine's noise.) Failures are reported as they come; returns how
-// many there were.
-struct Failures
-{
-    int pages = 0;
-    int projects = 0;
-};
-
+// the machine's noise.) Failures are reported as they come, and counted.
 Failures renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
 {
-    std::mutex mutex;
-    std::size_t done = 0;
-    std::size_t failed = 0; // lines, or pages, with a failure
-    Failures out;
-    const std::size_t total = tasks.size();
-    const auto progressLine = [&] {
-        return QStringLiteral("\r%1/%2 pages%3")
-            .arg(done)
-            .arg(total)
-            .arg(failed ? QStringLiteral(", %1 en échec").arg(failed) : QString());
-    };
-    const auto finished = [&](const PageTask &task) {
-        const std::lock_guard lock(mutex);
-        ++done;
-        out.pages += task.error.isEmpty() ? 0 : 1;
-        out.projects += task.projectError.isEmpty() ? 0 : 1;
-        failed += task.error.isEmpty() && task.projectError.isEmpty() ? 0 : 1;
-        for (const QString *error : {&task.error, &task.projectError}) {
-            if (error->isEmpty())
-                continue;
-            report((progress ? QStringLiteral("\r\x1b[K") : QString()) + task.label + QStringLiteral(" : ") + *error
-                   + QLatin1Char('\n'));
-        }
-        if (progress)
-            report(progressLine());
-    };
-
+    PageProgress told(report, progress, tasks.size());
     // Lines refused before rendering are told first, in their order.
     std::vector<PageTask *> toRender;
     for (PageTask &task : tasks) {
         if (task.error.isEmpty())
             toRender.push_back(&task);
         else
-            finished(task);
+            told.finished(task);
     }
     QThreadPool pages;
     pages.setMaxThreadCount(QThread::idealThreadCount());
-    QtConcurrent::map(&pages, toRender, [&base, &finished](PageTask *task) {
-        std::vector<image> placed;
-        try {
-            placed = renderPage(base, task->photos, task->output);
-        } catch (...) {
-            task->error = reasonOf(std::current_exception());
-        }
-        // The project follows its page, and only a page that was written.
-        if (task->error.isEmpty() && !task->project.isEmpty()) {
-            try {
-                writePageProject(base, placed, task->project);
-            } catch (...) {
-                task->projectError = reasonOf(std::current_exception());
-            }
-        }
-        placed.clear();
-        finished(*task);
+    QtConcurrent::map(&pages, toRender, [&base, &told](PageTask *task) {
+        renderTask(base, *task);
+        told.finished(*task);
     }).waitForFinished();
-    if (progress)
-        report(QStringLiteral("\n"));
-    return out;
+    return told.end();
 }
 
-// The end of a run's message for its projects that were not written.
-QString projectsNotWritten(int failed, std::size_t total)
+// How a run of `total` pages ends: its exit status, and the message for
+// its pages (`pagesNotRendered`, taking their count and the total) and its
+// projects that were not written.
+RenderOutcome endOfRun(const QString &pagesNotRendered, const Failures &failed, std::size_t total)
 {
-    return QStringLiteral("%1 projet(s) sur %2 n'ont pas été écrits.").arg(failed).arg(total);
+    QStringList said;
+    if (failed.pages)
+        said << pagesNotRendered.arg(failed.pages).arg(total);
+    if (failed.projects)
+        said << QStringLiteral("%1 projet(s) sur %2 n'ont pas été écrits.")
+                    .arg(failed.projects)
+                    .arg(total - std::size_t(failed.pages));
+    if (said.isEmpty())
+        return {};
+    return {1, said.join(QLatin1Char(' '))};
 }
 
 QString noNumberLeft(const QString &folder, const QString &name)
@@ -259,18 +290,103 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
                          {}});
     lines.clear();
     const Failures failed = renderTasks(base, tasks, report, progress);
-    QStringList said;
-    if (failed.pages)
-        said << QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
-                    .arg(failed.pages)
-                    .arg(tasks.size())
-                    .arg(o.batchFile);
-    if (failed.projects)
-        said << projectsNotWritten(failed.projects, tasks.size() - std::size_t(failed.pages));
-    if (!said.isEmpty())
-        return {1, said.join(QLatin1Char(' '))};
-    return {};
+    return endOfRun(QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
+                        .replace(QStringLiteral("%3"), o.batchFile),
+                    failed, tasks.size());
 }
+
+namespace {
+
+// The pages of a cycle, each written to a file of its own, then numbered in
+// the order of its photos: page i takes the first free number from
+// first + i on, so that a page that failed leaves its number out and the
+// messages name each page as it would have been called. With --projects,
+// each page's project is written beside it under a name of its own too, and
+// takes the number its page took.
+struct CyclePages
+{
+    qint64 first = 0;
+    std::vector<std::unique_ptr<UnnumberedPage>> files;
+    std::vector<std::unique_ptr<UnnumberedPage>> projects;
+    std::vector<PageTask> tasks;
+
+    // Throws Error when a folder takes no file or no number is left.
+    CyclePages(const QString &outDir, const QString &projectsDir, const QStringList &photos, qsizetype perPage)
+    {
+        UnnumberedPage::removeStale(outDir);
+        if (!projectsDir.isEmpty()) {
+            if (!QDir().mkpath(projectsDir))
+                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(projectsDir));
+            UnnumberedPage::removeStale(projectsDir);
+        }
+        first = nextPageNumber(outDir);
+        for (qsizetype at = 0; at < photos.size(); at += perPage) {
+            files.push_back(std::make_unique<UnnumberedPage>(outDir));
+            const QString name = pageName(first + qint64(tasks.size()));
+            tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}, {}, {}});
+            if (projectsDir.isEmpty())
+                continue;
+            // A folder that takes no file loses the projects, not the pages.
+            try {
+                projects.push_back(std::make_unique<UnnumberedPage>(projectsDir, UnnumberedPage::Kind::Project));
+                tasks.back().project = projects.back()->path();
+            } catch (...) {
+                projects.push_back(nullptr);
+                tasks.back().projectError = reasonOf(std::current_exception());
+            }
+        }
+    }
+
+    // `text` with the temporary files' paths told as their pages'.
+    QString told(QString text) const
+    {
+        if (!text.contains(QStringLiteral("/.mirale-page-")))
+            return text;
+        for (const auto *written : {&files, &projects})
+            for (std::size_t i = 0; i < written->size(); ++i)
+                if ((*written)[i])
+                    text = (*written)[i]->told(text, first + qint64(i));
+        return text;
+    }
+
+    // Numbers the pages that were written, in their order, and tells how
+    // many cells each leaves empty; counts into `failed` those that could
+    // not be numbered.
+    void number(qsizetype perPage, const Report &report, Failures &failed)
+    {
+        qint64 next = first;
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            if (!tasks[i].error.isEmpty())
+                continue; // reported as it failed; its file goes with `files`
+            qint64 taken = 0;
+            try {
+                taken = files[i]->takeNumber(std::max(next, first + qint64(i)));
+                next = taken + 1;
+            } catch (...) {
+                ++failed.pages;
+                report(tasks[i].label + QStringLiteral(" : ") + told(reasonOf(std::current_exception()))
+                       + QLatin1Char('\n'));
+                continue;
+            }
+            const QString name = pageName(taken);
+            if (!projects.empty() && tasks[i].projectError.isEmpty()) {
+                try {
+                    projects[i]->takeNumberOf(taken);
+                } catch (...) {
+                    ++failed.projects;
+                    report(name + QStringLiteral(" : ") + reasonOf(std::current_exception()) + QLatin1Char('\n'));
+                }
+            }
+            const qsizetype empty = perPage - tasks[i].photos.size();
+            if (empty == 1)
+                report(QStringLiteral("%1 : 1 case reste vide.\n").arg(name));
+            else if (empty > 1)
+                report(QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty));
+        }
+    }
+};
+
+} // namespace
 
 RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progress)
 {
@@ -289,89 +405,16 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
     if (!QDir().mkpath(o.outDir))
         return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(o.outDir)};
     const auto perPage = qsizetype(base.cells.size());
-    // Each page is written to a file of its own, then numbered in the order
-    // of its photos: page i takes the first free number from first + i on,
-    // so that a page that failed leaves its number out and the messages
-    // name each page as it would have been called.
-    qint64 first = 0;
-    std::vector<std::unique_ptr<UnnumberedPage>> files;
-    // With --projects, each page's project is written beside it under a
-    // name of its own too, and takes the number its page took.
-    std::vector<std::unique_ptr<UnnumberedPage>> projects;
-    std::vector<PageTask> tasks;
+    std::unique_ptr<CyclePages> pages;
     try {
-        UnnumberedPage::removeStale(o.outDir);
-        if (!base.projects.isEmpty()) {
-            if (!QDir().mkpath(base.projects))
-                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects));
-            UnnumberedPage::removeStale(base.projects);
-        }
-        first = nextPageNumber(o.outDir);
-        for (qsizetype at = 0; at < photos.size(); at += perPage) {
-            files.push_back(std::make_unique<UnnumberedPage>(o.outDir));
-            const QString name = pageName(first + qint64(tasks.size()));
-            tasks.push_back({name, files.back()->path(), photos.mid(at, perPage), {}, {}, {}});
-            if (!base.projects.isEmpty()) {
-                // A folder that takes no file loses the projects, not the pages.
-                try {
-                    projects.push_back(std::make_unique<UnnumberedPage>(base.projects, UnnumberedPage::Kind::Project));
-                    tasks.back().project = projects.back()->path();
-                } catch (...) {
-                    projects.push_back(nullptr);
-                    tasks.back().projectError = reasonOf(std::current_exception());
-                }
-            }
-        }
+        pages = std::make_unique<CyclePages>(o.outDir, base.projects, photos, perPage);
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
     }
-    const auto toldAll = [&](QString text) {
-        if (text.contains(QStringLiteral("/.mirale-page-")))
-            for (const auto *written : {&files, &projects})
-                for (std::size_t i = 0; i < written->size(); ++i)
-                    if ((*written)[i])
-                        text = (*written)[i]->told(text, first + qint64(i));
-        return text;
-    };
-    const Report told = [&](const QString &text) { report(toldAll(text)); };
-    Failures failed = renderTasks(base, tasks, told, progress);
-    qint64 next = first;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (!tasks[i].error.isEmpty())
-            continue; // reported as it failed; its file goes with `files`
-        qint64 number = 0;
-        try {
-            number = files[i]->takeNumber(std::max(next, first + qint64(i)));
-            next = number + 1;
-        } catch (...) {
-            ++failed.pages;
-            report(tasks[i].label + QStringLiteral(" : ") + toldAll(reasonOf(std::current_exception()))
-                   + QLatin1Char('\n'));
-            continue;
-        }
-        const QString name = pageName(number);
-        if (!projects.empty() && tasks[i].projectError.isEmpty()) {
-            try {
-                projects[i]->takeNumberOf(number);
-            } catch (...) {
-                ++failed.projects;
-                report(name + QStringLiteral(" : ") + reasonOf(std::current_exception()) + QLatin1Char('\n'));
-            }
-        }
-        const qsizetype empty = perPage - tasks[i].photos.size();
-        if (empty == 1)
-            report(QStringLiteral("%1 : 1 case reste vide.\n").arg(name));
-        else if (empty > 1)
-            report(QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty));
-    }
-    QStringList said;
-    if (failed.pages)
-        said << QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues.").arg(failed.pages).arg(tasks.size());
-    if (failed.projects)
-        said << projectsNotWritten(failed.projects, tasks.size() - std::size_t(failed.pages));
-    if (!said.isEmpty())
-        return {1, said.join(QLatin1Char(' '))};
-    return {};
+    const Report told = [&](const QString &text) { report(pages->told(text)); };
+    Failures failed = renderTasks(base, pages->tasks, told, progress);
+    pages->number(perPage, report, failed);
+    return endOfRun(QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues."), failed, pages->tasks.size());
 }
 
 } // namespace mirale
