@@ -33,12 +33,12 @@ class WorkingPlace;
 // The editor window: a control panel over the scrolled canvas. Each opening
 // sets itself up for the model's mode once; closing releases the photos. The
 // commands themselves run over the model and the prompts (template_commands,
-// photo_commands, package_commands, canvas_press), their long work on
-// BackgroundWork's workers; the framing of a photo with the mouse is
-// PhotoFramingController's; the page on the canvas is PageScene's. The
-// window keeps the controls, their enabling and the repaints. While work
-// runs the commands that would conflict wait, and closing stops the work
-// first. Tests and the description find the controls by designer name:
+// photo_commands, package_commands, project_commands, canvas_press), their
+// long work on BackgroundWork's workers; the framing of a photo with the
+// mouse is PhotoFramingController's; the page on the canvas is PageScene's.
+// The window keeps the controls, their enabling and the repaints. While
+// work runs the commands that would conflict wait, and closing stops the
+// work first. Tests and the description find the controls by designer name:
 //
 // designer name  | in code                  | what it does
 // Form2          | EditorWindow             | maximised and modal
