@@ -48,7 +48,7 @@ for r in 0 1 2 3; do
     done
 done
 
-filter='BM_PackageExport$|BM_PackageImport$|BM_PlacePhotoCell/5999/3999|BM_PlaceSmooth/1000|BM_ExportResult'
+filter='BM_PackageExport|BM_PackageImport|BM_PlacePhotoCell/5999/3999|BM_PlaceSmooth/1000|BM_ExportResult'
 now() { date +%s.%N; }
 page() { # BUILD NAME [OPTION]: one page, its wall time on stdout
     local t0 t1
