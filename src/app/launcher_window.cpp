@@ -33,7 +33,7 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     m_editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
     m_fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
     m_projectButton = named(new QPushButton(QStringLiteral("Ouvrir un projet"), this), "openProjectButton");
-    named(new QLabel(QStringLiteral("Templates récents :"), this), "recentLabel");
+    named(new QLabel(QStringLiteral("Fichiers récents :"), this), "recentLabel");
     m_recentList = named(new QTreeWidget(this), "recentList");
     m_recentList->setColumnCount(3);
     m_recentList->setHeaderLabels(
@@ -125,7 +125,7 @@ void LauncherWindow::openRecent(int row)
         forgetRecentTemplate(m_editor.settingsStore(), recent.path);
         showRecentTemplates();
         m_editor.prompts().message(
-            QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
+            QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des fichiers récents.")
                 .arg(QDir::toNativeSeparators(recent.path)));
         return;
     }

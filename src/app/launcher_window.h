@@ -25,7 +25,7 @@ class PageSizeDialog;
 // Button3       | m_fillButton    | "Insérer des images dans un template"
 // Added since the designer:
 // openProjectButton | m_projectButton | "Ouvrir un projet": a saved page, to go on filling it
-// recentLabel   | (caption)       | "Templates récents :"
+// recentLabel   | (caption)       | "Fichiers récents :"
 // recentList    | m_recentList    | the last templates and projects opened or saved, a click opens one
 class LauncherWindow : public QWidget
 {

@@ -146,7 +146,7 @@ private Q_SLOTS:
         row("Form1", "Button1", "Créer un template");
         row("Form1", "Button2", "Editer un template");
         row("Form1", "Button3", "Insérer des images dans un template");
-        row("Form1", "recentLabel", "Templates récents :");
+        row("Form1", "recentLabel", "Fichiers récents :");
         row("Form2", "", "Mirale");
         row("Form2", "Label1", "Couleur des traits : ");
         row("Form2", "Label2", "Epaisseur : ");
@@ -535,7 +535,7 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
         QTRY_COMPARE(
             app.prompts.texts(),
-            QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des templates récents.")
+            QStringList{QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des fichiers récents.")
                             .arg(QDir::toNativeSeparators(gone))});
         QCOMPARE(app.editorOpenings, 0);
         QCOMPARE(list->topLevelItemCount(), 1);
