@@ -448,7 +448,7 @@ shot launcher-stays
 stop_mirale
 
 # 13. A crash: the work since the last save comes back from its recovery
-# copy, page for page. Nothing the earlier steps did is left to recover.
+# copy, page for page, and a template being drawn line for line. Nothing the earlier steps did is left to recover.
 step "13. a crash, and the work recovered"
 copies() { find "$XDG_DATA_HOME" -path '*/recovery/editor-*.mirale' 2>/dev/null; }
 [ -z "$(copies)" ] || fail "recovery copies left by saved or closed work: $(copies)"
@@ -507,6 +507,40 @@ for i in $(seq 1 40); do
 done
 close_editor
 editor_open && fail "the saved recovered editor should close at once"
+stop_mirale
+
+# A template being drawn comes back too, with the line added since it was
+# last saved.
+step "13. lines added, a crash, and the template recovered"
+"$mirale" "$out/grid.tm" >>"$out/mirale.log" 2>&1 &
+pid=$!
+settle 2.5
+for _ in 1 2 3 4 5; do key ctrl+plus; done
+find_canvas
+action_x=$((ex + 540)); action_y=$((ey + 40))
+action 0; press 700 450
+near "$(page_pixel 700 550)" 255,0,0 40 || fail "the line at 700 should be drawn"
+for i in $(seq 1 80); do
+    [ -n "$(copies)" ] && break
+    [ "$i" -eq 80 ] && fail "no recovery copy within 20 s of the line"
+    sleep 0.25
+done
+settle 2 # a write under way ends
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=
+step "13. the drawn template offered at start"
+"$mirale" >>"$out/mirale.log" 2>&1 &
+pid=$!
+answer recovery-offer-template Return 2
+settle 2
+find_editor
+shot recovered-template
+at 1000 46
+choose "Enregistrer le template" "$out/recovered.tm"
+answer recovered-template-saved
+[ "$(sed -n 5p "$out/recovered.tm" | tr -d '\r')" = "400,700" ] || fail "recovered lines: $(sed -n 5p "$out/recovered.tm")"
+diff <(sed 5d "$out/grid.tm") <(sed 5d "$out/recovered.tm") >/dev/null || fail "the recovered template differs beyond its new line"
+close_editor
+editor_open && fail "the saved recovered template should close at once"
 stop_mirale
 step "done"
 echo "e2e: 1 passed, 0 failed"
