@@ -19,13 +19,16 @@
 #include "window_controls.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <unistd.h>
@@ -262,6 +265,55 @@ private Q_SLOTS:
         }
         QVERIFY(form.history().isClean());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), 10000);
+    }
+
+    // A copy due during a gesture waits for its end; the copies after it
+    // still come no more often than the interval (a second here), however
+    // long the gesture held the first one back.
+    void copiesKeepTheirIntervalAfterAGesture_data()
+    {
+        QTest::addColumn<int>("deferrals");
+        QTest::newRow("held back once") << 1;
+        QTest::newRow("held back three times") << 3;
+    }
+
+    void copiesKeepTheirIntervalAfterAGesture()
+    {
+        QFETCH(int, deferrals);
+        QUndoStack history;
+        const TemplateModel page = PageBuilder(200, 100).mode(Mode::Fill).vertical(100);
+        RecoveryKeeper keeper(history, [&page] { return RecoveryKeeper::Snapshot{page, {}, {}}; });
+        QElapsedTimer clock;
+        std::vector<qint64> writtenAt;
+        bool writtenDuringGesture = false;
+        int asked = 0;
+        keeper.setBusyTest([&] { return ++asked <= deferrals; });
+        connect(&keeper, &RecoveryKeeper::copyWritten, this, [&](bool written) {
+            writtenDuringGesture = writtenDuringGesture || asked <= deferrals;
+            if (written)
+                writtenAt.push_back(clock.elapsed());
+        });
+        // The user keeps editing: a change every tenth of a second.
+        QTimer editing;
+        connect(&editing, &QTimer::timeout, this, [&history] { history.push(new QUndoCommand(QStringLiteral("x"))); });
+        clock.start();
+        history.push(new QUndoCommand(QStringLiteral("x")));
+        editing.start(100);
+        QTRY_VERIFY2_WITH_TIMEOUT(writtenAt.size() >= 4, "fewer than four copies within 20 s", 20000);
+        editing.stop();
+        QVERIFY(!writtenDuringGesture);
+        // The first copy waited half a second for each check that found the gesture going on.
+        QVERIFY2(writtenAt[0] >= 950 + 475 * deferrals, qPrintable(QString::number(writtenAt[0])));
+        QVERIFY(QFile::exists(keeper.copyPath()));
+        // Qt's timers may fire up to 5 % early; never half the interval.
+        for (std::size_t i = 1; i < writtenAt.size(); ++i)
+            QVERIFY2(writtenAt[i] - writtenAt[i - 1] >= 900,
+                     qPrintable(QStringLiteral("copy %1 came %2 ms after the one before")
+                                    .arg(i + 1)
+                                    .arg(writtenAt[i] - writtenAt[i - 1])));
+        history.setClean();
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(keeper.copyPath()) && !keeper.isWriting(),
+                                  "the copy stayed once the work was saved", 10000);
     }
 
     // The offer at start: one question per copy left, and each answer.
