@@ -181,6 +181,53 @@ private Q_SLOTS:
         QVERIFY(form.projectPath().isEmpty());
     }
 
+    // The photos are fitted side by side; the one told is still the first,
+    // in the project's order, that cannot be fitted, in its own words.
+    void theFirstPhotoThatCannotBeFittedIsTold_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString notPhoto = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/LICENSE");
+        const QString twelveBits = QStringLiteral(MIRALE_TESTDATA "/photos/tricky/monkey12.jpg");
+        const QString tooLarge = QStringLiteral(MIRALE_TESTDATA "/photos/tricky/max_size.jpg");
+        QTest::newRow("no photo, then 12 bits") << notPhoto << twelveBits;
+        QTest::newRow("12 bits, then no photo") << twelveBits << notPhoto;
+        QTest::newRow("too large, then no photo") << tooLarge << notPhoto;
+    }
+
+    void theFirstPhotoThatCannotBeFittedIsTold()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        // Four cells: a sound photo, the first that fails, a sound one, the second.
+        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300).horizontal(200);
+        const CellBounds cells[] = {{0, 300, 0, 200}, {300, 600, 0, 200}, {0, 300, 200, 400}, {300, 600, 200, 400}};
+        const QString files[] = {kPhotoA, first, kPhotoB, second};
+        for (std::size_t i = 0; i < 4; ++i)
+            page.images.push_back({PageBuilder::flat(301, 201, Qt::gray), TPoint(cells[i].gauche, cells[i].haut),
+                                   TPoint(cells[i].droite, cells[i].bas), files[i], fileBytes(files[i])});
+        const QString project = path(QStringLiteral("failing-photos.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        QString expected;
+        try {
+            (void)refitPhoto(page.images[1], cells[1], Resampling::Plain);
+            QFAIL("the first failing photo fits");
+        } catch (...) {
+            expected = projectOpenFailure(std::current_exception());
+        }
+
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("failing-photos")));
+        form.openProject(project);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{expected});
+        QVERIFY(model.images.empty());
+    }
+
     // A save that fails says why, and the earlier project stays whole.
     void failedSaveKeepsTheEarlierFile()
     {
