@@ -49,7 +49,7 @@ QString extensionOf(const QByteArray &bytes)
     case PhotoFormat::Jpeg:
         return QStringLiteral("jpg");
     case PhotoFormat::Heif:
-        return QStringLiteral("heic");
+        return isAvif(bytes) ? QStringLiteral("avif") : QStringLiteral("heic");
     case PhotoFormat::Png:
         return QStringLiteral("png");
     case PhotoFormat::WebP:

@@ -147,6 +147,39 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(QStringLiteral("photos/%1.png").arg(digest(fileBytes(kPhotoB))).toLatin1()));
     }
 
+    // Each photo's entry is named by its digest and its format, told from
+    // its bytes: AVIF apart from HEIC, though one library decodes both.
+    void eachPhotoIsNamedForItsFormat_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("extension");
+        const QString formats = QStringLiteral(MIRALE_TESTDATA "/photos/formats/");
+        QTest::newRow("JPEG") << kPhotoA << "jpg";
+        QTest::newRow("HEIC") << formats + QStringLiteral("heic-10bit.heic") << "heic";
+        QTest::newRow("AVIF") << formats + QStringLiteral("avif-plain.avif") << "avif";
+        QTest::newRow("PNG") << formats + QStringLiteral("png-16bit.png") << "png";
+        QTest::newRow("WebP") << formats + QStringLiteral("webp-exif-8.webp") << "webp";
+        QTest::newRow("TIFF") << formats + QStringLiteral("tiff-two-pages.tif") << "tif";
+        QTest::newRow("no known format") << QStringLiteral(MIRALE_TESTDATA "/photos/orientation/LICENSE") << "bin";
+    }
+
+    void eachPhotoIsNamedForItsFormat()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, extension);
+        const QByteArray bytes = fileBytes(file);
+        QVERIFY(!bytes.isEmpty());
+        TemplateModel page = PageBuilder(200, 100).mode(Mode::Fill);
+        page.images.push_back({PageBuilder::flat(201, 101, Qt::gray), TPoint(0, 0), TPoint(200, 100), file, bytes});
+        const QString project = path(QStringLiteral("named.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        const QString entry = QStringLiteral("photos/%1.%2").arg(digest(bytes), extension);
+        QVERIFY2(fileBytes(project).contains(entry.toLatin1()), qPrintable(entry));
+        const Project back = readProject(project);
+        QCOMPARE(back.images.size(), std::size_t(1));
+        QCOMPARE(back.images[0].photo, bytes);
+    }
+
     void failedOrStoppedSaveKeepsTheEarlierFile()
     {
         const QString project = path(QStringLiteral("kept.mirale"));
