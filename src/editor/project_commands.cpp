@@ -35,15 +35,14 @@ QString saveFailure(const std::exception_ptr &failure)
     return QStringLiteral("Erreur à l'enregistrement du projet !\n%1").arg(reasonOf(failure));
 }
 
-void writeTo(const TemplateModel &model, const PrintSettings &print, Prompts &prompts, BackgroundWork &work,
-             QString &projectPath, const QString &path, QSettings &store, const Then &then)
+void writeTo(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
+             BackgroundWork &work, QString &projectPath, const QString &path, QSettings &store, const Then &then)
 {
     // The worker writes from a copy: the photos share their bytes and pixels
     // with the model, which the window still paints.
     work.run<bool>(
         {QStringLiteral("Enregistrement du projet…"), true, true},
-        [page = model, print, path,
-         extra = QJsonObject{{kEditorKey, editorPart(model, path)}}](WorkProgress &progress) {
+        [page = model, print, path, extra = projectExtra(kept, model, path)](WorkProgress &progress) {
             std::atomic<bool> stop = false;
             return writeProject(
                 path, page, print, extra,
@@ -88,6 +87,7 @@ OpenedProject fitted(const Project &project, WorkProgress &progress)
     out.mode = editor.value(kModeKey).toString() == QLatin1String("edit") ? Mode::Edit : Mode::Fill;
     out.templateName = editor.value(kTemplateKey).toString();
     out.projectPath = editor.value(kProjectKey).toString();
+    out.extra = project.extra;
 
     const std::size_t count = project.images.size();
     std::vector<std::size_t> order(count);
@@ -133,8 +133,15 @@ QJsonObject editorPart(const TemplateModel &model, const QString &projectPath)
     return part;
 }
 
-void saveProject(const TemplateModel &model, const PrintSettings &print, Prompts &prompts, BackgroundWork &work,
-                 QString &projectPath, bool askName, QSettings &store, const Then &then)
+QJsonObject projectExtra(const QJsonObject &kept, const TemplateModel &model, const QString &projectPath)
+{
+    QJsonObject out = kept;
+    out.insert(kEditorKey, editorPart(model, projectPath));
+    return out;
+}
+
+void saveProject(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
+                 BackgroundWork &work, QString &projectPath, bool askName, QSettings &store, const Then &then)
 {
     QString path = askName ? QString() : projectPath;
     if (path.isEmpty())
@@ -149,7 +156,7 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, Prompts
         tell(then, false);
         return;
     }
-    writeTo(model, print, prompts, work, projectPath, path, store, then);
+    writeTo(model, print, kept, prompts, work, projectPath, path, store, then);
 }
 
 void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,

@@ -38,6 +38,43 @@ const QString kJsonEntry = QStringLiteral("project.json");
 
 QString damaged(const QString &why) { return QStringLiteral("Le projet est endommagé : %1.").arg(why); }
 
+// `known` written over `kept`: what this version writes, beside what it kept
+// of an object it read; an object in both is merged the same way.
+QJsonObject over(QJsonObject kept, const QJsonObject &known)
+{
+    for (auto it = known.begin(); it != known.end(); ++it) {
+        const QJsonValue earlier = kept.value(it.key());
+        const QJsonValue value = it.value();
+        kept.insert(it.key(),
+                    value.isObject() && earlier.isObject() ? QJsonValue(over(earlier.toObject(), value.toObject()))
+                                                           : value);
+    }
+    return kept;
+}
+
+// The members of `o` beside `known`, those this version reads.
+QJsonObject unknownOf(QJsonObject o, std::initializer_list<const char *> known)
+{
+    for (const char *name : known)
+        o.remove(QLatin1String(name));
+    return o;
+}
+
+// What is kept of `o[name]` (unknownOf it), in `kept`, when anything is.
+void keepUnknown(QJsonObject &kept, const QJsonObject &o, const char *name, std::initializer_list<const char *> known)
+{
+    const QString key = QLatin1String(name);
+    const QJsonObject unknown = unknownOf(o.value(key).toObject(), known);
+    if (unknown.isEmpty())
+        kept.remove(key);
+    else
+        kept.insert(key, unknown);
+}
+
+const std::initializer_list<const char *> kPrintMembers = {"dotsPerInch", "quality", "subsampling", "smoothing",
+                                                           "minimumDotsPerInch"};
+const std::initializer_list<const char *> kFramingMembers = {"zoom", "x", "y"};
+
 QString subsamplingText(ChromaSubsampling s)
 {
     return s == ChromaSubsampling::Yuv444 ? QStringLiteral("4:4:4") : QStringLiteral("4:2:0");
@@ -105,7 +142,7 @@ QJsonObject photoJson(const image &photo, const StoredPhoto &stored)
     } else {
         out.insert(QStringLiteral("bitmap"), true);
     }
-    return out;
+    return over(photo.unknownMembers, out);
 }
 
 // ---- Reading
@@ -250,6 +287,8 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     if (!m.hasMatch() || m.captured(1) != r.digest || !entries.contains(r.entry))
         throw Error(damaged(QStringLiteral("photo introuvable « %1 »").arg(r.entry)));
     r.bitmap = o.value(QStringLiteral("bitmap")).toBool(false);
+    r.photo.unknownMembers = unknownOf(o, {"rect", "file", "sha256", "source", "bitmap"});
+    keepUnknown(r.photo.unknownMembers, o, "framing", kFramingMembers);
     if (!r.bitmap) {
         r.photo.source = o.value(QStringLiteral("source")).toString();
         const QJsonObject f = o.value(QStringLiteral("framing")).toObject();
@@ -309,11 +348,8 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
         throw Error(damaged(QStringLiteral("son template est incorrect")));
     }
     out.print = printFromJson(root.value(QStringLiteral("print")).toObject());
-    out.extra = root;
-    out.extra.remove(QStringLiteral("format"));
-    out.extra.remove(QStringLiteral("print"));
-    out.extra.remove(QStringLiteral("photos"));
-    out.extra.remove(QStringLiteral("generator"));
+    out.extra = unknownOf(root, {"format", "photos", "generator"});
+    keepUnknown(out.extra, root, "print", kPrintMembers);
 
     const QJsonArray photos = root.value(QStringLiteral("photos")).toArray();
     std::vector<PhotoRecord> records;
@@ -392,14 +428,14 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
     if (stop && *stop)
         return false;
 
-    QJsonObject root = extra;
-    root.insert(QStringLiteral("format"), kProjectFormat);
-    root.insert(QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION));
-    root.insert(QStringLiteral("print"), printJson(print));
     QJsonArray photos;
     for (std::size_t i = 0; i < model.images.size(); ++i)
         photos.append(photoJson(model.images[i], stored[i]));
-    root.insert(QStringLiteral("photos"), photos);
+    const QJsonObject root = over(extra,
+                                  {{QStringLiteral("format"), kProjectFormat},
+                                   {QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION)},
+                                   {QStringLiteral("print"), printJson(print)},
+                                   {QStringLiteral("photos"), photos}});
 
     const QByteArray mime = kProjectMimeType.toUtf8(); // read at close()
     ZipWriter zip(writeTarget(path));

@@ -40,8 +40,10 @@ struct Project
     QByteArray templateText;
     std::vector<image> images;
     PrintSettings print;
-    // What later versions add beside the photos (the page's decor), kept
-    // as read.
+    // The members of project.json this version does not read (a later
+    // version's page decor, the editor's part), kept as read to be written
+    // back; under "print", those of the print settings. Those of each photo's
+    // record are its image's unknownMembers.
     QJsonObject extra;
 };
 
@@ -58,8 +60,10 @@ struct ProjectLimits
 // The SHA-256 of `bytes`, 64 lowercase hexadecimal digits.
 QString photoDigest(const QByteArray &bytes);
 
-// Writes the project of `model` with `print` (and `extra`) to `path`,
-// through a temporary file renamed over it once complete: the earlier file
+// Writes the project of `model` with `print` to `path`, over `extra` (and
+// each photo's record over its unknownMembers): what this version writes
+// replaces what they hold of the same name, the rest is written as it is.
+// It goes through a temporary file renamed over it once complete: the earlier file
 // stays whole when anything fails, and a symbolic link is written through.
 // `stop` set meanwhile abandons the save (returns false, nothing written).
 // Throws Error with the French reason.

@@ -156,6 +156,49 @@ private Q_SLOTS:
         other.hide();
     }
 
+    // What a project holds that this version does not read (a later
+    // version's decor, print settings and photo members) goes into the
+    // recovery copy and the saved project, with the photo it belongs to.
+    void membersItDoesNotReadAreSavedAgain()
+    {
+        TemplateModel page = filledPage(Resampling::Plain);
+        page.images[1].unknownMembers = {{QStringLiteral("caption"), QStringLiteral("le gâteau")}};
+        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")}};
+        const QJsonObject later{
+            {QStringLiteral("decor"), decor},
+            {QStringLiteral("print"), QJsonObject{{QStringLiteral("paper"), QStringLiteral("A4")}}}};
+        const QString project = path(QStringLiteral("later.mirale"));
+        QVERIFY(writeProject(project, page, {}, later));
+        const auto check = [&](const QString &file) {
+            const Project kept = readProject(file);
+            QCOMPARE(kept.extra.value(QStringLiteral("decor")), QJsonValue(decor));
+            QCOMPARE(kept.extra.value(QStringLiteral("print")), later.value(QStringLiteral("print")));
+            QCOMPARE(kept.images.size(), std::size_t(2));
+            QCOMPARE(kept.images[0].source, kPhotoB);
+            QCOMPARE(kept.images[0].unknownMembers.value(QStringLiteral("caption")).toString(),
+                     QStringLiteral("le gâteau"));
+        };
+
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("later")));
+        form.openProject(project);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), kWorkTimeout);
+        history::removePhoto(form.history(), model, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(form.recovery().copyPath()) && !form.recovery().isWriting(), 10000);
+        check(form.recovery().copyPath());
+        if (QTest::currentTestFailed())
+            return;
+        control<QPushButton>(form, "projectSaveButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking() && form.history().isClean(), kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Projet enregistré !")});
+        check(project);
+        form.hide();
+    }
+
     // A file that is no project (or a damaged one) is refused with the
     // reader's reason, and the editor closes on nothing.
     void unreadableProjectIsRefused()

@@ -13,6 +13,7 @@
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -79,6 +80,38 @@ QByteArray archiveOf(const QString &path, const std::vector<std::pair<QString, Q
 QString digest(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray pngBytes(const QImage &picture)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return out;
+}
+
+// The project.json of the project at `path`, as written.
+QJsonObject descriptionOf(const QString &path, const QString &scratch)
+{
+    QByteArray json;
+    EntryHandler handler;
+    handler.wants = [](const QString &name) { return name == QLatin1String("project.json"); };
+    handler.use = [&json](const QString &, const QByteArray &bytes) { json = bytes; };
+    extractArchive(ZipArchiveFile(path), scratch, {}, {}, handler);
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The value at `where` ("photos/0/framing/zoom") in `root`.
+QJsonValue valueAt(const QJsonObject &root, const QString &where)
+{
+    QJsonValue at = root;
+    for (const QString &step : where.split(QLatin1Char('/'))) {
+        bool index = false;
+        const int i = step.toInt(&index);
+        at = index ? at.toArray().at(i) : at.toObject().value(step);
+    }
+    return at;
 }
 
 } // namespace
@@ -178,6 +211,77 @@ private Q_SLOTS:
         const Project back = readProject(project);
         QCOMPARE(back.images.size(), std::size_t(1));
         QCOMPARE(back.images[0].photo, bytes);
+    }
+
+    // What this version does not read is written back where it was: beside
+    // the page, in the print settings, in a photo's record and its framing,
+    // in a package photo's record; a photo's members go with the photo, and
+    // what this version reads is written anew over them.
+    void membersItDoesNotReadAreKept()
+    {
+        const QByteArray photo = fileBytes(kPhotoA);
+        const QByteArray png = pngBytes(PageBuilder::flat(301, 401, QColor(10, 200, 30)));
+        const QString photoEntry = QStringLiteral("photos/%1.jpg").arg(digest(photo));
+        const QString pngEntry = QStringLiteral("photos/%1.png").arg(digest(png));
+        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")},
+                                {QStringLiteral("texts"), QJsonArray{QStringLiteral("Anne & Paul")}}};
+        const QJsonObject description{
+            {QStringLiteral("format"), 1},
+            {QStringLiteral("decor"), decor},
+            {QStringLiteral("print"),
+             QJsonObject{{QStringLiteral("dotsPerInch"), 300},
+                         {QStringLiteral("quality"), 90},
+                         {QStringLiteral("subsampling"), QStringLiteral("4:2:0")},
+                         {QStringLiteral("smoothing"), false},
+                         {QStringLiteral("minimumDotsPerInch"), 150},
+                         {QStringLiteral("paper"), QStringLiteral("A4")}}},
+            {QStringLiteral("photos"),
+             QJsonArray{QJsonObject{{QStringLiteral("rect"), QJsonArray{0, 0, 300, 400}},
+                                    {QStringLiteral("file"), photoEntry},
+                                    {QStringLiteral("sha256"), digest(photo)},
+                                    {QStringLiteral("source"), QStringLiteral("/photos/IMG_0042.jpg")},
+                                    {QStringLiteral("caption"), QStringLiteral("la mariée")},
+                                    {QStringLiteral("framing"),
+                                     QJsonObject{{QStringLiteral("zoom"), 1.5},
+                                                 {QStringLiteral("x"), 0.5},
+                                                 {QStringLiteral("y"), 0.5},
+                                                 {QStringLiteral("turn"), 90}}}},
+                        QJsonObject{{QStringLiteral("rect"), QJsonArray{300, 0, 600, 400}},
+                                    {QStringLiteral("file"), pngEntry},
+                                    {QStringLiteral("sha256"), digest(png)},
+                                    {QStringLiteral("bitmap"), true},
+                                    {QStringLiteral("caption"), QStringLiteral("le gâteau")}}}}};
+        const QString read = path(QStringLiteral("later.mirale"));
+        archiveOf(read,
+                  {{QStringLiteral("mimetype"), kProjectMimeType.toUtf8()},
+                   {QStringLiteral("template.tm"), templateBytes(PageBuilder(600, 400).vertical(300))},
+                   {QStringLiteral("project.json"), QJsonDocument(description).toJson()},
+                   {photoEntry, photo},
+                   {pngEntry, png}});
+
+        // Opened, the framed photo framed anew, the two swapped, other print settings.
+        const Project project = readProject(read);
+        TemplateModel page = reopened(project);
+        page.images[0] =
+            refitPhoto(page.images[0], rectangleOf(page.images[0]), Resampling::Plain, Framing{2.0, 0.25, 0.75});
+        std::swap(page.images[0], page.images[1]);
+        PrintSettings print = project.print;
+        print.jpeg.quality = 55;
+        const QString written = path(QStringLiteral("again.mirale"));
+        QVERIFY(writeProject(written, page, print, project.extra));
+
+        const QJsonObject again = descriptionOf(written, path(QStringLiteral("scratch")));
+        QCOMPARE(valueAt(again, QStringLiteral("decor")), QJsonValue(decor));
+        QCOMPARE(valueAt(again, QStringLiteral("print/paper")), QJsonValue(QStringLiteral("A4")));
+        QCOMPARE(valueAt(again, QStringLiteral("print/quality")), QJsonValue(55));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/0/caption")), QJsonValue(QStringLiteral("le gâteau")));
+        QVERIFY(valueAt(again, QStringLiteral("photos/0/framing")).isUndefined());
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/caption")), QJsonValue(QStringLiteral("la mariée")));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/framing/turn")), QJsonValue(90));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/framing/zoom")), QJsonValue(2.0));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/rect")), QJsonValue(QJsonArray{0, 0, 300, 400}));
+        // Read back, the page is the one written.
+        QCOMPARE(readProject(written).images[1].framing, (Framing{2.0, 0.25, 0.75}));
     }
 
     void failedOrStoppedSaveKeepsTheEarlierFile()
