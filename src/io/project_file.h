@@ -55,6 +55,12 @@ struct ProjectLimits
     // The photos' bytes are kept in memory while the project is open.
     std::int64_t maxTotalBytes = std::int64_t(4) << 30;
     std::int64_t maxJsonBytes = std::int64_t(16) << 20;
+    // The pixels of the photos' bitmaps together, those fitted into their
+    // cells and those kept from a package (2^29, as a package import may
+    // bring in: 2 GiB in memory). The photos that keep their bytes are also
+    // held to what the cells of the project's template can hold: no more of
+    // them than it has cells, and no more pixels than the page.
+    std::int64_t maxPixels = std::int64_t(1) << 29;
 };
 
 // The SHA-256 of `bytes`, 64 lowercase hexadecimal digits.

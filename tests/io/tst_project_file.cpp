@@ -3,6 +3,7 @@
 // once, their framing and the print settings, so that reopening gives the
 // same result JPEG byte for byte. Reading is as guarded as the package
 // import: a hostile or damaged project is refused with its reason.
+#include "editing/cells.h"
 #include "io/file_read.h"
 #include "io/photo_file.h"
 #include "io/project_file.h"
@@ -399,6 +400,101 @@ private Q_SLOTS:
             QFAIL("read as a sound project");
         } catch (const Error &e) {
             QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    // The photos that keep their bytes are weighed against the cells of
+    // the template before any is read: a page filled in every cell opens,
+    // even cells two pixels apart (their shared lines count twice); a photo
+    // hidden under a later one of its rectangle is left out; one more that
+    // overlaps the others is refused.
+    void photosAreWeighedAgainstTheirCells_data()
+    {
+        QTest::addColumn<TemplateModel>("page");
+        QTest::addColumn<QString>("beyond");
+        const QString tooMany = QStringLiteral("photos sont plus nombreuses que les cases de son template");
+        const QString beyondPage = QStringLiteral("ses photos couvrent plus que sa page");
+        QTest::newRow("the page alone") << TemplateModel(PageBuilder(200, 100)) << tooMany;
+        PageBuilder grid(200, 100);
+        for (int x = 2; x < 200; x += 2)
+            grid.vertical(x);
+        for (int y = 2; y < 100; y += 2)
+            grid.horizontal(y);
+        QTest::newRow("cells two pixels apart") << TemplateModel(grid) << tooMany;
+        QTest::newRow("cell and sub-cell lines") << TemplateModel(
+            PageBuilder(200, 100).vertical(100).cellLine({0, 50}, {100, 50}).subCellLine({50, 0}, {50, 50}))
+                                                 << beyondPage;
+    }
+
+    void photosAreWeighedAgainstTheirCells()
+    {
+        QFETCH(TemplateModel, page);
+        QFETCH(QString, beyond);
+        page.mode = Mode::Fill;
+        const std::vector<CellBounds> cells = pageCells(page);
+        QVERIFY(!cells.empty());
+        const QByteArray bytes("the bytes of a photo, never decoded by the reader");
+        const auto photoIn = [&](const CellBounds &cell, const QString &source) {
+            return image(PageBuilder::flat(1, 1), TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas), source,
+                         bytes);
+        };
+        for (const CellBounds &cell : cells)
+            page.images.push_back(photoIn(cell, QStringLiteral("under.jpg")));
+        // Placed over the first, as mirale-render does.
+        page.images.push_back(photoIn(cells[0], QStringLiteral("over.jpg")));
+        const QString project = path(QStringLiteral("cells.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        const Project back = readProject(project);
+        QCOMPARE(back.images.size(), cells.size());
+        QCOMPARE(back.images.back().source, QStringLiteral("over.jpg"));
+
+        CellBounds overlapping = cells[0];
+        --overlapping.droite;
+        page.images.push_back(photoIn(overlapping, QStringLiteral("overlapping.jpg")));
+        QVERIFY(writeProject(project, page, {}));
+        try {
+            (void)readProject(project);
+            QFAIL("opened photos beyond the cells of their page");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Le projet est endommagé : "))
+                         && e.message().contains(beyond),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // The bitmaps of all the photos, fitted and from a package, within one
+    // running budget, counted before anything is decoded; a package photo
+    // named twice is decoded once.
+    void photosPixelsAreWeighedTogether_data()
+    {
+        QTest::addColumn<qint64>("missing");
+        QTest::newRow("all of them exactly") << qint64(0);
+        QTest::newRow("one pixel short") << qint64(1);
+    }
+
+    void photosPixelsAreWeighedTogether()
+    {
+        QFETCH(qint64, missing);
+        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300).horizontal(200);
+        const CellBounds a{0, 300, 0, 200}, b{300, 600, 0, 200};
+        page.images.push_back(keptPhotoIntoCell(kPhotoA, a));
+        page.images.push_back(keptPhotoIntoCell(kPhotoB, b));
+        const QImage pixels = PageBuilder::flat(150, 80, QColor(10, 200, 30));
+        page.images.push_back({pixels, TPoint(0, 200), TPoint(300, 400)});
+        page.images.push_back({pixels, TPoint(300, 200), TPoint(600, 400)});
+        const QString project = path(QStringLiteral("pixels.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        ProjectLimits limits;
+        limits.maxPixels = 2 * 301 * 201 + 2 * 150 * 80 - missing;
+        try {
+            const Project back = readProject(project, limits);
+            QCOMPARE(missing, qint64(0));
+            QCOMPARE(back.images[2].bitmap, pixels);
+            QCOMPARE(back.images[2].bitmap.constBits(), back.images[3].bitmap.constBits());
+        } catch (const Error &e) {
+            QVERIFY2(missing > 0, qPrintable(e.message()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Les photos du projet sont trop grandes pour être ouvertes ensemble."));
         }
     }
 
