@@ -18,6 +18,7 @@
 #include "scripted_prompts.h"
 #include "window_controls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -196,6 +197,50 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking() && form.history().isClean(), kWorkTimeout);
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Projet enregistré !")});
         check(project);
+        form.hide();
+    }
+
+    // In the filling mode Ctrl+S and Ctrl+Maj+S are the project's saves, not
+    // the template's: the first writes to the project opened, the second asks.
+    void keysSaveTheProject_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Ctrl+S") << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Maj+S") << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    }
+
+    void keysSaveTheProject()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, asks);
+        const QString opened = path(QStringLiteral("keys.mirale"));
+        const QString other = path(QStringLiteral("keys-other.mirale"));
+        QFile::remove(other);
+        QVERIFY(writeProject(opened, filledPage(Resampling::Plain), {}));
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("keys")));
+        form.openProject(opened);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTRY_VERIFY_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), kWorkTimeout);
+        history::removePhoto(form.history(), model, 0);
+
+        prompts.fileAnswers.enqueue(other);
+        QTest::keyClick(&form, Qt::Key_S, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY2_WITH_TIMEOUT(!form.isWorking() && form.history().isClean(), "the project was not saved",
+                                  kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Projet enregistré !")});
+        QCOMPARE(prompts.dialogs.size(), asks ? 1 : 0);
+        if (asks)
+            QCOMPARE(prompts.dialogs[0].name, QStringLiteral("SaveDialog3"));
+        const QString saved = asks ? other : opened;
+        QCOMPARE(form.projectPath(), saved);
+        QCOMPARE(readProject(saved).images.size(), std::size_t(2));
+        QCOMPARE(readProject(opened).images.size(), asks ? std::size_t(3) : std::size_t(2));
         form.hide();
     }
 
