@@ -139,7 +139,7 @@ BENCHMARK(BM_ProjectBaselineReadBytes)
     ->UseRealTime()
     ->MinTime(2.0);
 
-// Opening as the editor does: read, then every photo fitted on all cores.
+// Opening as the editor and mirale-render do: read, then every photo fitted on all cores.
 void BM_ProjectOpen(benchmark::State &state)
 {
     Fixture &f = fixture();

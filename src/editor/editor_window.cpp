@@ -61,8 +61,8 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
       m_recovery(new RecoveryKeeper(
           *m_history,
           [this] {
-              return RecoveryKeeper::Snapshot{
-                  m_model, m_print, {{QStringLiteral("editor"), commands::editorPart(m_model, m_projectPath)}}};
+              return RecoveryKeeper::Snapshot{m_model, m_print,
+                                              commands::projectExtra(m_projectKept, m_model, m_projectPath)};
           },
           this))
 {
@@ -208,6 +208,7 @@ void EditorWindow::setUpForMode()
         return;
     }
     m_projectPath.clear();
+    m_projectKept = {};
 
     const commands::Opening opening = openForMode();
     m_panel->showFor(m_model.mode, opening != commands::Opening::Cancelled);

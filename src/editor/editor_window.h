@@ -9,6 +9,7 @@
 #include "model/template_model.h"
 
 #include <QDialog>
+#include <QJsonObject>
 
 #include <functional>
 #include <initializer_list>
@@ -224,6 +225,8 @@ private:
     bool m_projectGiven = false, m_projectRecovered = false;
     QString m_givenProject;
     QString m_projectPath;
+    // What the project opened holds that this version does not read, written back with it.
+    QJsonObject m_projectKept;
     RecoveryKeeper *m_recovery;
 };
 

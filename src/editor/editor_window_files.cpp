@@ -31,6 +31,7 @@ void EditorWindow::setUpProject()
     const QString path = std::exchange(m_givenProject, QString());
     const bool recovered = std::exchange(m_projectRecovered, false);
     m_projectPath.clear();
+    m_projectKept = {};
     // An empty page until the project is read.
     m_model.images.clear();
     m_model.templatefilename.clear();
@@ -53,6 +54,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     applyTemplate(m_model, opened.page);
     m_model.templatefilename = opened.templateName;
     m_model.images = std::move(opened.images);
+    m_projectKept = std::move(opened.extra);
     if (m_model.mode == Mode::Fill) {
         // The project's own settings, for this page only: the user's
         // stored choice stays for the next pages.
@@ -103,8 +105,8 @@ void EditorWindow::saveProjectAs() { saveProjectAsking(true); }
 void EditorWindow::saveProjectAsking(bool askName)
 {
     whenFramed([this, askName] {
-        commands::saveProject(m_model, m_print, m_prompts, *m_work, m_projectPath, askName, *m_printStore,
-                              [this](bool written) {
+        commands::saveProject(m_model, m_print, m_projectKept, m_prompts, *m_work, m_projectPath, askName,
+                              *m_printStore, [this](bool written) {
                                   if (written)
                                       m_history->setClean();
                               });

@@ -230,9 +230,11 @@ image refitted(const image &photo, const CellBounds &cell, Resampling resampling
 {
     if (photo.canBeFramed())
         return refitPhoto(photo, cell, resampling);
-    if (photo.source.isEmpty())
-        return image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas));
-    return photoIntoCell(photo.source, cell, resampling);
+    image out = photo.source.isEmpty()
+        ? image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas))
+        : photoIntoCell(photo.source, cell, resampling);
+    out.unknownMembers = photo.unknownMembers;
+    return out;
 }
 
 // A photo going from images[from] to another rectangle, and the one there

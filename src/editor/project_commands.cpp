@@ -3,6 +3,7 @@
 
 #include "editor/output_clash.h"
 #include "editor/prompts.h"
+#include "io/background_jobs.h"
 #include "io/project_file.h"
 #include "io/recent_templates.h"
 #include "io/recovery.h"
@@ -13,8 +14,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtConcurrent>
 
 #include <atomic>
+#include <numeric>
 
 namespace mirale::commands {
 
@@ -32,15 +35,14 @@ QString saveFailure(const std::exception_ptr &failure)
     return QStringLiteral("Erreur à l'enregistrement du projet !\n%1").arg(reasonOf(failure));
 }
 
-void writeTo(const TemplateModel &model, const PrintSettings &print, Prompts &prompts, BackgroundWork &work,
-             QString &projectPath, const QString &path, QSettings &store, const Then &then)
+void writeTo(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
+             BackgroundWork &work, QString &projectPath, const QString &path, QSettings &store, const Then &then)
 {
     // The worker writes from a copy: the photos share their bytes and pixels
     // with the model, which the window still paints.
     work.run<bool>(
         {QStringLiteral("Enregistrement du projet…"), true, true},
-        [page = model, print, path,
-         extra = QJsonObject{{kEditorKey, editorPart(model, path)}}](WorkProgress &progress) {
+        [page = model, print, path, extra = projectExtra(kept, model, path)](WorkProgress &progress) {
             std::atomic<bool> stop = false;
             return writeProject(
                 path, page, print, extra,
@@ -64,8 +66,19 @@ void writeTo(const TemplateModel &model, const PrintSettings &print, Prompts &pr
         });
 }
 
-// Each photo that keeps its bytes fitted into its rectangle with its framing.
-OpenedProject fitted(Project project, WorkProgress &progress)
+// One photo of the project as fitted, or why it could not be.
+struct Fitted
+{
+    image photo;
+    std::exception_ptr failure;
+};
+
+// Each photo that keeps its bytes fitted into its rectangle with its
+// framing, side by side on Qt's pool (each decoder waits for its share of
+// the decode budget); those from a package as they are. The first photo in
+// the project's order that cannot be fitted is the one told, as if they had
+// been fitted one after another: none after it is started once it failed.
+OpenedProject fitted(const Project &project, WorkProgress &progress)
 {
     OpenedProject out;
     out.page = parseTemplate(project.templateText);
@@ -74,17 +87,36 @@ OpenedProject fitted(Project project, WorkProgress &progress)
     out.mode = editor.value(kModeKey).toString() == QLatin1String("edit") ? Mode::Edit : Mode::Fill;
     out.templateName = editor.value(kTemplateKey).toString();
     out.projectPath = editor.value(kProjectKey).toString();
-    out.images.reserve(project.images.size());
-    for (std::size_t i = 0; i < project.images.size(); ++i) {
-        if (progress.stopAsked())
-            return out;
+    out.extra = project.extra;
+
+    const std::size_t count = project.images.size();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::atomic<std::size_t> done = 0;
+    std::atomic<std::size_t> firstFailed = count;
+    const Resampling resampling = out.print.resampling;
+    std::vector<Fitted> fits = QtConcurrent::blockingMapped<std::vector<Fitted>>(order, [&](std::size_t i) {
+        Fitted fit;
+        if (progress.stopAsked() || i > firstFailed)
+            return fit;
         const image &stored = project.images[i];
-        out.images.push_back(stored.canBeFramed()
-                                 ? refitPhoto(stored, rectangleOf(stored), out.print.resampling, stored.framing)
-                                 : stored);
-        // The photo's bytes stay with the record only.
-        project.images[i] = {};
-        progress.report(0.2 + 0.8 * double(i + 1) / double(project.images.size()));
+        try {
+            fit.photo =
+                stored.canBeFramed() ? refitPhoto(stored, rectangleOf(stored), resampling, stored.framing) : stored;
+        } catch (...) {
+            fit.failure = std::current_exception();
+            keepLowest(firstFailed, i);
+        }
+        progress.report(0.2 + 0.8 * double(++done) / double(count));
+        return fit;
+    });
+    if (progress.stopAsked())
+        return out;
+    out.images.reserve(count);
+    for (Fitted &fit : fits) {
+        if (fit.failure)
+            std::rethrow_exception(fit.failure);
+        out.images.push_back(std::move(fit.photo));
     }
     return out;
 }
@@ -101,8 +133,15 @@ QJsonObject editorPart(const TemplateModel &model, const QString &projectPath)
     return part;
 }
 
-void saveProject(const TemplateModel &model, const PrintSettings &print, Prompts &prompts, BackgroundWork &work,
-                 QString &projectPath, bool askName, QSettings &store, const Then &then)
+QJsonObject projectExtra(const QJsonObject &kept, const TemplateModel &model, const QString &projectPath)
+{
+    QJsonObject out = kept;
+    out.insert(kEditorKey, editorPart(model, projectPath));
+    return out;
+}
+
+void saveProject(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
+                 BackgroundWork &work, QString &projectPath, bool askName, QSettings &store, const Then &then)
 {
     QString path = askName ? QString() : projectPath;
     if (path.isEmpty())
@@ -117,7 +156,7 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, Prompts
         tell(then, false);
         return;
     }
-    writeTo(model, print, prompts, work, projectPath, path, store, then);
+    writeTo(model, print, kept, prompts, work, projectPath, path, store, then);
 }
 
 void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,
@@ -137,7 +176,7 @@ void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,
             progress.report(0.0);
             Project project = readProject(path);
             progress.report(0.2);
-            OpenedProject opened = fitted(std::move(project), progress);
+            OpenedProject opened = fitted(project, progress);
             opened.file = path;
             return opened;
         },

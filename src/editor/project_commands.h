@@ -28,15 +28,21 @@ namespace commands {
 // as a project without photos).
 QJsonObject editorPart(const TemplateModel &model, const QString &projectPath);
 
+// What a project of the editor's page holds beside it: `kept` (what the
+// project opened held that this version does not read) with the editor's part.
+QJsonObject projectExtra(const QJsonObject &kept, const TemplateModel &model, const QString &projectPath);
+
 // "Enregistrer le projet" (`askName` false) writes to `projectPath`, or asks
 // for a file first ("SaveDialog3", "*.mirale") when it is empty; "Enregistrer
 // le projet sous…" (`askName` true) always asks. The project is written on a
 // worker of `work` behind a progress box whose "Annuler" abandons it (the
 // earlier file stays whole, as when the write fails: the reason is shown).
 // Once written, `projectPath` is that file, which goes to the top of the
-// recent list kept in `store`. The outcome is true once it is written.
-void saveProject(const TemplateModel &model, const PrintSettings &print, Prompts &prompts, BackgroundWork &work,
-                 QString &projectPath, bool askName, QSettings &store, const Then &then = {});
+// recent list kept in `store`. `kept` is what the project opened held that
+// this version does not read (OpenedProject::extra), written back beside the
+// editor's part. The outcome is true once it is written.
+void saveProject(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
+                 BackgroundWork &work, QString &projectPath, bool askName, QSettings &store, const Then &then = {});
 
 // A project as the editor opens it: the page, each photo fitted anew from
 // its bytes with its framing, the print settings, and the editor's part.
@@ -49,6 +55,7 @@ struct OpenedProject
     QString templateName; // the template's file, when the project knows it
     QString projectPath; // the project's own file, for a recovery copy
     QString file; // the file read
+    QJsonObject extra; // what it holds that this version does not read (Project::extra)
 };
 
 // Asks for a project ("OpenDialog3"), or takes `path` when given, then reads

@@ -23,6 +23,9 @@ RecoveryKeeper::RecoveryKeeper(QUndoStack &history, std::function<Snapshot()> sn
     m_timer.setSingleShot(true);
     m_timer.setInterval(recoveryIntervalMs());
     connect(&m_timer, &QTimer::timeout, this, &RecoveryKeeper::writeCopy);
+    m_afterGesture.setSingleShot(true);
+    m_afterGesture.setInterval(500);
+    connect(&m_afterGesture, &QTimer::timeout, this, &RecoveryKeeper::writeCopy);
     connect(&m_history, &QUndoStack::indexChanged, this, &RecoveryKeeper::changed);
     connect(&m_history, &QUndoStack::cleanChanged, this, &RecoveryKeeper::cleanChanged);
 }
@@ -63,7 +66,7 @@ void RecoveryKeeper::changed()
         return;
     if (m_writing.isRunning())
         m_changedWhileWriting = true;
-    else if (!m_timer.isActive())
+    else if (!m_timer.isActive() && !m_afterGesture.isActive())
         m_timer.start();
 }
 
@@ -72,6 +75,7 @@ void RecoveryKeeper::cleanChanged(bool clean)
     if (!clean)
         return;
     m_timer.stop();
+    m_afterGesture.stop();
     m_changedWhileWriting = false;
     if (m_writing.isRunning()) {
         *m_stop = true; // its end removes what it wrote
@@ -86,7 +90,7 @@ void RecoveryKeeper::writeCopy()
     if (m_history.isClean() || m_writing.isRunning())
         return;
     if (m_busy && m_busy()) {
-        m_timer.start(500); // after the gesture
+        m_afterGesture.start();
         return;
     }
     const QString path = copyPath();

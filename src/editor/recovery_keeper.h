@@ -25,7 +25,9 @@ class RecoverySlot;
 // MIRALE_RECOVERY_SECONDS), at whose end the page is written as a project to
 // this editor's RecoverySlot on Qt's pool, from a copy of the model, so that
 // no gesture waits for it. One write at a time: a change made meanwhile
-// starts the timer once it ended. Once the work is saved or given up (the
+// starts the timer once it ended. A copy due during a gesture waits for it
+// on a timer of its own, half a second at a time, so that the interval
+// between copies stays what it was. Once the work is saved or given up (the
 // history clean again), the copy goes.
 class RecoveryKeeper : public QObject
 {
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<RecoverySlot> m_slot;
     bool m_slotTried = false;
     QTimer m_timer;
+    QTimer m_afterGesture;
     QFuture<bool> m_writing;
     std::shared_ptr<std::atomic<bool>> m_stop;
     bool m_changedWhileWriting = false;

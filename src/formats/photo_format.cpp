@@ -37,6 +37,20 @@ PhotoFormat photoFormatOf(const QByteArray &bytes)
     return PhotoFormat::Unknown;
 }
 
+bool isAvif(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const int length = int(qMin<qsizetype>(bytes.size(), 4096));
+    if (length < 12)
+        return false;
+    const heif_brand2 main = heif_read_main_brand(data, length);
+    if (main == heif_fourcc('a', 'v', 'i', 'f') || main == heif_fourcc('a', 'v', 'i', 's'))
+        return true;
+    // The brands of any HEIF file first, AVIF's among the compatible ones.
+    return (main == heif_fourcc('m', 'i', 'f', '1') || main == heif_fourcc('m', 's', 'f', '1'))
+        && heif_has_compatible_brand(data, length, "avif") == 1;
+}
+
 QStringList photoNamePatterns()
 {
     return {QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.heic"),

@@ -17,6 +17,10 @@ namespace mirale {
 enum class PhotoFormat { Unknown, Jpeg, Heif, Png, WebP, Tiff };
 PhotoFormat photoFormatOf(const QByteArray &bytes);
 
+// Whether a HEIF photo is an AVIF one (its pictures in AV1), told by the
+// brands at the start of the file: a file name can then say which it is.
+bool isAvif(const QByteArray &bytes);
+
 // The name patterns of the photo files, one for each name the formats above
 // go by: what the photo dialog offers, what --fill-from and --watch take
 // from a folder. A photo is still told by its bytes once chosen.

@@ -22,9 +22,12 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
@@ -38,6 +41,45 @@ const QString kJsonEntry = QStringLiteral("project.json");
 
 QString damaged(const QString &why) { return QStringLiteral("Le projet est endommagé : %1.").arg(why); }
 
+QString notAProject() { return QStringLiteral("Ce fichier n'est pas un projet Mirale."); }
+
+// `known` written over `kept`: what this version writes, beside what it kept
+// of an object it read; an object in both is merged the same way.
+QJsonObject over(QJsonObject kept, const QJsonObject &known)
+{
+    for (auto it = known.begin(); it != known.end(); ++it) {
+        const QJsonValue earlier = kept.value(it.key());
+        const QJsonValue value = it.value();
+        kept.insert(it.key(),
+                    value.isObject() && earlier.isObject() ? QJsonValue(over(earlier.toObject(), value.toObject()))
+                                                           : value);
+    }
+    return kept;
+}
+
+// The members of `o` beside `known`, those this version reads.
+QJsonObject unknownOf(QJsonObject o, std::initializer_list<const char *> known)
+{
+    for (const char *name : known)
+        o.remove(QLatin1String(name));
+    return o;
+}
+
+// What is kept of `o[name]` (unknownOf it), in `kept`, when anything is.
+void keepUnknown(QJsonObject &kept, const QJsonObject &o, const char *name, std::initializer_list<const char *> known)
+{
+    const QString key = QLatin1String(name);
+    const QJsonObject unknown = unknownOf(o.value(key).toObject(), known);
+    if (unknown.isEmpty())
+        kept.remove(key);
+    else
+        kept.insert(key, unknown);
+}
+
+const std::initializer_list<const char *> kPrintMembers = {"dotsPerInch", "quality", "subsampling", "smoothing",
+                                                           "minimumDotsPerInch"};
+const std::initializer_list<const char *> kFramingMembers = {"zoom", "x", "y"};
+
 QString subsamplingText(ChromaSubsampling s)
 {
     return s == ChromaSubsampling::Yuv444 ? QStringLiteral("4:4:4") : QStringLiteral("4:2:0");
@@ -49,7 +91,7 @@ QString extensionOf(const QByteArray &bytes)
     case PhotoFormat::Jpeg:
         return QStringLiteral("jpg");
     case PhotoFormat::Heif:
-        return QStringLiteral("heic");
+        return isAvif(bytes) ? QStringLiteral("avif") : QStringLiteral("heic");
     case PhotoFormat::Png:
         return QStringLiteral("png");
     case PhotoFormat::WebP:
@@ -105,7 +147,7 @@ QJsonObject photoJson(const image &photo, const StoredPhoto &stored)
     } else {
         out.insert(QStringLiteral("bitmap"), true);
     }
-    return out;
+    return over(photo.unknownMembers, out);
 }
 
 // ---- Reading
@@ -128,7 +170,7 @@ struct EntryInfo
 };
 
 // The directory, checked whole before any entry is read.
-QHash<QString, EntryInfo> checkedDirectory(zip_t *z, const ProjectLimits &limits)
+QHash<QString, EntryInfo> checkedDirectory(zip_t *z, const ProjectLimits &limits, std::int64_t archiveBytes)
 {
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0 || count > limits.maxEntries)
@@ -145,6 +187,11 @@ QHash<QString, EntryInfo> checkedDirectory(zip_t *z, const ProjectLimits &limits
             throw Error(damaged(QStringLiteral("élément chiffré « %1 »").arg(name)));
         if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
             throw Error(damaged(QStringLiteral("compression inconnue pour « %1 »").arg(name)));
+        if (st.comp_size > zip_uint64_t(archiveBytes))
+            throw Error(damaged(QStringLiteral("« %1 » annonce %2 octets, le fichier n'en a que %3")
+                                    .arg(name)
+                                    .arg(st.comp_size)
+                                    .arg(archiveBytes)));
         if (st.size > zip_uint64_t(limits.maxTotalBytes))
             throw Error(QStringLiteral("Le projet est trop grand pour être ouvert."));
         // Deflate cannot compress beyond about 1032:1; more is a bomb.
@@ -154,7 +201,7 @@ QHash<QString, EntryInfo> checkedDirectory(zip_t *z, const ProjectLimits &limits
         if (out.contains(name))
             throw Error(damaged(QStringLiteral("« %1 » y est deux fois").arg(name)));
         if (i == 0 && name != kMimeEntry)
-            throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
+            throw Error(notAProject());
         out.insert(name, {zip_uint64_t(i), std::int64_t(st.size)});
     }
     if (out.isEmpty())
@@ -250,6 +297,8 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     if (!m.hasMatch() || m.captured(1) != r.digest || !entries.contains(r.entry))
         throw Error(damaged(QStringLiteral("photo introuvable « %1 »").arg(r.entry)));
     r.bitmap = o.value(QStringLiteral("bitmap")).toBool(false);
+    r.photo.unknownMembers = unknownOf(o, {"rect", "file", "sha256", "source", "bitmap"});
+    keepUnknown(r.photo.unknownMembers, o, "framing", kFramingMembers);
     if (!r.bitmap) {
         r.photo.source = o.value(QStringLiteral("source")).toString();
         const QJsonObject f = o.value(QStringLiteral("framing")).toObject();
@@ -261,85 +310,165 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     return r;
 }
 
-QImage bitmapFromPng(const QByteArray &png, const QString &entry)
+// The size a package photo's PNG claims, from its header alone.
+QSize pngSize(const QByteArray &png, const QString &entry)
 {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
+    if (photoFormatOf(png) != PhotoFormat::Png || !size.isValid())
+        throw Error(damaged(QStringLiteral("image « %1 » illisible").arg(entry)));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
         throw Error(damaged(QStringLiteral("image « %1 » trop grande").arg(entry)));
-    QImage out = reader.read();
-    if (out.isNull())
-        throw Error(damaged(QStringLiteral("image « %1 » illisible").arg(entry)));
-    return out.convertToFormat(QImage::Format_RGB32);
+    return size;
 }
 
-Project readFrom(zip_t *z, const ProjectLimits &limits)
+// A package photo's pixels, decoded as the photos are, within their shared
+// budget (formats/decode_budget.h).
+QImage bitmapFromPng(const QByteArray &png, const QString &entry)
 {
-    const QHash<QString, EntryInfo> entries = checkedDirectory(z, limits);
-    const auto small = [&](const QString &name, std::int64_t most) {
-        const auto it = entries.constFind(name);
-        if (it == entries.cend())
-            throw Error(damaged(QStringLiteral("« %1 » manque").arg(name)));
-        if (it->size > most)
-            throw Error(damaged(QStringLiteral("« %1 » est trop grand").arg(name)));
-        return readEntry(z, *it, name);
-    };
-    if (small(kMimeEntry, kProjectMimeType.size()) != kProjectMimeType.toUtf8())
-        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
+    try {
+        DecodedPhoto decoded = decodePhoto(png, PhotoFormat::Png);
+        return decoded.stored.convertToFormat(QImage::Format_RGB32);
+    } catch (const Error &e) {
+        QString why = e.message();
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        throw Error(damaged(QStringLiteral("image « %1 » illisible (%2)").arg(entry, why)));
+    }
+}
+
+// What the cells of a template can hold at most. Each cell has a top-left
+// corner of its own, on the page's edge or on a line, so there are no more
+// cells than such corners. Their bitmaps hold both their bounding lines, so
+// along any row of the page they take its width once, and once more a pixel
+// for each line they share; a row on a line is in the cells above and below.
+struct PageRoom
+{
+    std::int64_t cells = 0;
+    std::int64_t pixels = 0;
+};
+
+PageRoom roomOf(const TemplateData &page)
+{
+    std::set<int> xs(page.lignesVerticales.begin(), page.lignesVerticales.end());
+    std::set<int> ys(page.lignesHorizontales.begin(), page.lignesHorizontales.end());
+    for (const auto *lines : {&page.lignes, &page.souslignes})
+        for (const ligne &l : *lines) {
+            xs.insert({l.debut.x(), l.fin.x()});
+            ys.insert({l.debut.y(), l.fin.y()});
+        }
+    const auto across = std::int64_t(std::max(page.largeur, 0)) + 1 + std::int64_t(xs.size());
+    const auto down = std::int64_t(std::max(page.hauteur, 0)) + 1 + std::int64_t(ys.size());
+    return {(1 + std::int64_t(xs.size())) * (1 + std::int64_t(ys.size())), across * down};
+}
+
+// Leaves out each photo that a later one of the same rectangle hides whole
+// (mirale-render places over a photo without taking it away).
+void dropHidden(std::vector<PhotoRecord> &records)
+{
+    std::set<std::array<int, 4>> later;
+    std::vector<PhotoRecord> shown;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const CellBounds r = rectangleOf(it->photo);
+        if (later.insert({r.gauche, r.droite, r.haut, r.bas}).second)
+            shown.push_back(std::move(*it));
+    }
+    records.assign(std::make_move_iterator(shown.rbegin()), std::make_move_iterator(shown.rend()));
+}
+
+QString tooLargeTogether()
+{
+    return QStringLiteral("Les photos du projet sont trop grandes pour être ouvertes ensemble.");
+}
+
+// The cells the photos that keep their bytes will be fitted into, weighed
+// before anything is read: no more of them than the page has cells, no more
+// pixels than those cells hold together, and within `budget` (what is left
+// of it is returned).
+std::int64_t checkCells(const std::vector<PhotoRecord> &records, const TemplateData &page, std::int64_t budget)
+{
+    const PageRoom room = roomOf(page);
+    const auto count = std::count_if(records.begin(), records.end(), [](const PhotoRecord &r) { return !r.bitmap; });
+    if (count > room.cells)
+        throw Error(
+            damaged(QStringLiteral("ses %1 photos sont plus nombreuses que les cases de son template").arg(count)));
+    std::int64_t pixels = 0;
+    for (const PhotoRecord &r : records) {
+        if (r.bitmap)
+            continue;
+        const CellBounds cell = rectangleOf(r.photo);
+        pixels += cell.width() * cell.height();
+        if (pixels > room.pixels)
+            throw Error(damaged(QStringLiteral("ses photos couvrent plus que sa page")));
+        budget -= cell.width() * cell.height();
+        if (budget < 0)
+            throw Error(tooLargeTogether());
+    }
+    return budget;
+}
+
+// The package photos' pixels, each PNG decoded once however many records
+// name it, once all their sizes are known to fit within `budget`.
+void decodeBitmaps(std::vector<PhotoRecord> &records, const QHash<QString, QByteArray> &bytesOf, std::int64_t budget)
+{
+    QHash<QString, QImage> decoded;
+    for (const PhotoRecord &r : records) {
+        if (!r.bitmap)
+            continue;
+        const QSize size = pngSize(bytesOf.value(r.entry), r.entry);
+        budget -= std::int64_t(size.width()) * size.height();
+        if (budget < 0)
+            throw Error(tooLargeTogether());
+        decoded.insert(r.entry, {});
+    }
+    for (auto it = decoded.begin(); it != decoded.end(); ++it)
+        it.value() = bitmapFromPng(bytesOf.value(it.key()), it.key());
+    for (PhotoRecord &r : records)
+        if (r.bitmap)
+            r.photo.bitmap = decoded.value(r.entry);
+}
+
+// The description, once its format is known to be one this version reads.
+QJsonObject descriptionOf(const QByteArray &json)
+{
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(small(kJsonEntry, limits.maxJsonBytes), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (!doc.isObject())
         throw Error(damaged(QStringLiteral("description illisible (%1)").arg(parseError.errorString())));
-    const QJsonObject root = doc.object();
+    QJsonObject root = doc.object();
     const int format = intIn(root.value(QStringLiteral("format")), 1, 1 << 30, QStringLiteral("le format"));
     if (format > kProjectFormat)
         throw Error(QStringLiteral("Ce projet a été enregistré par une version plus récente de Mirale (format %1, "
                                    "celle-ci lit le format %2) : mettez Mirale à jour pour l'ouvrir.")
                         .arg(format)
                         .arg(kProjectFormat));
+    return root;
+}
 
-    Project out;
-    out.templateText = small(kTemplateEntry, kMaxTemplateFileBytes);
-    try {
-        (void)parseTemplate(out.templateText);
-    } catch (const Error &) {
-        throw Error(damaged(QStringLiteral("son template est incorrect")));
-    }
-    out.print = printFromJson(root.value(QStringLiteral("print")).toObject());
-    out.extra = root;
-    out.extra.remove(QStringLiteral("format"));
-    out.extra.remove(QStringLiteral("print"));
-    out.extra.remove(QStringLiteral("photos"));
-    out.extra.remove(QStringLiteral("generator"));
-
-    const QJsonArray photos = root.value(QStringLiteral("photos")).toArray();
-    std::vector<PhotoRecord> records;
-    records.reserve(std::size_t(photos.size()));
+// The bytes of each photo entry the records name, read once, within the
+// memory budget, then all checked against their digests on Qt's pool; the
+// first photo in the project's order that fails is named.
+QHash<QString, QByteArray> photoBytes(zip_t *z, const std::vector<PhotoRecord> &records,
+                                      const QHash<QString, EntryInfo> &entries, const ProjectLimits &limits)
+{
+    std::vector<const PhotoRecord *> unique;
+    QSet<QString> named;
     std::int64_t total = 0;
-    QSet<QString> counted;
-    for (const auto &value : photos) {
-        records.push_back(photoFromJson(value, entries));
-        if (!counted.contains(records.back().entry)) {
-            counted.insert(records.back().entry);
-            total += entries.value(records.back().entry).size;
-        }
+    for (const PhotoRecord &r : records) {
+        if (named.contains(r.entry))
+            continue;
+        named.insert(r.entry);
+        unique.push_back(&r);
+        total += entries.value(r.entry).size;
     }
     if (total > limits.maxTotalBytes)
         throw Error(QStringLiteral("Le projet est trop grand pour être ouvert."));
-
-    // Each stored photo read once, then all checked against their digests
-    // on Qt's pool; the first photo in the project's order that fails is named.
     QHash<QString, QByteArray> bytesOf;
-    std::vector<const PhotoRecord *> unique;
-    for (const PhotoRecord &r : records) {
-        if (bytesOf.contains(r.entry))
-            continue;
-        bytesOf.insert(r.entry, readEntry(z, entries.value(r.entry), r.entry));
-        unique.push_back(&r);
-    }
+    for (const PhotoRecord *r : unique)
+        bytesOf.insert(r->entry, readEntry(z, entries.value(r->entry), r->entry));
     const std::vector<bool> sound = QtConcurrent::blockingMapped<std::vector<bool>>(
         unique, [&bytesOf](const PhotoRecord *r) { return photoDigest(bytesOf.value(r->entry)) == r->digest; });
     for (std::size_t i = 0; i < unique.size(); ++i)
@@ -350,16 +479,68 @@ Project readFrom(zip_t *z, const ProjectLimits &limits)
                                        "à leur empreinte SHA-256.")
                             .arg(name));
         }
+    return bytesOf;
+}
+
+Project readFrom(zip_t *z, const ProjectLimits &limits, std::int64_t archiveBytes)
+{
+    const QHash<QString, EntryInfo> entries = checkedDirectory(z, limits, archiveBytes);
+    const auto small = [&](const QString &name, std::int64_t most) {
+        const auto it = entries.constFind(name);
+        if (it == entries.cend())
+            throw Error(damaged(QStringLiteral("« %1 » manque").arg(name)));
+        if (it->size > most)
+            throw Error(damaged(QStringLiteral("« %1 » est trop grand").arg(name)));
+        return readEntry(z, *it, name);
+    };
+    if (small(kMimeEntry, kProjectMimeType.size()) != kProjectMimeType.toUtf8())
+        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
+    const QJsonObject root = descriptionOf(small(kJsonEntry, limits.maxJsonBytes));
+
+    Project out;
+    out.templateText = small(kTemplateEntry, kMaxTemplateFileBytes);
+    TemplateData page;
+    try {
+        page = parseTemplate(out.templateText);
+    } catch (const Error &) {
+        throw Error(damaged(QStringLiteral("son template est incorrect")));
+    }
+    out.print = printFromJson(root.value(QStringLiteral("print")).toObject());
+    out.extra = unknownOf(root, {"format", "photos", "generator"});
+    keepUnknown(out.extra, root, "print", kPrintMembers);
+
+    std::vector<PhotoRecord> records;
+    for (const auto &value : root.value(QStringLiteral("photos")).toArray())
+        records.push_back(photoFromJson(value, entries));
+    dropHidden(records);
+    // What the photos will take in memory, before any of them is read.
+    const std::int64_t left = checkCells(records, page, limits.maxPixels);
+    const QHash<QString, QByteArray> bytesOf = photoBytes(z, records, entries, limits);
+    decodeBitmaps(records, bytesOf, left);
+    out.images.reserve(records.size());
     for (PhotoRecord &r : records) {
-        if (r.bitmap)
-            r.photo.bitmap = bitmapFromPng(bytesOf.value(r.entry), r.entry);
-        else {
+        if (!r.bitmap) {
             r.photo.photo = bytesOf.value(r.entry);
-            r.photo.digest = {r.photo.photo, r.digest}; // checked above
+            r.photo.digest = {r.photo.photo, r.digest}; // checked by photoBytes
         }
         out.images.push_back(std::move(r.photo));
     }
     return out;
+}
+
+// The archive opened by `open` with libzip's consistency checks. When only
+// those fail, its directory read without them tells why, as far as it can:
+// it is refused all the same, and nothing of it is read.
+Project readArchive(const std::function<zip_t *(int flags)> &open, std::int64_t archiveBytes,
+                    const ProjectLimits &limits)
+{
+    if (const Zip z{open(ZIP_CHECKCONS)})
+        return readFrom(z.get(), limits, archiveBytes);
+    const Zip loose{open(0)};
+    if (!loose)
+        throw Error(notAProject());
+    (void)checkedDirectory(loose.get(), limits, archiveBytes);
+    throw Error(damaged(QStringLiteral("son répertoire ne correspond pas à ses éléments")));
 }
 
 } // namespace
@@ -392,14 +573,14 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
     if (stop && *stop)
         return false;
 
-    QJsonObject root = extra;
-    root.insert(QStringLiteral("format"), kProjectFormat);
-    root.insert(QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION));
-    root.insert(QStringLiteral("print"), printJson(print));
     QJsonArray photos;
     for (std::size_t i = 0; i < model.images.size(); ++i)
         photos.append(photoJson(model.images[i], stored[i]));
-    root.insert(QStringLiteral("photos"), photos);
+    const QJsonObject root = over(extra,
+                                  {{QStringLiteral("format"), kProjectFormat},
+                                   {QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION)},
+                                   {QStringLiteral("print"), printJson(print)},
+                                   {QStringLiteral("photos"), photos}});
 
     const QByteArray mime = kProjectMimeType.toUtf8(); // read at close()
     ZipWriter zip(writeTarget(path));
@@ -421,33 +602,41 @@ Project readProject(const QString &path, const ProjectLimits &limits)
     QFile file;
     if (const QString problem = openRegularFile(file, path); !problem.isEmpty())
         throw Error(readErrorMessage(path, problem));
-    // libzip takes a descriptor of its own and closes it.
-    const int fd = ::dup(file.handle());
-    if (fd < 0)
-        throw Error(readErrorMessage(path, systemErrorReason(errno)));
-    int code = 0;
-    Zip z(zip_fdopen(fd, ZIP_CHECKCONS, &code));
-    if (!z) {
-        ::close(fd);
-        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
-    }
-    return readFrom(z.get(), limits);
+    const std::int64_t size = file.size();
+    return readArchive(
+        [&](int flags) -> zip_t * {
+            // libzip takes a descriptor of its own and closes it.
+            const int fd = ::dup(file.handle());
+            if (fd < 0)
+                throw Error(readErrorMessage(path, systemErrorReason(errno)));
+            int code = 0;
+            zip_t *z = zip_fdopen(fd, flags, &code);
+            if (!z)
+                ::close(fd);
+            return z;
+        },
+        size, limits);
 }
 
 Project readProjectBytes(const QByteArray &archive, const ProjectLimits &limits)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
-    if (!source)
-        throw Error(outOfMemoryMessage());
-    Zip z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    zip_error_fini(&error);
-    if (!z) {
-        zip_source_free(source);
-        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
-    }
-    return readFrom(z.get(), limits);
+    return readArchive(
+        [&](int flags) -> zip_t * {
+            zip_error_t error;
+            zip_error_init(&error);
+            zip_source_t *source =
+                zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+            if (!source) {
+                zip_error_fini(&error);
+                throw Error(outOfMemoryMessage());
+            }
+            zip_t *z = zip_open_from_source(source, ZIP_RDONLY | flags, &error);
+            zip_error_fini(&error);
+            if (!z)
+                zip_source_free(source);
+            return z;
+        },
+        archive.size(), limits);
 }
 
 QString projectOpenFailure(const std::exception_ptr &failure)

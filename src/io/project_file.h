@@ -40,8 +40,10 @@ struct Project
     QByteArray templateText;
     std::vector<image> images;
     PrintSettings print;
-    // What later versions add beside the photos (the page's decor), kept
-    // as read.
+    // The members of project.json this version does not read (a later
+    // version's page decor, the editor's part), kept as read to be written
+    // back; under "print", those of the print settings. Those of each photo's
+    // record are its image's unknownMembers.
     QJsonObject extra;
 };
 
@@ -53,13 +55,21 @@ struct ProjectLimits
     // The photos' bytes are kept in memory while the project is open.
     std::int64_t maxTotalBytes = std::int64_t(4) << 30;
     std::int64_t maxJsonBytes = std::int64_t(16) << 20;
+    // The pixels of the photos' bitmaps together, those fitted into their
+    // cells and those kept from a package (2^29, as a package import may
+    // bring in: 2 GiB in memory). The photos that keep their bytes are also
+    // held to what the cells of the project's template can hold: no more of
+    // them than it has cells, and no more pixels than the page.
+    std::int64_t maxPixels = std::int64_t(1) << 29;
 };
 
 // The SHA-256 of `bytes`, 64 lowercase hexadecimal digits.
 QString photoDigest(const QByteArray &bytes);
 
-// Writes the project of `model` with `print` (and `extra`) to `path`,
-// through a temporary file renamed over it once complete: the earlier file
+// Writes the project of `model` with `print` to `path`, over `extra` (and
+// each photo's record over its unknownMembers): what this version writes
+// replaces what they hold of the same name, the rest is written as it is.
+// It goes through a temporary file renamed over it once complete: the earlier file
 // stays whole when anything fails, and a symbolic link is written through.
 // `stop` set meanwhile abandons the save (returns false, nothing written).
 // Throws Error with the French reason.

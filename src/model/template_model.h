@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -100,6 +101,10 @@ struct image
     QSize photoSize;
     // The SHA-256 of `photo` when it is known (see PhotoDigest).
     PhotoDigest digest;
+    // What the photo's record in a project held that this version does not
+    // read (io/project_file.h), written back as it was when the project is
+    // saved again; it stays with the photo when the photo is fitted anew.
+    QJsonObject unknownMembers;
     bool canBeFramed() const { return !photo.isEmpty(); }
     QString knownDigest() const { return digest.isOf(photo) ? digest.sha256 : QString(); }
 };

@@ -394,6 +394,7 @@ image refitPhoto(const image &from, const CellBounds &cell, Resampling resamplin
     PhotoSource photo(from.photo);
     image out = placed(photo, cell, resampling, framing, from.source, from.photo);
     out.digest = from.digest;
+    out.unknownMembers = from.unknownMembers;
     return out;
 }
 

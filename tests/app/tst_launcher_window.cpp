@@ -146,6 +146,7 @@ private Q_SLOTS:
         row("Form1", "Button1", "Créer un template");
         row("Form1", "Button2", "Editer un template");
         row("Form1", "Button3", "Insérer des images dans un template");
+        row("Form1", "openProjectButton", "Ouvrir un projet");
         row("Form1", "recentLabel", "Fichiers récents :");
         row("Form2", "", "Mirale");
         row("Form2", "Label1", "Couleur des traits : ");
@@ -162,6 +163,8 @@ private Q_SLOTS:
         row("Form2", "printButton", "Imprimer…");
         row("Form2", "undoButton", "Annuler");
         row("Form2", "redoButton", "Rétablir");
+        row("Form2", "projectSaveButton", "Enregistrer le projet");
+        row("Form2", "projectSaveAsButton", "Enregistrer le projet sous…");
         row("Form2", "RadioGroup1", "Action");
         row("Form2", "RadioGroup1Item0", "Ajouter une ligne verticale");
         row("Form2", "RadioGroup1Item1", "Ajouter une ligne horizontale");

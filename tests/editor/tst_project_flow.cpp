@@ -18,14 +18,18 @@
 #include "scripted_prompts.h"
 #include "window_controls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <unistd.h>
@@ -153,6 +157,93 @@ private Q_SLOTS:
         other.hide();
     }
 
+    // What a project holds that this version does not read (a later
+    // version's decor, print settings and photo members) goes into the
+    // recovery copy and the saved project, with the photo it belongs to.
+    void membersItDoesNotReadAreSavedAgain()
+    {
+        TemplateModel page = filledPage(Resampling::Plain);
+        page.images[1].unknownMembers = {{QStringLiteral("caption"), QStringLiteral("le gâteau")}};
+        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")}};
+        const QJsonObject later{
+            {QStringLiteral("decor"), decor},
+            {QStringLiteral("print"), QJsonObject{{QStringLiteral("paper"), QStringLiteral("A4")}}}};
+        const QString project = path(QStringLiteral("later.mirale"));
+        QVERIFY(writeProject(project, page, {}, later));
+        const auto check = [&](const QString &file) {
+            const Project kept = readProject(file);
+            QCOMPARE(kept.extra.value(QStringLiteral("decor")), QJsonValue(decor));
+            QCOMPARE(kept.extra.value(QStringLiteral("print")), later.value(QStringLiteral("print")));
+            QCOMPARE(kept.images.size(), std::size_t(2));
+            QCOMPARE(kept.images[0].source, kPhotoB);
+            QCOMPARE(kept.images[0].unknownMembers.value(QStringLiteral("caption")).toString(),
+                     QStringLiteral("le gâteau"));
+        };
+
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("later")));
+        form.openProject(project);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), kWorkTimeout);
+        history::removePhoto(form.history(), model, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(form.recovery().copyPath()) && !form.recovery().isWriting(), 10000);
+        check(form.recovery().copyPath());
+        if (QTest::currentTestFailed())
+            return;
+        control<QPushButton>(form, "projectSaveButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking() && form.history().isClean(), kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Projet enregistré !")});
+        check(project);
+        form.hide();
+    }
+
+    // In the filling mode Ctrl+S and Ctrl+Maj+S are the project's saves, not
+    // the template's: the first writes to the project opened, the second asks.
+    void keysSaveTheProject_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Ctrl+S") << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Maj+S") << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    }
+
+    void keysSaveTheProject()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, asks);
+        const QString opened = path(QStringLiteral("keys.mirale"));
+        const QString other = path(QStringLiteral("keys-other.mirale"));
+        QFile::remove(other);
+        QVERIFY(writeProject(opened, filledPage(Resampling::Plain), {}));
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("keys")));
+        form.openProject(opened);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTRY_VERIFY_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), kWorkTimeout);
+        history::removePhoto(form.history(), model, 0);
+
+        prompts.fileAnswers.enqueue(other);
+        QTest::keyClick(&form, Qt::Key_S, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY2_WITH_TIMEOUT(!form.isWorking() && form.history().isClean(), "the project was not saved",
+                                  kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Projet enregistré !")});
+        QCOMPARE(prompts.dialogs.size(), asks ? 1 : 0);
+        if (asks)
+            QCOMPARE(prompts.dialogs[0].name, QStringLiteral("SaveDialog3"));
+        const QString saved = asks ? other : opened;
+        QCOMPARE(form.projectPath(), saved);
+        QCOMPARE(readProject(saved).images.size(), std::size_t(2));
+        QCOMPARE(readProject(opened).images.size(), asks ? std::size_t(3) : std::size_t(2));
+        form.hide();
+    }
+
     // A file that is no project (or a damaged one) is refused with the
     // reader's reason, and the editor closes on nothing.
     void unreadableProjectIsRefused()
@@ -176,6 +267,53 @@ private Q_SLOTS:
         QVERIFY(model.images.empty());
         QVERIFY(form.history().isClean());
         QVERIFY(form.projectPath().isEmpty());
+    }
+
+    // The photos are fitted side by side; the one told is still the first,
+    // in the project's order, that cannot be fitted, in its own words.
+    void theFirstPhotoThatCannotBeFittedIsTold_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString notPhoto = QStringLiteral(MIRALE_TESTDATA "/photos/orientation/LICENSE");
+        const QString twelveBits = QStringLiteral(MIRALE_TESTDATA "/photos/tricky/monkey12.jpg");
+        const QString tooLarge = QStringLiteral(MIRALE_TESTDATA "/photos/tricky/max_size.jpg");
+        QTest::newRow("no photo, then 12 bits") << notPhoto << twelveBits;
+        QTest::newRow("12 bits, then no photo") << twelveBits << notPhoto;
+        QTest::newRow("too large, then no photo") << tooLarge << notPhoto;
+    }
+
+    void theFirstPhotoThatCannotBeFittedIsTold()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        // Four cells: a sound photo, the first that fails, a sound one, the second.
+        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300).horizontal(200);
+        const CellBounds cells[] = {{0, 300, 0, 200}, {300, 600, 0, 200}, {0, 300, 200, 400}, {300, 600, 200, 400}};
+        const QString files[] = {kPhotoA, first, kPhotoB, second};
+        for (std::size_t i = 0; i < 4; ++i)
+            page.images.push_back({PageBuilder::flat(301, 201, Qt::gray), TPoint(cells[i].gauche, cells[i].haut),
+                                   TPoint(cells[i].droite, cells[i].bas), files[i], fileBytes(files[i])});
+        const QString project = path(QStringLiteral("failing-photos.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        QString expected;
+        try {
+            (void)refitPhoto(page.images[1], cells[1], Resampling::Plain);
+            QFAIL("the first failing photo fits");
+        } catch (...) {
+            expected = projectOpenFailure(std::current_exception());
+        }
+
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("failing-photos")));
+        form.openProject(project);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWorkTimeout);
+        QCOMPARE(prompts.texts(), QStringList{expected});
+        QVERIFY(model.images.empty());
     }
 
     // A save that fails says why, and the earlier project stays whole.
@@ -262,6 +400,55 @@ private Q_SLOTS:
         }
         QVERIFY(form.history().isClean());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), 10000);
+    }
+
+    // A copy due during a gesture waits for its end; the copies after it
+    // still come no more often than the interval (a second here), however
+    // long the gesture held the first one back.
+    void copiesKeepTheirIntervalAfterAGesture_data()
+    {
+        QTest::addColumn<int>("deferrals");
+        QTest::newRow("held back once") << 1;
+        QTest::newRow("held back three times") << 3;
+    }
+
+    void copiesKeepTheirIntervalAfterAGesture()
+    {
+        QFETCH(int, deferrals);
+        QUndoStack history;
+        const TemplateModel page = PageBuilder(200, 100).mode(Mode::Fill).vertical(100);
+        RecoveryKeeper keeper(history, [&page] { return RecoveryKeeper::Snapshot{page, {}, {}}; });
+        QElapsedTimer clock;
+        std::vector<qint64> writtenAt;
+        bool writtenDuringGesture = false;
+        int asked = 0;
+        keeper.setBusyTest([&] { return ++asked <= deferrals; });
+        connect(&keeper, &RecoveryKeeper::copyWritten, this, [&](bool written) {
+            writtenDuringGesture = writtenDuringGesture || asked <= deferrals;
+            if (written)
+                writtenAt.push_back(clock.elapsed());
+        });
+        // The user keeps editing: a change every tenth of a second.
+        QTimer editing;
+        connect(&editing, &QTimer::timeout, this, [&history] { history.push(new QUndoCommand(QStringLiteral("x"))); });
+        clock.start();
+        history.push(new QUndoCommand(QStringLiteral("x")));
+        editing.start(100);
+        QTRY_VERIFY2_WITH_TIMEOUT(writtenAt.size() >= 4, "fewer than four copies within 20 s", 20000);
+        editing.stop();
+        QVERIFY(!writtenDuringGesture);
+        // The first copy waited half a second for each check that found the gesture going on.
+        QVERIFY2(writtenAt[0] >= 950 + 475 * deferrals, qPrintable(QString::number(writtenAt[0])));
+        QVERIFY(QFile::exists(keeper.copyPath()));
+        // Qt's timers may fire up to 5 % early; never half the interval.
+        for (std::size_t i = 1; i < writtenAt.size(); ++i)
+            QVERIFY2(writtenAt[i] - writtenAt[i - 1] >= 900,
+                     qPrintable(QStringLiteral("copy %1 came %2 ms after the one before")
+                                    .arg(i + 1)
+                                    .arg(writtenAt[i] - writtenAt[i - 1])));
+        history.setClean();
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(keeper.copyPath()) && !keeper.isWriting(),
+                                  "the copy stayed once the work was saved", 10000);
     }
 
     // The offer at start: one question per copy left, and each answer.

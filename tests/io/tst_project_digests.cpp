@@ -108,7 +108,9 @@ private Q_SLOTS:
     // come back whole.
     void photosAcrossTheWriterBlocksComeBackWhole()
     {
-        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300);
+        // Five cells, a photo in each.
+        TemplateModel page =
+            PageBuilder(500, 400).mode(Mode::Fill).vertical(100).vertical(200).vertical(300).vertical(400);
         const qsizetype kBlock = qsizetype(1) << 20;
         std::vector<QByteArray> photos;
         for (const qsizetype size : {kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 7, qsizetype(5)}) {
@@ -118,8 +120,9 @@ private Q_SLOTS:
             image placed;
             placed.photo = bytes;
             placed.source = QStringLiteral("IMG_%1.jpg").arg(size);
-            placed.hautGauche = TPoint(0, 0);
-            placed.basdroit = TPoint(300, 400);
+            const int left = 100 * int(page.images.size());
+            placed.hautGauche = TPoint(left, 0);
+            placed.basdroit = TPoint(left + 100, 400);
             page.images.push_back(placed);
             photos.push_back(bytes);
         }

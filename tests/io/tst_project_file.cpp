@@ -3,6 +3,7 @@
 // once, their framing and the print settings, so that reopening gives the
 // same result JPEG byte for byte. Reading is as guarded as the package
 // import: a hostile or damaged project is refused with its reason.
+#include "editing/cells.h"
 #include "io/file_read.h"
 #include "io/photo_file.h"
 #include "io/project_file.h"
@@ -13,6 +14,7 @@
 #include "page_builder.h"
 #include "photos/photo_placement.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -81,6 +83,38 @@ QString digest(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+QByteArray pngBytes(const QImage &picture)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return out;
+}
+
+// The project.json of the project at `path`, as written.
+QJsonObject descriptionOf(const QString &path, const QString &scratch)
+{
+    QByteArray json;
+    EntryHandler handler;
+    handler.wants = [](const QString &name) { return name == QLatin1String("project.json"); };
+    handler.use = [&json](const QString &, const QByteArray &bytes) { json = bytes; };
+    extractArchive(ZipArchiveFile(path), scratch, {}, {}, handler);
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The value at `where` ("photos/0/framing/zoom") in `root`.
+QJsonValue valueAt(const QJsonObject &root, const QString &where)
+{
+    QJsonValue at = root;
+    for (const QString &step : where.split(QLatin1Char('/'))) {
+        bool index = false;
+        const int i = step.toInt(&index);
+        at = index ? at.toArray().at(i) : at.toObject().value(step);
+    }
+    return at;
+}
+
 } // namespace
 
 class TestProjectFile : public QObject
@@ -145,6 +179,110 @@ private Q_SLOTS:
         QCOMPARE(bytes.count(a), qsizetype(1));
         QVERIFY(bytes.contains(QStringLiteral("photos/%1.jpg").arg(digest(a)).toLatin1()));
         QVERIFY(bytes.contains(QStringLiteral("photos/%1.png").arg(digest(fileBytes(kPhotoB))).toLatin1()));
+    }
+
+    // Each photo's entry is named by its digest and its format, told from
+    // its bytes: AVIF apart from HEIC, though one library decodes both.
+    void eachPhotoIsNamedForItsFormat_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("extension");
+        const QString formats = QStringLiteral(MIRALE_TESTDATA "/photos/formats/");
+        QTest::newRow("JPEG") << kPhotoA << "jpg";
+        QTest::newRow("HEIC") << formats + QStringLiteral("heic-10bit.heic") << "heic";
+        QTest::newRow("AVIF") << formats + QStringLiteral("avif-plain.avif") << "avif";
+        QTest::newRow("PNG") << formats + QStringLiteral("png-16bit.png") << "png";
+        QTest::newRow("WebP") << formats + QStringLiteral("webp-exif-8.webp") << "webp";
+        QTest::newRow("TIFF") << formats + QStringLiteral("tiff-two-pages.tif") << "tif";
+        QTest::newRow("no known format") << QStringLiteral(MIRALE_TESTDATA "/photos/orientation/LICENSE") << "bin";
+    }
+
+    void eachPhotoIsNamedForItsFormat()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, extension);
+        const QByteArray bytes = fileBytes(file);
+        QVERIFY(!bytes.isEmpty());
+        TemplateModel page = PageBuilder(200, 100).mode(Mode::Fill);
+        page.images.push_back({PageBuilder::flat(201, 101, Qt::gray), TPoint(0, 0), TPoint(200, 100), file, bytes});
+        const QString project = path(QStringLiteral("named.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        const QString entry = QStringLiteral("photos/%1.%2").arg(digest(bytes), extension);
+        QVERIFY2(fileBytes(project).contains(entry.toLatin1()), qPrintable(entry));
+        const Project back = readProject(project);
+        QCOMPARE(back.images.size(), std::size_t(1));
+        QCOMPARE(back.images[0].photo, bytes);
+    }
+
+    // What this version does not read is written back where it was: beside
+    // the page, in the print settings, in a photo's record and its framing,
+    // in a package photo's record; a photo's members go with the photo, and
+    // what this version reads is written anew over them.
+    void membersItDoesNotReadAreKept()
+    {
+        const QByteArray photo = fileBytes(kPhotoA);
+        const QByteArray png = pngBytes(PageBuilder::flat(301, 401, QColor(10, 200, 30)));
+        const QString photoEntry = QStringLiteral("photos/%1.jpg").arg(digest(photo));
+        const QString pngEntry = QStringLiteral("photos/%1.png").arg(digest(png));
+        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")},
+                                {QStringLiteral("texts"), QJsonArray{QStringLiteral("Anne & Paul")}}};
+        const QJsonObject description{
+            {QStringLiteral("format"), 1},
+            {QStringLiteral("decor"), decor},
+            {QStringLiteral("print"),
+             QJsonObject{{QStringLiteral("dotsPerInch"), 300},
+                         {QStringLiteral("quality"), 90},
+                         {QStringLiteral("subsampling"), QStringLiteral("4:2:0")},
+                         {QStringLiteral("smoothing"), false},
+                         {QStringLiteral("minimumDotsPerInch"), 150},
+                         {QStringLiteral("paper"), QStringLiteral("A4")}}},
+            {QStringLiteral("photos"),
+             QJsonArray{QJsonObject{{QStringLiteral("rect"), QJsonArray{0, 0, 300, 400}},
+                                    {QStringLiteral("file"), photoEntry},
+                                    {QStringLiteral("sha256"), digest(photo)},
+                                    {QStringLiteral("source"), QStringLiteral("/photos/IMG_0042.jpg")},
+                                    {QStringLiteral("caption"), QStringLiteral("la mariée")},
+                                    {QStringLiteral("framing"),
+                                     QJsonObject{{QStringLiteral("zoom"), 1.5},
+                                                 {QStringLiteral("x"), 0.5},
+                                                 {QStringLiteral("y"), 0.5},
+                                                 {QStringLiteral("turn"), 90}}}},
+                        QJsonObject{{QStringLiteral("rect"), QJsonArray{300, 0, 600, 400}},
+                                    {QStringLiteral("file"), pngEntry},
+                                    {QStringLiteral("sha256"), digest(png)},
+                                    {QStringLiteral("bitmap"), true},
+                                    {QStringLiteral("caption"), QStringLiteral("le gâteau")}}}}};
+        const QString read = path(QStringLiteral("later.mirale"));
+        archiveOf(read,
+                  {{QStringLiteral("mimetype"), kProjectMimeType.toUtf8()},
+                   {QStringLiteral("template.tm"), templateBytes(PageBuilder(600, 400).vertical(300))},
+                   {QStringLiteral("project.json"), QJsonDocument(description).toJson()},
+                   {photoEntry, photo},
+                   {pngEntry, png}});
+
+        // Opened, the framed photo framed anew, the two swapped, other print settings.
+        const Project project = readProject(read);
+        TemplateModel page = reopened(project);
+        page.images[0] =
+            refitPhoto(page.images[0], rectangleOf(page.images[0]), Resampling::Plain, Framing{2.0, 0.25, 0.75});
+        std::swap(page.images[0], page.images[1]);
+        PrintSettings print = project.print;
+        print.jpeg.quality = 55;
+        const QString written = path(QStringLiteral("again.mirale"));
+        QVERIFY(writeProject(written, page, print, project.extra));
+
+        const QJsonObject again = descriptionOf(written, path(QStringLiteral("scratch")));
+        QCOMPARE(valueAt(again, QStringLiteral("decor")), QJsonValue(decor));
+        QCOMPARE(valueAt(again, QStringLiteral("print/paper")), QJsonValue(QStringLiteral("A4")));
+        QCOMPARE(valueAt(again, QStringLiteral("print/quality")), QJsonValue(55));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/0/caption")), QJsonValue(QStringLiteral("le gâteau")));
+        QVERIFY(valueAt(again, QStringLiteral("photos/0/framing")).isUndefined());
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/caption")), QJsonValue(QStringLiteral("la mariée")));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/framing/turn")), QJsonValue(90));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/framing/zoom")), QJsonValue(2.0));
+        QCOMPARE(valueAt(again, QStringLiteral("photos/1/rect")), QJsonValue(QJsonArray{0, 0, 300, 400}));
+        // Read back, the page is the one written.
+        QCOMPARE(readProject(written).images[1].framing, (Framing{2.0, 0.25, 0.75}));
     }
 
     void failedOrStoppedSaveKeepsTheEarlierFile()
@@ -262,6 +400,101 @@ private Q_SLOTS:
             QFAIL("read as a sound project");
         } catch (const Error &e) {
             QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    // The photos that keep their bytes are weighed against the cells of
+    // the template before any is read: a page filled in every cell opens,
+    // even cells two pixels apart (their shared lines count twice); a photo
+    // hidden under a later one of its rectangle is left out; one more that
+    // overlaps the others is refused.
+    void photosAreWeighedAgainstTheirCells_data()
+    {
+        QTest::addColumn<TemplateModel>("page");
+        QTest::addColumn<QString>("beyond");
+        const QString tooMany = QStringLiteral("photos sont plus nombreuses que les cases de son template");
+        const QString beyondPage = QStringLiteral("ses photos couvrent plus que sa page");
+        QTest::newRow("the page alone") << TemplateModel(PageBuilder(200, 100)) << tooMany;
+        PageBuilder grid(200, 100);
+        for (int x = 2; x < 200; x += 2)
+            grid.vertical(x);
+        for (int y = 2; y < 100; y += 2)
+            grid.horizontal(y);
+        QTest::newRow("cells two pixels apart") << TemplateModel(grid) << tooMany;
+        QTest::newRow("cell and sub-cell lines") << TemplateModel(
+            PageBuilder(200, 100).vertical(100).cellLine({0, 50}, {100, 50}).subCellLine({50, 0}, {50, 50}))
+                                                 << beyondPage;
+    }
+
+    void photosAreWeighedAgainstTheirCells()
+    {
+        QFETCH(TemplateModel, page);
+        QFETCH(QString, beyond);
+        page.mode = Mode::Fill;
+        const std::vector<CellBounds> cells = pageCells(page);
+        QVERIFY(!cells.empty());
+        const QByteArray bytes("the bytes of a photo, never decoded by the reader");
+        const auto photoIn = [&](const CellBounds &cell, const QString &source) {
+            return image(PageBuilder::flat(1, 1), TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas), source,
+                         bytes);
+        };
+        for (const CellBounds &cell : cells)
+            page.images.push_back(photoIn(cell, QStringLiteral("under.jpg")));
+        // Placed over the first, as mirale-render does.
+        page.images.push_back(photoIn(cells[0], QStringLiteral("over.jpg")));
+        const QString project = path(QStringLiteral("cells.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        const Project back = readProject(project);
+        QCOMPARE(back.images.size(), cells.size());
+        QCOMPARE(back.images.back().source, QStringLiteral("over.jpg"));
+
+        CellBounds overlapping = cells[0];
+        --overlapping.droite;
+        page.images.push_back(photoIn(overlapping, QStringLiteral("overlapping.jpg")));
+        QVERIFY(writeProject(project, page, {}));
+        try {
+            (void)readProject(project);
+            QFAIL("opened photos beyond the cells of their page");
+        } catch (const Error &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Le projet est endommagé : "))
+                         && e.message().contains(beyond),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // The bitmaps of all the photos, fitted and from a package, within one
+    // running budget, counted before anything is decoded; a package photo
+    // named twice is decoded once.
+    void photosPixelsAreWeighedTogether_data()
+    {
+        QTest::addColumn<qint64>("missing");
+        QTest::newRow("all of them exactly") << qint64(0);
+        QTest::newRow("one pixel short") << qint64(1);
+    }
+
+    void photosPixelsAreWeighedTogether()
+    {
+        QFETCH(qint64, missing);
+        TemplateModel page = PageBuilder(600, 400).mode(Mode::Fill).vertical(300).horizontal(200);
+        const CellBounds a{0, 300, 0, 200}, b{300, 600, 0, 200};
+        page.images.push_back(keptPhotoIntoCell(kPhotoA, a));
+        page.images.push_back(keptPhotoIntoCell(kPhotoB, b));
+        const QImage pixels = PageBuilder::flat(150, 80, QColor(10, 200, 30));
+        page.images.push_back({pixels, TPoint(0, 200), TPoint(300, 400)});
+        page.images.push_back({pixels, TPoint(300, 200), TPoint(600, 400)});
+        const QString project = path(QStringLiteral("pixels.mirale"));
+        QVERIFY(writeProject(project, page, {}));
+        ProjectLimits limits;
+        limits.maxPixels = 2 * 301 * 201 + 2 * 150 * 80 - missing;
+        try {
+            const Project back = readProject(project, limits);
+            QCOMPARE(missing, qint64(0));
+            QCOMPARE(back.images[2].bitmap, pixels);
+            QCOMPARE(back.images[2].bitmap.constBits(), back.images[3].bitmap.constBits());
+        } catch (const Error &e) {
+            QVERIFY2(missing > 0, qPrintable(e.message()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Les photos du projet sont trop grandes pour être ouvertes ensemble."));
         }
     }
 

@@ -701,12 +701,39 @@ const ProjectCase kProjectCases[] = {
     {"photo-not-matching-its-digest.mirale", "project: photo bytes not matching their SHA-256, the photo named",
      "La photo « IMG_0042.jpg » du projet est endommagée : ses octets ne correspondent pas à leur empreinte "
      "SHA-256."},
-    {"stored-entry-claims-4-gib.mirale", "project: a stored entry claiming 4 GiB",
-     "Ce fichier n'est pas un projet Mirale."},
+    {"stored-entry-claims-4-gib.mirale", "project: a stored entry claiming 4 GiB, the entry named",
+     "Le projet est endommagé : « photos/05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png » "
+     "annonce 4294967296 octets, le fichier n'en a que 1174."},
     {"deflated-entry-claims-4-gib.mirale", "project: a deflated entry claiming 4 GiB",
      "Le projet est endommagé : « photos/05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png » "
      "se décompresse trop loin."},
     {"mimetype-not-first.mirale", "project: its type not the first entry", "Ce fichier n'est pas un projet Mirale."},
+    // What the photos would take is weighed before any of them is read:
+    // a page holds no more photos than its template has cells, and they
+    // cover no more than the page.
+    {"forty-photos-of-one-entry.mirale", "project: forty photos of one entry on a page of three cells",
+     "Le projet est endommagé : ses 40 photos sont plus nombreuses que les cases de son template."},
+    {"photos-beyond-the-page.mirale", "project: three photos each of nearly the whole page",
+     "Le projet est endommagé : ses photos couvrent plus que sa page."},
+    {"package-photos-claiming-16384x16384.mirale",
+     "project: three package photos of one PNG claiming 16384 x 16384, refused before decoding",
+     "Les photos du projet sont trop grandes pour être ouvertes ensemble."},
+    {"description-of-17-mib.mirale", "project: a description beyond 16 MiB, refused before inflating",
+     "Le projet est endommagé : « project.json » est trop grand."},
+    // Names no project gives its entries are never looked up.
+    {"entry-name-climbing-out.mirale", "project: a photo entry named ../x",
+     "Le projet est endommagé : photo introuvable « ../x »."},
+    {"entry-name-absolute.mirale", "project: a photo entry of an absolute name",
+     "Le projet est endommagé : photo introuvable « /mariage/x.png »."},
+    {"entry-name-with-backslash.mirale", "project: a photo entry named with a backslash",
+     "Le projet est endommagé : photo introuvable « "
+     "photos\\05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png »."},
+    {"encrypted-entry.mirale", "project: an encrypted photo entry",
+     "Le projet est endommagé : élément chiffré « "
+     "photos/05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png »."},
+    {"unknown-compression.mirale", "project: a photo entry of an unknown compression",
+     "Le projet est endommagé : compression inconnue pour « "
+     "photos/05405fa8300708bc92fc04c5f82889cb7756d939f78985904a99ccd3eddaf00b.png »."},
     {"{tmp}/pipe.mirale", "project: a FIFO without a writer",
      "Impossible de lire le fichier « {tmp}/pipe.mirale » : ce n'est pas un fichier ordinaire (périphérique, "
      "tube...)."},

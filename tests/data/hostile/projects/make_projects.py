@@ -35,8 +35,9 @@ def digest(data):
 class Entry:
     """One entry: its name, the bytes stored, and what its headers claim."""
 
-    def __init__(self, name, data, method=0, claimed=None):
+    def __init__(self, name, data, method=0, claimed=None, flags=0):
         self.name = name.encode()
+        self.flags = flags
         self.stored = zlib.compress(data)[2:-4] if method == 8 else data
         self.method = method
         self.crc = zlib.crc32(data)
@@ -59,10 +60,10 @@ def archive(entries):
         offset = len(out)
         comp, size, extra = e.sizes()
         version = 45 if e.zip64() else 20
-        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0, e.method, 0, 0x21, e.crc, comp, size,
+        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, e.flags, e.method, 0, 0x21, e.crc, comp, size,
                            len(e.name), len(extra)) + e.name + extra + e.stored
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, version, 0, e.method, 0, 0x21, e.crc, comp,
-                               size, len(e.name), len(extra), 0, 0, 0, 0o100644 << 16, offset) + e.name + extra
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, version, e.flags, e.method, 0, 0x21, e.crc,
+                               comp, size, len(e.name), len(extra), 0, 0, 0, 0o100644 << 16, offset) + e.name + extra
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
     return out + central + end
 
@@ -109,12 +110,56 @@ claim = framed([0, 0, 300, 200], png, "png", "/mariage/IMG_0042.jpg")
 claimed_stored = Entry(claim["file"], png, 0, FOUR_GIB)
 claimed_deflated = Entry(claim["file"], png, 8, FOUR_GIB)
 
+
+
+def bitmap(rect, data):
+    sha = digest(data)
+    return {"rect": rect, "file": "photos/%s.png" % sha, "sha256": sha, "bitmap": True}
+
+
+def png_claiming(width, height):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b""))
+
+
+# Forty small photos on a page of three cells, all of one entry.
+one_entry = [framed([10 * k, 0, 10 * k + 5, 5], png, "png", "/mariage/IMG_%04d.jpg" % k) for k in range(40)]
+# Three photos, each nearly the whole page: more pixels than its cells hold.
+overlapping = [framed(rect, png, "png", "/mariage/IMG_0042.jpg") for rect in
+               ([0, 0, 600, 400], [0, 0, 599, 400], [0, 0, 600, 399])]
+# Three package photos of one PNG claiming 16384 x 16384 in a few bytes.
+lying = png_claiming(16384, 16384)
+lying_bitmaps = [bitmap(rect, lying) for rect in ([0, 0, 300, 200], [0, 200, 300, 400], [300, 0, 600, 400])]
+
+
+# Names a photo record gives that no entry of a project has, though the
+# archive holds them: climbing out, absolute, with a backslash.
+def named(name):
+    return dict(claim, file=name)
+
+
+# A description of 17 MiB (padded with spaces, deflated to a few kilobytes).
+padded = description([png_entry])[:-1] + b" " * (17 << 20) + b"}"
+
 hostiles = {
     "newer-format.mirale": project([], [], 2),
     "photo-not-matching-its-digest.mirale": project([png_entry], [Entry(png_entry["file"], bytes(changed))]),
     "stored-entry-claims-4-gib.mirale": project([claim], [claimed_stored]),
     "deflated-entry-claims-4-gib.mirale": project([claim], [claimed_deflated]),
     "mimetype-not-first.mirale": project([], [], 1, 1),
+    "forty-photos-of-one-entry.mirale": project(one_entry, [Entry(png_entry["file"], png)]),
+    "photos-beyond-the-page.mirale": project(overlapping, [Entry(png_entry["file"], png)]),
+    "package-photos-claiming-16384x16384.mirale": project(lying_bitmaps, [Entry(lying_bitmaps[0]["file"], lying)]),
+    "entry-name-climbing-out.mirale": project([named("../x")], [Entry("../x", png)]),
+    "entry-name-absolute.mirale": project([named("/mariage/x.png")], [Entry("/mariage/x.png", png)]),
+    "entry-name-with-backslash.mirale": project([named(claim["file"].replace("/", "\\"))],
+                                                [Entry(claim["file"].replace("/", "\\"), png)]),
+    "encrypted-entry.mirale": project([claim], [Entry(claim["file"], png, flags=1)]),
+    "unknown-compression.mirale": project([claim], [Entry(claim["file"], png, 77)]),
+    "description-of-17-mib.mirale": archive([Entry("mimetype", MIME), Entry("template.tm", TEMPLATE, 8),
+                                             Entry("project.json", padded, 8), Entry(png_entry["file"], png)]),
 }
 for name, data in hostiles.items():
     write(hostile, name, data)
