@@ -221,18 +221,21 @@ struct Arrival
 // size), or it has not changed for kGiveUpMs. Anything by a photo's name
 // that is not a regular file (a pipe, a device, a folder, a link to one of
 // them or to nothing) is named once and left alone: only regular files are
-// ever opened, without waiting.
+// ever opened, without waiting. So is a file by another name (notes.txt, a
+// GIF), but for hidden ones, folders, and those that match `own`: the
+// files the run writes there itself.
 class PhotoArrivals
 {
 public:
-    PhotoArrivals(QString folder, Report report) : m_folder(std::move(folder)), m_report(std::move(report)) { }
+    PhotoArrivals(QString folder, Report report, QStringList own = {})
+        : m_folder(std::move(folder)), m_report(std::move(report)), m_own(std::move(own))
+    { }
 
     // Looks for new files (on a change of the folder, at start, and now and then).
     void scan(qint64 now)
     {
         const QDir dir(m_folder);
-        const QStringList names =
-            dir.entryList(photoNamePatterns(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
         QSet<QString> present;
         for (const QString &name : names) {
@@ -240,27 +243,10 @@ public:
             present.insert(path);
             if (m_followed.count(path) || m_taken.contains(path) || m_leftAlone.contains(path))
                 continue;
-            struct stat st;
-            if (::stat(encoded(path).constData(), &st) != 0) {
-                const int error = errno;
-                struct stat link;
-                if (::lstat(encoded(path).constData(), &link) == 0) // a link to nothing
-                    leaveAlone(path, systemErrorReason(error));
-                continue; // gone meanwhile
-            }
-            if (!S_ISREG(st.st_mode)) {
-                leaveAlone(path, notRegularReason(st.st_mode));
-                continue;
-            }
-            Followed f;
-            f.size = st.st_size;
-            f.changed = st.st_mtim;
-            const qint64 changedAt = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-            f.stableSince = wallNow - changedAt >= kStableMs ? now - kStableMs : now;
-            f.seen = now;
-            // Those left by an earlier run come first, by name.
-            f.order = m_started ? now + 1 : 0;
-            m_followed.emplace(path, f);
+            if (QDir::match(m_photoNames, name))
+                look(path, now, wallNow);
+            else if (!QDir::match(m_own, name))
+                passOver(path);
         }
         // A name that left may come back as another file, looked at anew.
         for (auto it = m_leftAlone.begin(); it != m_leftAlone.end();)
@@ -348,6 +334,45 @@ private:
         PhotoEnd end = PhotoEnd::NotYet;
     };
 
+    // A file by a photo's name seen for the first time: followed when it is
+    // a regular file, else named and left alone.
+    void look(const QString &path, qint64 now, qint64 wallNow)
+    {
+        struct stat st;
+        if (::stat(encoded(path).constData(), &st) != 0) {
+            const int error = errno;
+            struct stat link;
+            if (::lstat(encoded(path).constData(), &link) == 0) // a link to nothing
+                leaveAlone(path, systemErrorReason(error));
+            return; // gone meanwhile
+        }
+        if (!S_ISREG(st.st_mode)) {
+            leaveAlone(path, notRegularReason(st.st_mode));
+            return;
+        }
+        Followed f;
+        f.size = st.st_size;
+        f.changed = st.st_mtim;
+        const qint64 changedAt = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        f.stableSince = wallNow - changedAt >= kStableMs ? now - kStableMs : now;
+        f.seen = now;
+        // Those left by an earlier run come first, by name.
+        f.order = m_started ? now + 1 : 0;
+        m_followed.emplace(path, f);
+    }
+
+    // A file by another name than a photo's: named once, unless it is a
+    // folder (done, refused, or anyone's own).
+    void passOver(const QString &path)
+    {
+        m_leftAlone.insert(path);
+        struct stat st;
+        if (::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return;
+        m_report(QStringLiteral("« %1 » n'est pas une photo prise en charge : laissé de côté.\n")
+                     .arg(QDir::toNativeSeparators(path)));
+    }
+
     void leaveAlone(const QString &path, const QString &reason)
     {
         if (m_leftAlone.contains(path))
@@ -374,18 +399,36 @@ private:
 
     QString m_folder;
     Report m_report;
+    const QStringList m_photoNames = photoNamePatterns();
+    const QStringList m_own; // name patterns of the run's own files
     std::map<QString, Followed> m_followed;
     QSet<QString> m_taken;
     QSet<QString> m_leftAlone;
     bool m_started = false;
 };
 
+// The name patterns of what the run writes into the watched folder beside
+// its hidden files: the pages' projects, when they go there.
+QStringList ownFiles(const RenderOptions &o)
+{
+    const QString projects = QFileInfo(o.projectsDir).canonicalFilePath();
+    if (o.projectsDir.isEmpty() || projects.isEmpty() || projects != QFileInfo(o.watchDir).canonicalFilePath())
+        return {};
+    return {QStringLiteral("page-*.mirale")};
+}
+
 class Watch
 {
 public:
     Watch(const RenderOptions &o, const PageBase &base, const Report &report, FolderLock &lock, FolderId id,
           qint64 next)
-        : m_o(o), m_base(base), m_report(report), m_lock(lock), m_id(id), m_arrivals(o.watchDir, report), m_next(next)
+        : m_o(o),
+          m_base(base),
+          m_report(report),
+          m_lock(lock),
+          m_id(id),
+          m_arrivals(o.watchDir, report, ownFiles(o)),
+          m_next(next)
     {
         m_clock.start();
     }

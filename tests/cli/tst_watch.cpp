@@ -173,12 +173,15 @@ private:
         QVERIFY2(near(page.pixel(page.width() * 3 / 4, page.height() / 2), right), qPrintable(name + " right"));
     }
 
-    // Starts watching `in` into `out` with the small template; returns once it says it watches.
-    void startWatch(Watcher &w, const QString &in, const QString &out, const QString &templ = QStringLiteral("page.tm"))
+    // Starts watching `in` into `out` with the small template, and `more`
+    // options; returns once it says it watches.
+    void startWatch(Watcher &w, const QString &in, const QString &out, const QString &templ = QStringLiteral("page.tm"),
+                    const QStringList &more = {})
     {
         w.process.start(program(),
-                        {path(templ), QStringLiteral("--watch"), path(in), QStringLiteral("--out-dir"), path(out),
-                         QStringLiteral("--min-dpi"), QStringLiteral("1")});
+                        QStringList{path(templ), QStringLiteral("--watch"), path(in), QStringLiteral("--out-dir"),
+                                    path(out), QStringLiteral("--min-dpi"), QStringLiteral("1")}
+                            + more);
         QVERIFY2(w.process.waitForStarted(10000), "mirale-render did not start");
         QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Surveillance de ")) || w.process.state() != QProcess::Running,
                                   "the watch did not say it started", 10000);
@@ -233,8 +236,11 @@ private Q_SLOTS:
     }
 
     // Pipes, devices, folders and links to them or to nothing, named like
-    // photos, are named once and left where they are: the run goes on taking
-    // the photos around them (a link to a photo is one), and a signal ends it.
+    // photos, are named once and left where they are, and so are files of
+    // other types: the run goes on taking the photos around them (a link to
+    // a photo is one), and a signal ends it. Hidden files, folders and what
+    // the run writes there itself (its lock, its pages' projects) are not
+    // named.
     void leavesWhatIsNoFileAlone()
     {
         const QString in = QStringLiteral("alone/in");
@@ -248,18 +254,30 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(in + QStringLiteral("/e-folder.jpg"))));
         QVERIFY(QFile::link(path(QStringLiteral("alone/green.jpg")), path(in + QStringLiteral("/f-linked.jpg"))));
         writeFile(in + QStringLiteral("/a.jpg"), jpeg(kRed));
+        // Other types: a text, a GIF, a photo's name cut short, a link to nothing.
+        writeFile(in + QStringLiteral("/notes.txt"), "not a photo");
+        writeFile(in + QStringLiteral("/anim.gif"), "GIF89a");
+        writeFile(in + QStringLiteral("/b.jp"), jpeg(kRed));
+        QVERIFY(QFile::link(path(QStringLiteral("alone/missing.txt")), path(in + QStringLiteral("/gone.txt"))));
+        // Not named: hidden, a folder, a link to a folder.
+        writeFile(in + QStringLiteral("/.hidden.txt"), "a hidden file");
+        QVERIFY(QDir().mkpath(path(in + QStringLiteral("/sub"))));
+        QVERIFY(QFile::link(path(QStringLiteral("alone")), path(in + QStringLiteral("/up"))));
 
         Watcher w;
-        startWatch(w, in, QStringLiteral("alone/out"));
+        startWatch(w, in, QStringLiteral("alone/out"), QStringLiteral("page.tm"),
+                   {QStringLiteral("--projects"), path(in)});
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(QStringLiteral("alone/out")).size() == 1, "the first page", 10000);
         checkPage(QStringLiteral("alone/out/page-0001.jpg"), kRed, kGreen);
-        // Later photos are still taken.
+        // Later photos are still taken, and a later file of another type is named too.
         writeFile(in + QStringLiteral("/g.jpg"), jpeg(kYellow));
+        writeFile(in + QStringLiteral("/later.pdf"), "%PDF-1.4");
         writeFile(in + QStringLiteral("/h.jpg"), jpeg(kMagenta));
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(QStringLiteral("alone/out")).size() == 2, "the second page", 10000);
         checkPage(QStringLiteral("alone/out/page-0002.jpg"), kYellow, kMagenta);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("later.pdf")), "the later file of another type", 10000);
         stopWatch(w);
 
         const QString dir = path(in);
@@ -273,11 +291,24 @@ private Q_SLOTS:
             const QString line = expected.arg(dir);
             QVERIFY2(w.err.count(line) == 1, qPrintable(line + QStringLiteral(" in:\n") + w.err));
         }
+        const QStringList others = {QStringLiteral("anim.gif"), QStringLiteral("b.jp"), QStringLiteral("gone.txt"),
+                                    QStringLiteral("later.pdf"), QStringLiteral("notes.txt")};
+        for (const QString &name : others) {
+            const QString line =
+                QStringLiteral("« %1/%2 » n'est pas une photo prise en charge : laissé de côté.\n").arg(dir, name);
+            QVERIFY2(w.err.count(line) == 1, qPrintable(line + QStringLiteral(" in:\n") + w.err));
+        }
+        QVERIFY2(w.err.count(QStringLiteral("n'est pas une photo prise en charge")) == others.size(),
+                 qPrintable(w.err));
         QVERIFY2(!w.err.contains(QStringLiteral("refusée")), qPrintable(w.err));
         QCOMPARE(filesIn(in),
-                 (QStringList{QStringLiteral(".mirale-watch"), QStringLiteral("b-pipe-link.jpg"),
+                 (QStringList{QStringLiteral(".hidden.txt"), QStringLiteral(".mirale-watch"),
+                              QStringLiteral("anim.gif"), QStringLiteral("b-pipe-link.jpg"), QStringLiteral("b.jp"),
                               QStringLiteral("c-zero.jpg"), QStringLiteral("d-nowhere.jpg"), QStringLiteral("done"),
-                              QStringLiteral("e-folder.jpg"), QStringLiteral("pipe.jpg"), QStringLiteral("refused")}));
+                              QStringLiteral("e-folder.jpg"), QStringLiteral("gone.txt"), QStringLiteral("later.pdf"),
+                              QStringLiteral("notes.txt"), QStringLiteral("page-0001.mirale"),
+                              QStringLiteral("page-0002.mirale"), QStringLiteral("pipe.jpg"), QStringLiteral("refused"),
+                              QStringLiteral("sub"), QStringLiteral("up")}));
     }
 
     // Every format the program places is taken, each when its end is there
