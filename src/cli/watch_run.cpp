@@ -55,6 +55,9 @@ constexpr qint64 kRescanMs = 1000;
 // at each failure up to the longest.
 constexpr qint64 kFirstRetryMs = 1000;
 constexpr qint64 kLongestRetryMs = 30000;
+// How long the watched folder must stay without the run's lock before it
+// is taken as one made again: a folder being removed is gone by then.
+constexpr qint64 kLockGoneMs = 2000;
 
 // The file in the watched folder that one run at a time holds locked.
 constexpr char kLockName[] = ".mirale-watch";
@@ -150,6 +153,19 @@ public:
         if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), std::size_t(pid.size()), 0) < 0) { }
         m_fd = fd;
         return {};
+    }
+
+    // Whether the lock file this run holds is still `folder`'s. A folder
+    // removed and made again may get the old one's inode back from the
+    // system, but never the lock file: once removed, the file held has no
+    // link left, and the name leads to nothing or to another file.
+    bool heldIn(const QString &folder) const
+    {
+        struct stat held;
+        struct stat named;
+        return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && held.st_nlink > 0
+            && ::lstat(encoded(QDir(folder).filePath(QLatin1String(kLockName))).constData(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
     }
 
 private:
@@ -491,31 +507,64 @@ private:
             writeNextPage();
     }
 
-    // Whether the watched folder is still the one this run took. One removed
-    // is waited for; one made anew under its name is taken like at start
-    // (the run stops when it cannot be), and what was seen of the old one is
-    // forgotten: its photos went with it.
+    // Whether the watched folder is still the one this run took: the same
+    // folder, holding the lock file the run holds (a folder made again may
+    // have the old one's inode). One removed is waited for; one made anew
+    // under its name is taken like at start (the run stops when it cannot
+    // be), and what was seen of the old one is forgotten: its photos went
+    // with it. The same folder without the lock may be one being removed,
+    // its lock among the first of its files to go: it is taken again only
+    // once it has stayed so for kLockGoneMs, and a lock made meanwhile would
+    // keep the folder from going.
     bool folderIsOurs()
     {
         const std::optional<FolderId> id = folderId(m_o.watchDir);
-        if (id && *id == m_id)
-            return true;
         if (!id) {
-            if (!m_missingSaid)
-                m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
-                                        "recréé.\n")
-                             .arg(m_o.watchDir));
-            m_missingSaid = true;
+            folderMissing();
             return false;
         }
+        const bool same = *id == m_id;
+        if (same && m_lock.heldIn(m_o.watchDir)) {
+            m_lockGoneSince = -1;
+            return true;
+        }
+        if (same) {
+            if (m_lockGoneSince < 0)
+                m_lockGoneSince = now();
+            if (now() - m_lockGoneSince < kLockGoneMs)
+                return false;
+        }
+        m_lockGoneSince = -1;
         FolderId taken;
         if (const QString problem = takeFolder(m_o.watchDir, m_lock, taken); !problem.isEmpty()) {
-            stop({1, problem});
+            if (folderId(m_o.watchDir))
+                stop({1, problem});
+            else
+                folderMissing(); // removed while it was being taken
             return false;
         }
         m_id = taken;
+        folderTakenAgain();
+        return true;
+    }
+
+    void folderMissing()
+    {
+        m_lockGoneSince = -1;
+        if (!m_missingSaid)
+            m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
+                                    "recréé.\n")
+                         .arg(m_o.watchDir));
+        m_missingSaid = true;
+    }
+
+    // The folder made again is the run's: what was seen of the old one goes.
+    void folderTakenAgain()
+    {
         m_missingSaid = false;
-        const std::size_t dropped = m_pagePaths.size();
+        // Those still there (only the lock was removed) are found again.
+        const auto dropped = std::count_if(m_pagePaths.cbegin(), m_pagePaths.cend(),
+                                           [](const QString &path) { return !QFileInfo::exists(path); });
         m_waiting.clear();
         m_pagePhotos.clear();
         m_pagePaths.clear();
@@ -532,7 +581,6 @@ private:
                                         .arg(dropped)
                                   : QString()));
         scan();
-        return true;
     }
 
     // Decodes as many waiting photos as there are cells left, side by side.
@@ -655,6 +703,7 @@ private:
     qint64 m_next;
     qint64 m_lastScan = 0;
     bool m_missingSaid = false;
+    qint64 m_lockGoneSince = -1; // when the folder was last found without the run's lock, or -1
     int m_failures = 0;
     int m_projectFailures = 0;
     qint64 m_retryAt = 0;

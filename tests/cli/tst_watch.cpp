@@ -439,42 +439,68 @@ private Q_SLOTS:
     }
 
     // The watched folder removed and made again (or moved away and made
-    // again): the run says so and takes the photos of the new one.
+    // again): the run says so and takes the photos of the new one, whether
+    // or not the system hands the new folder the old one's inode (ext4
+    // does). Emptied in place, lock and all, it keeps its inode for sure:
+    // to the run, that is a folder made again.
     void folderMadeAgain_data()
     {
-        QTest::addColumn<bool>("movedAway");
+        QTest::addColumn<QString>("how"); // "removed", "moved" or "emptied"
         QTest::addColumn<bool>("missingAWhile");
-        QTest::newRow("removed and made again") << false << false;
-        QTest::newRow("moved away and made again") << true << false;
-        QTest::newRow("removed, made again later") << false << true;
+        QTest::newRow("removed and made again") << "removed" << false;
+        QTest::newRow("moved away and made again") << "moved" << false;
+        QTest::newRow("removed, made again later") << "removed" << true;
+        QTest::newRow("emptied in place, the same inode") << "emptied" << false;
     }
 
     void folderMadeAgain()
     {
-        QFETCH(bool, movedAway);
+        QFETCH(QString, how);
         QFETCH(bool, missingAWhile);
         const QString base = QStringLiteral("again-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), '-');
         const QString in = base + QStringLiteral("/in");
         const QString out = base + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(path(in)));
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(path(in)).constData(), &before), 0);
         Watcher w;
         startWatch(w, in, out);
         if (QTest::currentTestFailed())
             return;
         writeFile(in + QStringLiteral("/1.jpg"), jpeg(kRed)); // half a page
         QTest::qWait(800);
-        if (movedAway)
+        if (how == QLatin1String("moved")) {
             QVERIFY(QDir().rename(path(in), path(base + QStringLiteral("/old"))));
-        else
+        } else if (how == QLatin1String("removed")) {
             QVERIFY(QDir(path(in)).removeRecursively());
+        } else {
+            for (const QString &name : filesIn(in)) {
+                const QString entry = path(in + QLatin1Char('/') + name);
+                QVERIFY2(QFileInfo(entry).isDir() ? QDir(entry).removeRecursively() : QFile::remove(entry),
+                         qPrintable(name));
+            }
+        }
         if (missingAWhile)
             QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Le dossier « %1 » a disparu").arg(path(in))),
                                       "the message that the folder is gone", 10000);
         QVERIFY(QDir().mkpath(path(in)));
+        if (how == QLatin1String("emptied")) {
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(path(in)).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
         QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Le dossier « %1 » a été recréé : la surveillance reprend. "
                                                         "La page commencée (1 photo(s)) est abandonnée")
                                              .arg(path(in))),
                                   qPrintable(QStringLiteral("the message that the folder is back: ") + w.err), 10000);
+        // The lock is taken again: a second run is refused.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path(in + QStringLiteral("/.mirale-watch"))),
+                                  "the lock taken again", 10000);
+        Watcher second;
+        expectRefusal(second, in, base + QStringLiteral("/out2"),
+                      QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render").arg(path(in)));
+        if (QTest::currentTestFailed())
+            return;
         writeFile(in + QStringLiteral("/2.jpg"), jpeg(kYellow));
         writeFile(in + QStringLiteral("/3.jpg"), jpeg(kMagenta));
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(out).size() == 1, "the page of the new folder", 10000);
@@ -482,9 +508,37 @@ private Q_SLOTS:
         // The photos are moved once their page is written.
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(in + QStringLiteral("/done")),
                                   (QStringList{QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}), 10000);
-        if (movedAway)
+        if (how == QLatin1String("moved"))
             QVERIFY(QFileInfo::exists(path(base + QStringLiteral("/old/1.jpg"))));
         stopWatch(w);
+    }
+
+    // Only the lock file removed: the run takes the folder again, and the
+    // photo of the page it had started, still there, is not lost.
+    void lockRemoved()
+    {
+        const QString in = QStringLiteral("unlocked/in");
+        const QString out = QStringLiteral("unlocked/out");
+        QVERIFY(QDir().mkpath(path(in)));
+        Watcher w;
+        startWatch(w, in, out);
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/1.jpg"), jpeg(kRed)); // half a page
+        QTest::qWait(800);
+        QVERIFY(QFile::remove(path(in + QStringLiteral("/.mirale-watch"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path(in + QStringLiteral("/.mirale-watch"))),
+                                  "the lock taken again", 10000);
+        Watcher second;
+        expectRefusal(second, in, QStringLiteral("unlocked/out2"),
+                      QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render").arg(path(in)));
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/2.jpg"), jpeg(kYellow));
+        QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(out).size() == 1, "the page", 10000);
+        checkPage(out + QStringLiteral("/page-0001.jpg"), kRed, kYellow);
+        stopWatch(w);
+        QVERIFY2(!w.err.contains(QStringLiteral("abandonnée")), qPrintable(w.err));
     }
 
     // Done and refused folders must take photos, or photos used for a page
