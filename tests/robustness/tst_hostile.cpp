@@ -12,6 +12,7 @@
 #include "io/zip_archive.h"
 #include "model/error.h"
 #include "page_builder.h"
+#include "pipe_watch.h"
 #include "scripted_prompts.h"
 
 #include <QDir>
@@ -24,11 +25,7 @@
 #include <QTest>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,49 +216,6 @@ void fillModel(TemplateModel &m, Mode mode)
             .file(QStringLiteral("previous.tm"))
             .photo({0, 0}, {400, 300});
 }
-
-// Frees a reader stuck on opening `pipe` (which waits for a writer) once
-// `patience` has passed, and tells whether it had to: the test then fails
-// instead of hanging.
-class PipeWatch
-{
-public:
-    PipeWatch(const QString &pipe, std::chrono::milliseconds patience)
-        : m_thread([this, path = QFile::encodeName(pipe), patience] {
-              std::unique_lock lock(m_mutex);
-              if (m_changed.wait_for(lock, patience, [this] { return m_done; }))
-                  return;
-              while (!m_done) {
-                  const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (fd >= 0) {
-                      m_freed = true;
-                      ::close(fd);
-                  }
-                  m_changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
-              }
-          })
-    { }
-    ~PipeWatch() { stop(); }
-    // True when the reader had to be freed.
-    bool stop()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_freed;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-    bool m_freed = false;
-    std::thread m_thread;
-};
 
 enum class Reader { Template, RenderTemplate, Package, Photo };
 
