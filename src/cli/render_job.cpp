@@ -60,6 +60,7 @@ WorkingPlace &privatePlace(std::unique_ptr<WorkingPlace> &place)
 // other outputs are.
 void putInPlace(const QString &built, const QString &output)
 {
+    refuseNoFileToWrite(output);
     const QString dest = writeTarget(output);
     const QFileInfo existing(dest);
     if (existing.isFile() && !existing.isSymLink())
@@ -470,8 +471,7 @@ std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, con
 // photos, or no regular file, is refused.
 void refusePageOverInputs(const PageBase &base, const QStringList &photos, const QString &output)
 {
-    if (const QString problem = notAFileToWrite(output); !problem.isEmpty())
-        throw Error(writeErrorMessage(output, problem));
+    refuseNoFileToWrite(output);
     const QString key = fileKey(output);
     QString what = base.inputs.replacedByKey(key);
     for (const QString &photo : photos)
