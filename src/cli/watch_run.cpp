@@ -397,20 +397,14 @@ private:
         m_report(QStringLiteral("« %1 » laissé de côté : %2.\n").arg(QDir::toNativeSeparators(path), reason));
     }
 
-    // Where the file ends, read as a regular file only; nothing when it has
-    // gone or was left alone.
+    // Where the file ends; nothing when it has gone or was left alone.
     std::optional<PhotoEnd> endOf(const QString &path)
     {
-        QFile file;
-        if (const QString problem = openRegularFile(file, path); !problem.isEmpty()) {
-            if (QFileInfo::exists(path))
-                leaveAlone(path, problem);
-            return std::nullopt;
-        }
-        // Larger than any photo: the decoder says so at once.
-        if (file.size() > limits::kMaxPhotoFileBytes)
-            return PhotoEnd::NotAPhoto;
-        return photoEnd(file);
+        QString problem;
+        const std::optional<PhotoEnd> end = watchedPhotoEnd(path, problem);
+        if (!end && QFileInfo::exists(path))
+            leaveAlone(path, problem);
+        return end;
     }
 
     QString m_folder;
@@ -717,6 +711,18 @@ private:
 };
 
 } // namespace
+
+std::optional<PhotoEnd> watchedPhotoEnd(const QString &path, QString &problem)
+{
+    QFile file;
+    problem = openRegularFile(file, path);
+    if (!problem.isEmpty())
+        return std::nullopt;
+    // Larger than any photo: the decoder says so at once.
+    if (file.size() > limits::kMaxPhotoFileBytes)
+        return PhotoEnd::NotAPhoto;
+    return photoEnd(file);
+}
 
 RenderOutcome runWatch(const RenderOptions &o, const Report &report)
 {

@@ -4,6 +4,10 @@
 // slowly, two runs on one folder or one output folder, a full disk, the
 // folder replaced under the run, done and refused folders that cannot take
 // photos. Every wait is bounded and names its step.
+#include "cli/watch_run.h"
+#include "model/limits.h"
+#include "pipe_watch.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -309,6 +313,59 @@ private Q_SLOTS:
                               QStringLiteral("notes.txt"), QStringLiteral("page-0001.mirale"),
                               QStringLiteral("page-0002.mirale"), QStringLiteral("pipe.jpg"), QStringLiteral("refused"),
                               QStringLiteral("sub"), QStringLiteral("up")}));
+    }
+
+    // The end check of a file that was a regular file when the folder was
+    // read and may be anything by the time it has settled: a pipe that took
+    // its place is refused without waiting for a writer, whatever leads
+    // there; a file still regular is read for its end.
+    void endCheckNeverWaits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("end"); // a mirale::PhotoEnd, or -1 when refused
+        QTest::addColumn<QString>("problem");
+        const QString notAFile = QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+        QTest::newRow("whole JPEG") << "end/whole.jpg" << int(mirale::PhotoEnd::Reached) << QString();
+        QTest::newRow("JPEG still being written") << "end/half.jpg" << int(mirale::PhotoEnd::NotYet) << QString();
+        QTest::newRow("no photo") << "end/text.jpg" << int(mirale::PhotoEnd::NotAPhoto) << QString();
+        QTest::newRow("beyond any photo's size") << "end/huge.jpg" << int(mirale::PhotoEnd::NotAPhoto) << QString();
+        QTest::newRow("pipe without a writer") << "end/pipe.jpg" << -1 << notAFile;
+        QTest::newRow("link to a pipe") << "end/link-to-pipe.jpg" << -1 << notAFile;
+        QTest::newRow("endless device") << "/dev/zero" << -1 << notAFile;
+        QTest::newRow("folder") << "end/folder.jpg" << -1 << QStringLiteral("c'est un dossier");
+        QTest::newRow("gone") << "end/gone.jpg" << -1 << QStringLiteral("dossier ou fichier introuvable");
+    }
+
+    void endCheckNeverWaits()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, end);
+        QFETCH(QString, problem);
+        if (!QFileInfo::exists(path(QStringLiteral("end")))) {
+            const QByteArray photo = jpeg(kRed);
+            writeFile(QStringLiteral("end/whole.jpg"), photo);
+            writeFile(QStringLiteral("end/half.jpg"), photo.left(photo.size() / 2));
+            writeFile(QStringLiteral("end/text.jpg"), "not a photo at all");
+            QFile huge(path(QStringLiteral("end/huge.jpg")));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(mirale::limits::kMaxPhotoFileBytes + 1)); // sparse: costs no disk
+            huge.close();
+            QCOMPARE(::mkfifo(qPrintable(path(QStringLiteral("end/pipe.jpg"))), 0644), 0);
+            QVERIFY(QFile::link(path(QStringLiteral("end/pipe.jpg")), path(QStringLiteral("end/link-to-pipe.jpg"))));
+            QVERIFY(QDir().mkpath(path(QStringLiteral("end/folder.jpg"))));
+        }
+        const QString file = name.startsWith(QLatin1Char('/')) ? name : path(name);
+        PipeWatch watch(path(QStringLiteral("end/pipe.jpg")), std::chrono::seconds(5));
+        QString said;
+        const std::optional<mirale::PhotoEnd> got = mirale::watchedPhotoEnd(file, said);
+        QVERIFY2(!watch.stop(), "the end check waited on the pipe until a writer came");
+        if (end < 0) {
+            QVERIFY2(!got, "read what is no regular file");
+            QVERIFY2(said.contains(problem), qPrintable(said));
+        } else {
+            QVERIFY2(got, qPrintable(said));
+            QCOMPARE(int(*got), end);
+        }
     }
 
     // Every format the program places is taken, each when its end is there
