@@ -752,8 +752,6 @@ private Q_SLOTS:
                                          QStringLiteral("100,100={dir}/red.jpg"), QStringLiteral("-o"),
                                          QStringLiteral("{dir}/") + out}
                              + options);
-        if (r.err.contains(QStringLiteral("Lissage pas encore disponible.")))
-            QSKIP("the smooth resampling is not in this build yet");
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QImage written;
         QVERIFY(written.load(path(out), "JPG"));
