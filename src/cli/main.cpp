@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     const mirale::RenderOutcome outcome = !o.batchFile.isEmpty() ? mirale::runBatch(o, report, terminal)
         : !o.watchDir.isEmpty()                                  ? mirale::runWatch(o, report)
         : o.cycle                                                ? mirale::runCycle(o, report, terminal)
-                                                                 : mirale::runRender(o);
+                                                                 : mirale::runRender(o, report);
     if (outcome.exitCode != 0)
         print(stderr, outcome.message + QLatin1Char('\n'));
     return outcome.exitCode;

@@ -35,6 +35,7 @@ struct PageTask
     QString error;
     QString project; // where the page's project is written, or empty
     QString projectError;
+    qsizetype emptyCells = 0; // the free cells its photos left empty, once rendered
 };
 
 struct Failures
@@ -43,13 +44,14 @@ struct Failures
     int projects = 0;
 };
 
-// Tells each page as it ends, under one lock: its failures, and with
-// `progress`, how far the run is on a line rewritten in place.
+// Tells each page as it ends, under one lock: its failures, with
+// `emptyCells` the cells it leaves empty, and with `progress`, how far the
+// run is on a line rewritten in place.
 class PageProgress
 {
 public:
-    PageProgress(const Report &report, bool progress, std::size_t total)
-        : m_report(report), m_progress(progress), m_total(total)
+    PageProgress(const Report &report, bool progress, bool emptyCells, std::size_t total)
+        : m_report(report), m_progress(progress), m_emptyCells(emptyCells), m_total(total)
     { }
 
     void finished(const PageTask &task)
@@ -59,10 +61,12 @@ public:
         m_out.pages += task.error.isEmpty() ? 0 : 1;
         m_out.projects += task.projectError.isEmpty() ? 0 : 1;
         m_failed += task.error.isEmpty() && task.projectError.isEmpty() ? 0 : 1;
+        const QString clear = m_progress ? QStringLiteral("\r\x1b[K") : QString();
         for (const QString *error : {&task.error, &task.projectError})
             if (!error->isEmpty())
-                m_report((m_progress ? QStringLiteral("\r\x1b[K") : QString()) + task.label + QStringLiteral(" : ")
-                         + *error + QLatin1Char('\n'));
+                m_report(clear + task.label + QStringLiteral(" : ") + *error + QLatin1Char('\n'));
+        if (m_emptyCells && task.error.isEmpty() && task.emptyCells > 0)
+            m_report(clear + emptyCellsNote(task.label, task.emptyCells));
         if (m_progress)
             m_report(QStringLiteral("\r%1/%2 pages%3")
                          .arg(m_done)
@@ -80,6 +84,7 @@ public:
 private:
     const Report &m_report;
     const bool m_progress;
+    const bool m_emptyCells;
     const std::size_t m_total;
     std::mutex m_mutex;
     std::size_t m_done = 0;
@@ -93,6 +98,7 @@ void renderTask(const PageBase &base, PageTask &task)
     std::vector<image> placed;
     try {
         placed = renderPage(base, task.photos, task.output);
+        task.emptyCells = qsizetype(base.cells.size()) - qsizetype(placed.size());
     } catch (...) {
         task.error = reasonOf(std::current_exception());
     }
@@ -113,10 +119,12 @@ void renderTask(const PageBase &base, PageTask &task)
 // then runs them on the page's own thread, one after another, and a page
 // no longer decodes its photos side by side. (Measured on two cores, four
 // pages of twelve 24-megapixel photos: the same time either way, within
-// the machine's noise.) Failures are reported as they come, and counted.
-Failures renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress)
+// the machine's noise.) Failures are reported as they come, and counted;
+// with `emptyCells`, so are the cells each page leaves empty.
+Failures renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const Report &report, bool progress,
+                     bool emptyCells)
 {
-    PageProgress told(report, progress, tasks.size());
+    PageProgress told(report, progress, emptyCells, tasks.size());
     // Lines refused before rendering are told first, in their order.
     std::vector<PageTask *> toRender;
     for (PageTask &task : tasks) {
@@ -289,7 +297,7 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
                          std::move(line.project),
                          {}});
     lines.clear();
-    const Failures failed = renderTasks(base, tasks, report, progress);
+    const Failures failed = renderTasks(base, tasks, report, progress, true);
     return endOfRun(QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
                         .replace(QStringLiteral("%3"), o.batchFile),
                     failed, tasks.size());
@@ -352,7 +360,7 @@ struct CyclePages
     // Numbers the pages that were written, in their order, and tells how
     // many cells each leaves empty; counts into `failed` those that could
     // not be numbered.
-    void number(qsizetype perPage, const Report &report, Failures &failed)
+    void number(const Report &report, Failures &failed)
     {
         qint64 next = first;
         for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -377,11 +385,7 @@ struct CyclePages
                     report(name + QStringLiteral(" : ") + reasonOf(std::current_exception()) + QLatin1Char('\n'));
                 }
             }
-            const qsizetype empty = perPage - tasks[i].photos.size();
-            if (empty == 1)
-                report(QStringLiteral("%1 : 1 case reste vide.\n").arg(name));
-            else if (empty > 1)
-                report(QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty));
+            report(emptyCellsNote(name, tasks[i].emptyCells));
         }
     }
 };
@@ -412,8 +416,9 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
         return {1, reasonOf(std::current_exception())};
     }
     const Report told = [&](const QString &text) { report(pages->told(text)); };
-    Failures failed = renderTasks(base, pages->tasks, told, progress);
-    pages->number(perPage, report, failed);
+    // A cycle's pages tell their empty cells once they have their numbers.
+    Failures failed = renderTasks(base, pages->tasks, told, progress, false);
+    pages->number(report, failed);
     return endOfRun(QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues."), failed, pages->tasks.size());
 }
 

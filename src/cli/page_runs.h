@@ -7,18 +7,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace mirale {
-
-// Where a run of many pages says what it does (stderr in the program).
-using Report = std::function<void(const QString &)>;
 
 // --batch: one page for each line of the jobs file, rendered side by side
 // on all cores, each written whole or not at all. A line that fails is
 // reported with its number and the others still render. With --projects,
 // each page's project follows it (its output's base name and .mirale); one
-// that cannot be written is reported too, its page kept. With `progress`,
+// that cannot be written is reported too, its page kept. A line with fewer
+// photos than free cells says how many it leaves empty ("ligne 3 : 2 cases
+// restent vides."), and still counts as rendered. With `progress`,
 // a line that is rewritten in place tells how far the run is. Returns the
 // exit status: 1 when any line or project failed.
 RenderOutcome runBatch(const RenderOptions &options, const Report &report, bool progress);

@@ -60,6 +60,7 @@ WorkingPlace &privatePlace(std::unique_ptr<WorkingPlace> &place)
 // other outputs are.
 void putInPlace(const QString &built, const QString &output)
 {
+    refuseNoFileToWrite(output);
     const QString dest = writeTarget(output);
     const QFileInfo existing(dest);
     if (existing.isFile() && !existing.isSymLink())
@@ -406,20 +407,25 @@ ResultOutput openResult(const RenderOptions &o, const TemplateModel &model)
     return result;
 }
 
-// The --photo requests, then the --fill photos in the cells left free.
+// The --photo requests, then the --fill photos in the cells left free;
+// `emptyCells` is how many of those the filling leaves empty (0 without
+// --fill or --fill-from).
 std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const TemplateModel &model,
-                                            std::vector<Placement> &out)
+                                            std::vector<Placement> &out, qsizetype &emptyCells)
 {
+    emptyCells = 0;
     try {
         out = requestPlacements(model, o.photos);
         const QStringList fill = o.fillFrom.isEmpty() ? o.fill : photosIn(o.fillFrom);
-        if (!fill.isEmpty()) {
+        if (!fill.isEmpty() || !o.fillFrom.isEmpty()) {
+            const std::vector<CellBounds> cells = freeCells(model, out);
             std::vector<Placement> filled;
             try {
-                filled = fillPlacements(freeCells(model, out), fill);
+                filled = fillPlacements(cells, fill);
             } catch (const Error &e) {
                 throw Error(e.message() + QStringLiteral(" Rien n'est écrit (--cycle commence une nouvelle page)."));
             }
+            emptyCells = qsizetype(cells.size() - filled.size());
             std::move(filled.begin(), filled.end(), std::back_inserter(out));
         }
         if (o.sheet.wanted() && !o.resultJpeg.isEmpty())
@@ -465,8 +471,7 @@ std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, con
 // photos, or no regular file, is refused.
 void refusePageOverInputs(const PageBase &base, const QStringList &photos, const QString &output)
 {
-    if (const QString problem = notAFileToWrite(output); !problem.isEmpty())
-        throw Error(writeErrorMessage(output, problem));
+    refuseNoFileToWrite(output);
     const QString key = fileKey(output);
     QString what = base.inputs.replacedByKey(key);
     for (const QString &photo : photos)
@@ -555,7 +560,25 @@ RenderOutcome commitResult(const RenderOptions &o, const TemplateModel &model, R
     return {};
 }
 
+// The name a single run's page goes by in its messages: its first output.
+QString pageOutputName(const RenderOptions &o)
+{
+    for (const QString *output : {&o.resultJpeg, &o.saveProject, &o.exportPackage, &o.saveTemplate})
+        if (!output->isEmpty())
+            return *output;
+    return o.templatePath;
+}
+
 } // namespace
+
+QString emptyCellsNote(const QString &name, qsizetype empty)
+{
+    if (empty <= 0)
+        return {};
+    if (empty == 1)
+        return QStringLiteral("%1 : 1 case reste vide.\n").arg(name);
+    return QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty);
+}
 
 std::vector<Placement> requestPlacements(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
 {
@@ -626,7 +649,7 @@ QStringList photosIn(const QString &folder)
     return out;
 }
 
-RenderOutcome runRender(const RenderOptions &options)
+RenderOutcome runRender(const RenderOptions &options, const Report &report)
 {
     TemplateModel model;
     PageSource source;
@@ -640,7 +663,8 @@ RenderOutcome runRender(const RenderOptions &options)
     if (const std::optional<RenderOutcome> failure = importPackageStep(o, model, place))
         return *failure;
     std::vector<Placement> placements;
-    if (const std::optional<RenderOutcome> failure = planPlacements(o, model, placements))
+    qsizetype emptyCells = 0;
+    if (const std::optional<RenderOutcome> failure = planPlacements(o, model, placements, emptyCells))
         return *failure;
     if (const std::optional<RenderOutcome> failure = refuseOutputsOverInputs(o, placements, source.project))
         return *failure;
@@ -653,7 +677,10 @@ RenderOutcome runRender(const RenderOptions &options)
         return *failure;
     if (const std::optional<RenderOutcome> failure = saveProjectStep(o, model, source.extra))
         return *failure;
-    return commitResult(o, model, result);
+    RenderOutcome outcome = commitResult(o, model, result);
+    if (outcome.exitCode == 0 && emptyCells > 0)
+        report(emptyCellsNote(pageOutputName(o), emptyCells));
+    return outcome;
 }
 
 bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure)

@@ -11,9 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace mirale {
+
+// Where a run says what it does besides its outcome (stderr in the program).
+using Report = std::function<void(const QString &)>;
 
 // A photo file and the cell it goes into.
 struct Placement
@@ -50,6 +54,11 @@ std::vector<image> placePhotos(const std::vector<Placement> &photos, const Print
 // folder cannot be read.
 QStringList photosIn(const QString &folder);
 
+// What a page whose photos did not fill its free cells says of it:
+// "NAME : 1 case reste vide.", "NAME : 3 cases restent vides.", with its line
+// end; empty when every cell is filled.
+QString emptyCellsNote(const QString &name, qsizetype empty);
+
 struct RenderOutcome
 {
     int exitCode = 0; // 0 done, 1 a file could not be read or written
@@ -58,8 +67,11 @@ struct RenderOutcome
 
 // Runs the steps in their fixed order: template (or project), package,
 // photos, then the outputs (template, package, project, result). Stops at
-// the first error, before any later file is written.
-RenderOutcome runRender(const RenderOptions &options);
+// the first error, before any later file is written. Once all is written,
+// a --fill or --fill-from that left free cells empty is told to `report`,
+// under the name of the page's first output (the result, else the project,
+// the package or the template).
+RenderOutcome runRender(const RenderOptions &options, const Report &report);
 
 // What every page of a run of many pages shares: the template (or a
 // project's page) with the package and the --photo requests already in

@@ -55,6 +55,9 @@ constexpr qint64 kRescanMs = 1000;
 // at each failure up to the longest.
 constexpr qint64 kFirstRetryMs = 1000;
 constexpr qint64 kLongestRetryMs = 30000;
+// How long the watched folder must stay without the run's lock before it
+// is taken as one made again: a folder being removed is gone by then.
+constexpr qint64 kLockGoneMs = 2000;
 
 // The file in the watched folder that one run at a time holds locked.
 constexpr char kLockName[] = ".mirale-watch";
@@ -152,6 +155,19 @@ public:
         return {};
     }
 
+    // Whether the lock file this run holds is still `folder`'s. A folder
+    // removed and made again may get the old one's inode back from the
+    // system, but never the lock file: once removed, the file held has no
+    // link left, and the name leads to nothing or to another file.
+    bool heldIn(const QString &folder) const
+    {
+        struct stat held;
+        struct stat named;
+        return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && held.st_nlink > 0
+            && ::lstat(encoded(QDir(folder).filePath(QLatin1String(kLockName))).constData(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    }
+
 private:
     void release()
     {
@@ -221,18 +237,21 @@ struct Arrival
 // size), or it has not changed for kGiveUpMs. Anything by a photo's name
 // that is not a regular file (a pipe, a device, a folder, a link to one of
 // them or to nothing) is named once and left alone: only regular files are
-// ever opened, without waiting.
+// ever opened, without waiting. So is a file by another name (notes.txt, a
+// GIF), but for hidden ones, folders, and those that match `own`: the
+// files the run writes there itself.
 class PhotoArrivals
 {
 public:
-    PhotoArrivals(QString folder, Report report) : m_folder(std::move(folder)), m_report(std::move(report)) { }
+    PhotoArrivals(QString folder, Report report, QStringList own = {})
+        : m_folder(std::move(folder)), m_report(std::move(report)), m_own(std::move(own))
+    { }
 
     // Looks for new files (on a change of the folder, at start, and now and then).
     void scan(qint64 now)
     {
         const QDir dir(m_folder);
-        const QStringList names =
-            dir.entryList(photoNamePatterns(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
         QSet<QString> present;
         for (const QString &name : names) {
@@ -240,27 +259,10 @@ public:
             present.insert(path);
             if (m_followed.count(path) || m_taken.contains(path) || m_leftAlone.contains(path))
                 continue;
-            struct stat st;
-            if (::stat(encoded(path).constData(), &st) != 0) {
-                const int error = errno;
-                struct stat link;
-                if (::lstat(encoded(path).constData(), &link) == 0) // a link to nothing
-                    leaveAlone(path, systemErrorReason(error));
-                continue; // gone meanwhile
-            }
-            if (!S_ISREG(st.st_mode)) {
-                leaveAlone(path, notRegularReason(st.st_mode));
-                continue;
-            }
-            Followed f;
-            f.size = st.st_size;
-            f.changed = st.st_mtim;
-            const qint64 changedAt = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-            f.stableSince = wallNow - changedAt >= kStableMs ? now - kStableMs : now;
-            f.seen = now;
-            // Those left by an earlier run come first, by name.
-            f.order = m_started ? now + 1 : 0;
-            m_followed.emplace(path, f);
+            if (QDir::match(m_photoNames, name))
+                look(path, now, wallNow);
+            else if (!QDir::match(m_own, name))
+                passOver(path);
         }
         // A name that left may come back as another file, looked at anew.
         for (auto it = m_leftAlone.begin(); it != m_leftAlone.end();)
@@ -348,6 +350,45 @@ private:
         PhotoEnd end = PhotoEnd::NotYet;
     };
 
+    // A file by a photo's name seen for the first time: followed when it is
+    // a regular file, else named and left alone.
+    void look(const QString &path, qint64 now, qint64 wallNow)
+    {
+        struct stat st;
+        if (::stat(encoded(path).constData(), &st) != 0) {
+            const int error = errno;
+            struct stat link;
+            if (::lstat(encoded(path).constData(), &link) == 0) // a link to nothing
+                leaveAlone(path, systemErrorReason(error));
+            return; // gone meanwhile
+        }
+        if (!S_ISREG(st.st_mode)) {
+            leaveAlone(path, notRegularReason(st.st_mode));
+            return;
+        }
+        Followed f;
+        f.size = st.st_size;
+        f.changed = st.st_mtim;
+        const qint64 changedAt = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        f.stableSince = wallNow - changedAt >= kStableMs ? now - kStableMs : now;
+        f.seen = now;
+        // Those left by an earlier run come first, by name.
+        f.order = m_started ? now + 1 : 0;
+        m_followed.emplace(path, f);
+    }
+
+    // A file by another name than a photo's: named once, unless it is a
+    // folder (done, refused, or anyone's own).
+    void passOver(const QString &path)
+    {
+        m_leftAlone.insert(path);
+        struct stat st;
+        if (::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return;
+        m_report(QStringLiteral("« %1 » n'est pas une photo prise en charge : laissé de côté.\n")
+                     .arg(QDir::toNativeSeparators(path)));
+    }
+
     void leaveAlone(const QString &path, const QString &reason)
     {
         if (m_leftAlone.contains(path))
@@ -356,36 +397,48 @@ private:
         m_report(QStringLiteral("« %1 » laissé de côté : %2.\n").arg(QDir::toNativeSeparators(path), reason));
     }
 
-    // Where the file ends, read as a regular file only; nothing when it has
-    // gone or was left alone.
+    // Where the file ends; nothing when it has gone or was left alone.
     std::optional<PhotoEnd> endOf(const QString &path)
     {
-        QFile file;
-        if (const QString problem = openRegularFile(file, path); !problem.isEmpty()) {
-            if (QFileInfo::exists(path))
-                leaveAlone(path, problem);
-            return std::nullopt;
-        }
-        // Larger than any photo: the decoder says so at once.
-        if (file.size() > limits::kMaxPhotoFileBytes)
-            return PhotoEnd::NotAPhoto;
-        return photoEnd(file);
+        QString problem;
+        const std::optional<PhotoEnd> end = watchedPhotoEnd(path, problem);
+        if (!end && QFileInfo::exists(path))
+            leaveAlone(path, problem);
+        return end;
     }
 
     QString m_folder;
     Report m_report;
+    const QStringList m_photoNames = photoNamePatterns();
+    const QStringList m_own; // name patterns of the run's own files
     std::map<QString, Followed> m_followed;
     QSet<QString> m_taken;
     QSet<QString> m_leftAlone;
     bool m_started = false;
 };
 
+// The name patterns of what the run writes into the watched folder beside
+// its hidden files: the pages' projects, when they go there.
+QStringList ownFiles(const RenderOptions &o)
+{
+    const QString projects = QFileInfo(o.projectsDir).canonicalFilePath();
+    if (o.projectsDir.isEmpty() || projects.isEmpty() || projects != QFileInfo(o.watchDir).canonicalFilePath())
+        return {};
+    return {QStringLiteral("page-*.mirale")};
+}
+
 class Watch
 {
 public:
     Watch(const RenderOptions &o, const PageBase &base, const Report &report, FolderLock &lock, FolderId id,
           qint64 next)
-        : m_o(o), m_base(base), m_report(report), m_lock(lock), m_id(id), m_arrivals(o.watchDir, report), m_next(next)
+        : m_o(o),
+          m_base(base),
+          m_report(report),
+          m_lock(lock),
+          m_id(id),
+          m_arrivals(o.watchDir, report, ownFiles(o)),
+          m_next(next)
     {
         m_clock.start();
     }
@@ -448,31 +501,64 @@ private:
             writeNextPage();
     }
 
-    // Whether the watched folder is still the one this run took. One removed
-    // is waited for; one made anew under its name is taken like at start
-    // (the run stops when it cannot be), and what was seen of the old one is
-    // forgotten: its photos went with it.
+    // Whether the watched folder is still the one this run took: the same
+    // folder, holding the lock file the run holds (a folder made again may
+    // have the old one's inode). One removed is waited for; one made anew
+    // under its name is taken like at start (the run stops when it cannot
+    // be), and what was seen of the old one is forgotten: its photos went
+    // with it. The same folder without the lock may be one being removed,
+    // its lock among the first of its files to go: it is taken again only
+    // once it has stayed so for kLockGoneMs, and a lock made meanwhile would
+    // keep the folder from going.
     bool folderIsOurs()
     {
         const std::optional<FolderId> id = folderId(m_o.watchDir);
-        if (id && *id == m_id)
-            return true;
         if (!id) {
-            if (!m_missingSaid)
-                m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
-                                        "recréé.\n")
-                             .arg(m_o.watchDir));
-            m_missingSaid = true;
+            folderMissing();
             return false;
         }
+        const bool same = *id == m_id;
+        if (same && m_lock.heldIn(m_o.watchDir)) {
+            m_lockGoneSince = -1;
+            return true;
+        }
+        if (same) {
+            if (m_lockGoneSince < 0)
+                m_lockGoneSince = now();
+            if (now() - m_lockGoneSince < kLockGoneMs)
+                return false;
+        }
+        m_lockGoneSince = -1;
         FolderId taken;
         if (const QString problem = takeFolder(m_o.watchDir, m_lock, taken); !problem.isEmpty()) {
-            stop({1, problem});
+            if (folderId(m_o.watchDir))
+                stop({1, problem});
+            else
+                folderMissing(); // removed while it was being taken
             return false;
         }
         m_id = taken;
+        folderTakenAgain();
+        return true;
+    }
+
+    void folderMissing()
+    {
+        m_lockGoneSince = -1;
+        if (!m_missingSaid)
+            m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
+                                    "recréé.\n")
+                         .arg(m_o.watchDir));
+        m_missingSaid = true;
+    }
+
+    // The folder made again is the run's: what was seen of the old one goes.
+    void folderTakenAgain()
+    {
         m_missingSaid = false;
-        const std::size_t dropped = m_pagePaths.size();
+        // Those still there (only the lock was removed) are found again.
+        const auto dropped = std::count_if(m_pagePaths.cbegin(), m_pagePaths.cend(),
+                                           [](const QString &path) { return !QFileInfo::exists(path); });
         m_waiting.clear();
         m_pagePhotos.clear();
         m_pagePaths.clear();
@@ -489,7 +575,6 @@ private:
                                         .arg(dropped)
                                   : QString()));
         scan();
-        return true;
     }
 
     // Decodes as many waiting photos as there are cells left, side by side.
@@ -612,6 +697,7 @@ private:
     qint64 m_next;
     qint64 m_lastScan = 0;
     bool m_missingSaid = false;
+    qint64 m_lockGoneSince = -1; // when the folder was last found without the run's lock, or -1
     int m_failures = 0;
     int m_projectFailures = 0;
     qint64 m_retryAt = 0;
@@ -625,6 +711,18 @@ private:
 };
 
 } // namespace
+
+std::optional<PhotoEnd> watchedPhotoEnd(const QString &path, QString &problem)
+{
+    QFile file;
+    problem = openRegularFile(file, path);
+    if (!problem.isEmpty())
+        return std::nullopt;
+    // Larger than any photo: the decoder says so at once.
+    if (file.size() > limits::kMaxPhotoFileBytes)
+        return PhotoEnd::NotAPhoto;
+    return photoEnd(file);
+}
 
 RenderOutcome runWatch(const RenderOptions &o, const Report &report)
 {

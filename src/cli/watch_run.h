@@ -4,6 +4,9 @@
 #include "cli/page_runs.h"
 #include "cli/render_job.h"
 #include "cli/render_options.h"
+#include "formats/photo_completeness.h"
+
+#include <optional>
 
 namespace mirale {
 
@@ -22,5 +25,13 @@ namespace mirale {
 // SIGINT or SIGTERM, which end it once the page in progress is written. One
 // report line per page.
 RenderOutcome runWatch(const RenderOptions &options, const Report &report);
+
+// Where the photo at `path` ends (photoEnd), as the watch asks once a file
+// has settled: a file by a photo's name seen as a regular file may have
+// become anything since (a pipe, whose plain open would wait for a writer
+// for ever), so it is opened without waiting and read only if it is still
+// a regular file. Nothing, with the reason in `problem`, when it is not one
+// or cannot be opened; NotAPhoto beyond the size of any photo.
+std::optional<PhotoEnd> watchedPhotoEnd(const QString &path, QString &problem);
 
 } // namespace mirale

@@ -79,19 +79,9 @@ QString outputIsInputMessage(const QString &output, const QString &what)
         .arg(QDir::toNativeSeparators(output), what);
 }
 
-QString notAFileToWrite(const QString &path)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return {};
-    return S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR)
-                               : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
-}
-
 void refuseOutput(const RunInputs &inputs, const QString &output)
 {
-    if (const QString problem = notAFileToWrite(output); !problem.isEmpty())
-        throw Error(writeErrorMessage(output, problem));
+    refuseNoFileToWrite(output);
     if (const QString what = inputs.replacedBy(output); !what.isEmpty())
         throw Error(outputIsInputMessage(output, what));
 }

@@ -48,15 +48,9 @@ private:
 // "La sortie « OUT » est aussi WHAT : un fichier lu n'est jamais remplacé."
 QString outputIsInputMessage(const QString &output, const QString &what);
 
-// Why nothing may be written to `path` for what is already there, links
-// followed: a device, a pipe or a socket, which the temporary file and
-// rename of every write would replace by a plain file (/dev/null among
-// them), or a folder. Empty when there is nothing or a regular file.
-QString notAFileToWrite(const QString &path);
-
 // Throws Error when a write to `output` would replace one of `inputs`
 // (outputIsInputMessage) or something that is no regular file
-// (writeErrorMessage and notAFileToWrite's reason).
+// (refuseNoFileToWrite, io/file_write.h), before anything is written.
 void refuseOutput(const RunInputs &inputs, const QString &output);
 
 } // namespace mirale

@@ -36,6 +36,21 @@ QString writeTarget(const QString &path)
     return path;
 }
 
+QString notAFileToWrite(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR)
+                               : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+}
+
+void refuseNoFileToWrite(const QString &path)
+{
+    if (const QString problem = notAFileToWrite(path); !problem.isEmpty())
+        throw Error(writeErrorMessage(path, problem));
+}
+
 qint64 detail::WholeWriteSaveFile::writeData(const char *data, qint64 len)
 {
     qint64 done = 0;
@@ -52,6 +67,7 @@ qint64 detail::WholeWriteSaveFile::writeData(const char *data, qint64 len)
 
 CheckedSaveFile::CheckedSaveFile(const QString &path) : m_path(path), m_file(path)
 {
+    refuseNoFileToWrite(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
 }
@@ -68,6 +84,8 @@ void CheckedSaveFile::commit()
     // Nothing should be left in a buffer; a failure to empty one is a failed write.
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
         fail();
+    // What took the target's place meanwhile is not replaced either.
+    refuseNoFileToWrite(m_path);
     if (!m_file.commit())
         fail();
 }
@@ -93,10 +111,9 @@ bool sameFile(const QString &a, const QString &b)
 
 TemporaryBeside::TemporaryBeside(const QString &path) : m_path(path), m_target(writeTarget(path))
 {
+    refuseNoFileToWrite(m_path);
     struct stat existing;
     const bool exists = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        throw Error(writeErrorMessage(m_path, systemErrorReason(EISDIR)));
     // A name no one else uses, beside the target so that the rename stays on
     // its file system; 0666 lets the umask decide, as for any new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -135,6 +152,7 @@ QString TemporaryBeside::shortWriteReason(const QString &otherwise) const
 
 void TemporaryBeside::replace()
 {
+    refuseNoFileToWrite(m_path);
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         throw Error(writeErrorMessage(m_path, systemErrorReason(errno)));
     m_replaced = true;

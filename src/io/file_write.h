@@ -17,6 +17,18 @@ QString writeErrorMessage(const QString &path, const QString &reason);
 // instead of replacing it.
 QString writeTarget(const QString &path);
 
+// Why nothing may be written to `path` for what is already there, links
+// followed: a device, a pipe or a socket, which the temporary file and
+// rename of every write would replace by a plain file (/dev/null among
+// them), or a folder. Empty when there is nothing (a link to nothing is
+// written through) or a regular file.
+QString notAFileToWrite(const QString &path);
+
+// Throws Error (writeErrorMessage and notAFileToWrite's reason) when `path`
+// is no file to write. Every writer below asks before it writes, and again
+// before its file takes the target's place.
+void refuseNoFileToWrite(const QString &path);
+
 namespace detail {
 // A QSaveFile whose every write goes through whole or fails with the system's
 // reason. A disk that fills part-way takes the first bytes of a write and
@@ -37,8 +49,10 @@ protected:
 // unbuffered: Qt keeps small writes in a buffer whose failure at commit() it
 // does not report, and then renames a short file over the earlier one. Here
 // a write that fails (a full disk) fails at once, and the earlier file is
-// replaced only by commit() after every write got through. Each function
-// throws Error with writeErrorMessage and the French reason.
+// replaced only by commit() after every write got through. A target that is
+// no regular file (refuseNoFileToWrite) is refused when the file is opened
+// and at commit(). Each function throws Error with writeErrorMessage and the
+// French reason.
 class CheckedSaveFile
 {
 public:
@@ -73,7 +87,8 @@ bool sameFile(const QString &a, const QString &b);
 // exists (the default ones otherwise), for that library to write. replace()
 // renames it over the target once the caller has checked it; until then the
 // target is never touched, and destroying this removes the temporary file
-// only. Both throw Error with writeErrorMessage and the French reason.
+// only. A target that is no regular file is refused by both. Both throw
+// Error with writeErrorMessage and the French reason.
 class TemporaryBeside
 {
 public:

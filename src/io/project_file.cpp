@@ -583,6 +583,7 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
                                    {QStringLiteral("photos"), photos}});
 
     const QByteArray mime = kProjectMimeType.toUtf8(); // read at close()
+    refuseNoFileToWrite(path); // named as the user named it; the archive checks its target too
     ZipWriter zip(writeTarget(path));
     zip.addStored(kMimeEntry, mime);
     zip.addBytes(kTemplateEntry, templateBytes(model), 6);

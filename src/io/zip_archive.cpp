@@ -762,6 +762,8 @@ ZipWriter::ZipWriter(const QString &path) : m_path(path)
     // through. The archives are built in a working place of ours, where that
     // is what is wanted; a caller that writes the user's own file gives the
     // target of its links (writeTarget).
+    // Its rename would put a plain file in place of a device or a pipe.
+    refuseNoFileToWrite(path);
     auto output = std::make_unique<OutputSource>();
     output->path = QFile::encodeName(path);
     zip_error_init(&output->error);

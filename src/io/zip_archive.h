@@ -30,7 +30,8 @@ struct DeflatedEntry
 // be compressed in parallel before the archive is written.
 DeflatedEntry deflateRaw(const QByteArray &bytes, int level);
 
-// Writes a new ZIP archive (an existing file is replaced). Entries are
+// Writes a new ZIP archive (an existing file is replaced; a target that is
+// no regular file, refuseNoFileToWrite, is refused at once). Entries are
 // written in the order they were added, when close() runs; nothing is left
 // on disk unless close() succeeds.
 class ZipWriter

@@ -10,6 +10,7 @@
 #include "io/recent_templates.h"
 #include "io/template_file.h"
 #include "page_builder.h"
+#include "pipe_watch.h"
 #include "scripted_prompts.h"
 #include "window_controls.h"
 
@@ -475,6 +476,9 @@ private Q_SLOTS:
             given = QStringLiteral("/dev/zero");
         }
         message = message.arg(QDir::toNativeSeparators(given));
+        // An open that waits on the pipe is freed and fails, never hangs.
+        PipeWatch watch(given, std::chrono::seconds(5));
+        const char *const stuck = "the open waited on the pipe until a writer came";
         App app;
         app.useSettings(dir.filePath(QStringLiteral("mirale.conf")));
         app.launcher.show();
@@ -482,6 +486,7 @@ private Q_SLOTS:
             app.prompts.fileAnswers.enqueue(writeTemplate(QDir(dir.path()), QStringLiteral("bon.tm")));
             app.closeEditorWhenOpen([&] { return !app.prompts.shown.isEmpty(); });
             app.launcher.openFile(Mode::Fill, {}, given);
+            QVERIFY2(!watch.stop(), stuck);
             QCOMPARE(app.editorOpenings, 1);
             QCOMPARE(app.prompts.shown.size(), 1);
             QCOMPARE(app.prompts.shown[0].kind, QStringLiteral("error"));
@@ -493,6 +498,7 @@ private Q_SLOTS:
                 behind << designerCaptions(app.editor) << designerCaptions(app.launcher);
             };
             app.launcher.openFile(Mode::Edit, given);
+            QVERIFY2(!watch.stop(), stuck);
             // The editor closes by itself once it has said so.
             QCOMPARE(app.prompts.texts(), QStringList{message});
             QCOMPARE(behind, QStringList());

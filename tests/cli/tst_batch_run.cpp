@@ -245,6 +245,60 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/wide0.jpg"))));
     }
 
+    // A line whose photos leave free cells empty says how many, in the
+    // words of a cycle's last page, and is rendered all the same; a full
+    // line, or one refused, says nothing of its cells.
+    void emptyCellsAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // after the output's field
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("every cell filled")
+            << QByteArray(",photos/red.jpg,photos/green.jpg,photos/yellow.jpg") << QStringList() << QString() << 0;
+        QTest::newRow("one cell left") << QByteArray(",photos/red.jpg,photos/green.jpg") << QStringList()
+                                       << QStringLiteral("ligne 2 : 1 case reste vide.\n") << 0;
+        QTest::newRow("an empty field leaves its cell")
+            << QByteArray(",photos/red.jpg,,photos/yellow.jpg") << QStringList()
+            << QStringLiteral("ligne 2 : 1 case reste vide.\n") << 0;
+        QTest::newRow("two cells left") << QByteArray(",photos/red.jpg") << QStringList()
+                                        << QStringLiteral("ligne 2 : 2 cases restent vides.\n") << 0;
+        QTest::newRow("no photo at all") << QByteArray() << QStringList()
+                                         << QStringLiteral("ligne 2 : 3 cases restent vides.\n") << 0;
+        QTest::newRow("a photo of the run's own takes a cell")
+            << QByteArray(",photos/red.jpg")
+            << QStringList{QStringLiteral("--photo"), QStringLiteral("450,200={dir}/photos/green.jpg")}
+            << QStringLiteral("ligne 2 : 1 case reste vide.\n") << 0;
+        QTest::newRow("on a sheet") << QByteArray(",photos/red.jpg")
+                                    << QStringList{QStringLiteral("--sheet=1300x500"), QStringLiteral("--copies=2")}
+                                    << QStringLiteral("ligne 2 : 2 cases restent vides.\n") << 0;
+        QTest::newRow("a line refused says nothing of its cells")
+            << QByteArray(",photos/gone.jpg") << QStringList() << QStringLiteral("ligne 2 : %1/photos/gone.jpg : ")
+            << 1;
+    }
+
+    void emptyCellsAreTold()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, options);
+        QFETCH(QString, note);
+        QFETCH(int, exitCode);
+        QFile::remove(path(QStringLiteral("out/empty-cells.jpg")));
+        writeFile(QStringLiteral("empty-cells.csv"),
+                  "sortie,photo 1,photo 2,photo 3\nout/empty-cells.jpg" + line + '\n');
+        const Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--batch"),
+                                         QStringLiteral("{dir}/empty-cells.csv")}
+                             + options);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(QFileInfo::exists(path(QStringLiteral("out/empty-cells.jpg"))), exitCode == 0);
+        if (exitCode == 0) {
+            QCOMPARE(r.err, note);
+        } else {
+            QVERIFY2(r.err.startsWith(note.arg(m_dir.path())), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("vide")), qPrintable(r.err));
+        }
+    }
+
     // A package made for another template stops the batch before any page;
     // with --force-package the pages are written.
     void packageOfAnotherTemplate()

@@ -144,9 +144,11 @@ private Q_SLOTS:
              {QStringLiteral("ligne 5 : %1/gone.jpg : ").arg(dir),
               QStringLiteral("ligne 6 : Trop de photos : 3 photos pour 2 cases libres.\n"),
               QStringLiteral("ligne 8 : guillemets non fermés\n"),
+              // Rendered, with the cell of an empty field or of a missing photo left as it is.
+              QStringLiteral("ligne 3 : 1 case reste vide.\n"), QStringLiteral("ligne 7 : 1 case reste vide.\n"),
               QStringLiteral("3 ligne(s) sur 6 de « %1/jobs/jobs.csv » n'ont pas été rendues.\n").arg(dir)})
             QVERIFY2(r.err.contains(expected), qPrintable(r.err));
-        QCOMPARE(r.err.count(QLatin1Char('\n')), 4); // no progress line: stderr is no terminal
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 6); // no progress line: stderr is no terminal
         QCOMPARE(filesIn(QStringLiteral("jobs/out")),
                  (QStringList{QStringLiteral("good.jpg"), QStringLiteral("only-one.jpg"),
                               QStringLiteral("with, comma.jpg")}));

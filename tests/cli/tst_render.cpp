@@ -518,6 +518,57 @@ private Q_SLOTS:
         }
     }
 
+    // A filling that leaves free cells empty says how many, under the name
+    // of the page's first output, and the run still succeeds; one that
+    // fills them all, or no filling at all, says nothing.
+    void emptyCellsAreTold_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("note");
+        const QString red = QStringLiteral("{dir}/red.jpg");
+        const QString green = QStringLiteral("{dir}/green.jpg");
+        const QString jpg = QStringLiteral("{dir}/empty-cells.jpg");
+        QTest::newRow("every cell filled")
+            << QStringList{QStringLiteral("-o"), jpg, QStringLiteral("--fill"), red, green, red} << QString();
+        QTest::newRow("one cell left") << QStringList{QStringLiteral("-o"), jpg, QStringLiteral("--fill"), red, green}
+                                       << QStringLiteral("{dir}/empty-cells.jpg : 1 case reste vide.\n");
+        QTest::newRow("two cells left") << QStringList{QStringLiteral("-o"), jpg, QStringLiteral("--fill"), red}
+                                        << QStringLiteral("{dir}/empty-cells.jpg : 2 cases restent vides.\n");
+        QTest::newRow("a photo of its own, one to fill, one left")
+            << QStringList{QStringLiteral("-o"),     jpg, QStringLiteral("--photo"), QStringLiteral("450,200=") + green,
+                           QStringLiteral("--fill"), red}
+            << QStringLiteral("{dir}/empty-cells.jpg : 1 case reste vide.\n");
+        QTest::newRow("a folder without photos, every cell left")
+            << QStringList{QStringLiteral("-o"), jpg, QStringLiteral("--fill-from"), QStringLiteral("{dir}/no-photos")}
+            << QStringLiteral("{dir}/empty-cells.jpg : 3 cases restent vides.\n");
+        QTest::newRow("on a sheet") << QStringList{QStringLiteral("-o"),
+                                                   jpg,
+                                                   QStringLiteral("--sheet=1300x500"),
+                                                   QStringLiteral("--copies=2"),
+                                                   QStringLiteral("--fill"),
+                                                   red}
+                                    << QStringLiteral("{dir}/empty-cells.jpg : 2 cases restent vides.\n");
+        QTest::newRow("no result: named after the template written")
+            << QStringList{QStringLiteral("--save-template"), QStringLiteral("{dir}/empty-cells.tm"),
+                           QStringLiteral("--fill"), red, green}
+            << QStringLiteral("{dir}/empty-cells.tm : 1 case reste vide.\n");
+        QTest::newRow("no filling asked: cells left as they are")
+            << QStringList{QStringLiteral("-o"), jpg, QStringLiteral("--photo"), QStringLiteral("10,10=") + red}
+            << QString();
+    }
+
+    void emptyCellsAreTold()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, note);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("no-photos"))));
+        writeFile(QStringLiteral("no-photos/notes.txt"), "no photo here");
+        const Run r = render(QStringList{QStringLiteral("{dir}/page.tm"), QStringLiteral("--min-dpi=1")} + args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.err, note.replace(QLatin1String("{dir}"), m_dir.path()));
+        QVERIFY(r.out.isEmpty());
+    }
+
     // Two strips on a sheet with margins of 50: each copy whole, and 1-pixel
     // black marks running in from the sheet's edges along the copy edges,
     // just outside the copies, and 4 mm (47 pixels at 300 dpi) long.
@@ -701,8 +752,6 @@ private Q_SLOTS:
                                          QStringLiteral("100,100={dir}/red.jpg"), QStringLiteral("-o"),
                                          QStringLiteral("{dir}/") + out}
                              + options);
-        if (r.err.contains(QStringLiteral("Lissage pas encore disponible.")))
-            QSKIP("the smooth resampling is not in this build yet");
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QImage written;
         QVERIFY(written.load(path(out), "JPG"));

@@ -4,6 +4,10 @@
 // slowly, two runs on one folder or one output folder, a full disk, the
 // folder replaced under the run, done and refused folders that cannot take
 // photos. Every wait is bounded and names its step.
+#include "cli/watch_run.h"
+#include "model/limits.h"
+#include "pipe_watch.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -173,12 +177,15 @@ private:
         QVERIFY2(near(page.pixel(page.width() * 3 / 4, page.height() / 2), right), qPrintable(name + " right"));
     }
 
-    // Starts watching `in` into `out` with the small template; returns once it says it watches.
-    void startWatch(Watcher &w, const QString &in, const QString &out, const QString &templ = QStringLiteral("page.tm"))
+    // Starts watching `in` into `out` with the small template, and `more`
+    // options; returns once it says it watches.
+    void startWatch(Watcher &w, const QString &in, const QString &out, const QString &templ = QStringLiteral("page.tm"),
+                    const QStringList &more = {})
     {
         w.process.start(program(),
-                        {path(templ), QStringLiteral("--watch"), path(in), QStringLiteral("--out-dir"), path(out),
-                         QStringLiteral("--min-dpi"), QStringLiteral("1")});
+                        QStringList{path(templ), QStringLiteral("--watch"), path(in), QStringLiteral("--out-dir"),
+                                    path(out), QStringLiteral("--min-dpi"), QStringLiteral("1")}
+                            + more);
         QVERIFY2(w.process.waitForStarted(10000), "mirale-render did not start");
         QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Surveillance de ")) || w.process.state() != QProcess::Running,
                                   "the watch did not say it started", 10000);
@@ -233,8 +240,11 @@ private Q_SLOTS:
     }
 
     // Pipes, devices, folders and links to them or to nothing, named like
-    // photos, are named once and left where they are: the run goes on taking
-    // the photos around them (a link to a photo is one), and a signal ends it.
+    // photos, are named once and left where they are, and so are files of
+    // other types: the run goes on taking the photos around them (a link to
+    // a photo is one), and a signal ends it. Hidden files, folders and what
+    // the run writes there itself (its lock, its pages' projects) are not
+    // named.
     void leavesWhatIsNoFileAlone()
     {
         const QString in = QStringLiteral("alone/in");
@@ -248,18 +258,30 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(in + QStringLiteral("/e-folder.jpg"))));
         QVERIFY(QFile::link(path(QStringLiteral("alone/green.jpg")), path(in + QStringLiteral("/f-linked.jpg"))));
         writeFile(in + QStringLiteral("/a.jpg"), jpeg(kRed));
+        // Other types: a text, a GIF, a photo's name cut short, a link to nothing.
+        writeFile(in + QStringLiteral("/notes.txt"), "not a photo");
+        writeFile(in + QStringLiteral("/anim.gif"), "GIF89a");
+        writeFile(in + QStringLiteral("/b.jp"), jpeg(kRed));
+        QVERIFY(QFile::link(path(QStringLiteral("alone/missing.txt")), path(in + QStringLiteral("/gone.txt"))));
+        // Not named: hidden, a folder, a link to a folder.
+        writeFile(in + QStringLiteral("/.hidden.txt"), "a hidden file");
+        QVERIFY(QDir().mkpath(path(in + QStringLiteral("/sub"))));
+        QVERIFY(QFile::link(path(QStringLiteral("alone")), path(in + QStringLiteral("/up"))));
 
         Watcher w;
-        startWatch(w, in, QStringLiteral("alone/out"));
+        startWatch(w, in, QStringLiteral("alone/out"), QStringLiteral("page.tm"),
+                   {QStringLiteral("--projects"), path(in)});
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(QStringLiteral("alone/out")).size() == 1, "the first page", 10000);
         checkPage(QStringLiteral("alone/out/page-0001.jpg"), kRed, kGreen);
-        // Later photos are still taken.
+        // Later photos are still taken, and a later file of another type is named too.
         writeFile(in + QStringLiteral("/g.jpg"), jpeg(kYellow));
+        writeFile(in + QStringLiteral("/later.pdf"), "%PDF-1.4");
         writeFile(in + QStringLiteral("/h.jpg"), jpeg(kMagenta));
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(QStringLiteral("alone/out")).size() == 2, "the second page", 10000);
         checkPage(QStringLiteral("alone/out/page-0002.jpg"), kYellow, kMagenta);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("later.pdf")), "the later file of another type", 10000);
         stopWatch(w);
 
         const QString dir = path(in);
@@ -273,11 +295,77 @@ private Q_SLOTS:
             const QString line = expected.arg(dir);
             QVERIFY2(w.err.count(line) == 1, qPrintable(line + QStringLiteral(" in:\n") + w.err));
         }
+        const QStringList others = {QStringLiteral("anim.gif"), QStringLiteral("b.jp"), QStringLiteral("gone.txt"),
+                                    QStringLiteral("later.pdf"), QStringLiteral("notes.txt")};
+        for (const QString &name : others) {
+            const QString line =
+                QStringLiteral("« %1/%2 » n'est pas une photo prise en charge : laissé de côté.\n").arg(dir, name);
+            QVERIFY2(w.err.count(line) == 1, qPrintable(line + QStringLiteral(" in:\n") + w.err));
+        }
+        QVERIFY2(w.err.count(QStringLiteral("n'est pas une photo prise en charge")) == others.size(),
+                 qPrintable(w.err));
         QVERIFY2(!w.err.contains(QStringLiteral("refusée")), qPrintable(w.err));
         QCOMPARE(filesIn(in),
-                 (QStringList{QStringLiteral(".mirale-watch"), QStringLiteral("b-pipe-link.jpg"),
+                 (QStringList{QStringLiteral(".hidden.txt"), QStringLiteral(".mirale-watch"),
+                              QStringLiteral("anim.gif"), QStringLiteral("b-pipe-link.jpg"), QStringLiteral("b.jp"),
                               QStringLiteral("c-zero.jpg"), QStringLiteral("d-nowhere.jpg"), QStringLiteral("done"),
-                              QStringLiteral("e-folder.jpg"), QStringLiteral("pipe.jpg"), QStringLiteral("refused")}));
+                              QStringLiteral("e-folder.jpg"), QStringLiteral("gone.txt"), QStringLiteral("later.pdf"),
+                              QStringLiteral("notes.txt"), QStringLiteral("page-0001.mirale"),
+                              QStringLiteral("page-0002.mirale"), QStringLiteral("pipe.jpg"), QStringLiteral("refused"),
+                              QStringLiteral("sub"), QStringLiteral("up")}));
+    }
+
+    // The end check of a file that was a regular file when the folder was
+    // read and may be anything by the time it has settled: a pipe that took
+    // its place is refused without waiting for a writer, whatever leads
+    // there; a file still regular is read for its end.
+    void endCheckNeverWaits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("end"); // a mirale::PhotoEnd, or -1 when refused
+        QTest::addColumn<QString>("problem");
+        const QString notAFile = QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+        QTest::newRow("whole JPEG") << "end/whole.jpg" << int(mirale::PhotoEnd::Reached) << QString();
+        QTest::newRow("JPEG still being written") << "end/half.jpg" << int(mirale::PhotoEnd::NotYet) << QString();
+        QTest::newRow("no photo") << "end/text.jpg" << int(mirale::PhotoEnd::NotAPhoto) << QString();
+        QTest::newRow("beyond any photo's size") << "end/huge.jpg" << int(mirale::PhotoEnd::NotAPhoto) << QString();
+        QTest::newRow("pipe without a writer") << "end/pipe.jpg" << -1 << notAFile;
+        QTest::newRow("link to a pipe") << "end/link-to-pipe.jpg" << -1 << notAFile;
+        QTest::newRow("endless device") << "/dev/zero" << -1 << notAFile;
+        QTest::newRow("folder") << "end/folder.jpg" << -1 << QStringLiteral("c'est un dossier");
+        QTest::newRow("gone") << "end/gone.jpg" << -1 << QStringLiteral("dossier ou fichier introuvable");
+    }
+
+    void endCheckNeverWaits()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, end);
+        QFETCH(QString, problem);
+        if (!QFileInfo::exists(path(QStringLiteral("end")))) {
+            const QByteArray photo = jpeg(kRed);
+            writeFile(QStringLiteral("end/whole.jpg"), photo);
+            writeFile(QStringLiteral("end/half.jpg"), photo.left(photo.size() / 2));
+            writeFile(QStringLiteral("end/text.jpg"), "not a photo at all");
+            QFile huge(path(QStringLiteral("end/huge.jpg")));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(mirale::limits::kMaxPhotoFileBytes + 1)); // sparse: costs no disk
+            huge.close();
+            QCOMPARE(::mkfifo(qPrintable(path(QStringLiteral("end/pipe.jpg"))), 0644), 0);
+            QVERIFY(QFile::link(path(QStringLiteral("end/pipe.jpg")), path(QStringLiteral("end/link-to-pipe.jpg"))));
+            QVERIFY(QDir().mkpath(path(QStringLiteral("end/folder.jpg"))));
+        }
+        const QString file = name.startsWith(QLatin1Char('/')) ? name : path(name);
+        PipeWatch watch(path(QStringLiteral("end/pipe.jpg")), std::chrono::seconds(5));
+        QString said;
+        const std::optional<mirale::PhotoEnd> got = mirale::watchedPhotoEnd(file, said);
+        QVERIFY2(!watch.stop(), "the end check waited on the pipe until a writer came");
+        if (end < 0) {
+            QVERIFY2(!got, "read what is no regular file");
+            QVERIFY2(said.contains(problem), qPrintable(said));
+        } else {
+            QVERIFY2(got, qPrintable(said));
+            QCOMPARE(int(*got), end);
+        }
     }
 
     // Every format the program places is taken, each when its end is there
@@ -408,42 +496,68 @@ private Q_SLOTS:
     }
 
     // The watched folder removed and made again (or moved away and made
-    // again): the run says so and takes the photos of the new one.
+    // again): the run says so and takes the photos of the new one, whether
+    // or not the system hands the new folder the old one's inode (ext4
+    // does). Emptied in place, lock and all, it keeps its inode for sure:
+    // to the run, that is a folder made again.
     void folderMadeAgain_data()
     {
-        QTest::addColumn<bool>("movedAway");
+        QTest::addColumn<QString>("how"); // "removed", "moved" or "emptied"
         QTest::addColumn<bool>("missingAWhile");
-        QTest::newRow("removed and made again") << false << false;
-        QTest::newRow("moved away and made again") << true << false;
-        QTest::newRow("removed, made again later") << false << true;
+        QTest::newRow("removed and made again") << "removed" << false;
+        QTest::newRow("moved away and made again") << "moved" << false;
+        QTest::newRow("removed, made again later") << "removed" << true;
+        QTest::newRow("emptied in place, the same inode") << "emptied" << false;
     }
 
     void folderMadeAgain()
     {
-        QFETCH(bool, movedAway);
+        QFETCH(QString, how);
         QFETCH(bool, missingAWhile);
         const QString base = QStringLiteral("again-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), '-');
         const QString in = base + QStringLiteral("/in");
         const QString out = base + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(path(in)));
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(path(in)).constData(), &before), 0);
         Watcher w;
         startWatch(w, in, out);
         if (QTest::currentTestFailed())
             return;
         writeFile(in + QStringLiteral("/1.jpg"), jpeg(kRed)); // half a page
         QTest::qWait(800);
-        if (movedAway)
+        if (how == QLatin1String("moved")) {
             QVERIFY(QDir().rename(path(in), path(base + QStringLiteral("/old"))));
-        else
+        } else if (how == QLatin1String("removed")) {
             QVERIFY(QDir(path(in)).removeRecursively());
+        } else {
+            for (const QString &name : filesIn(in)) {
+                const QString entry = path(in + QLatin1Char('/') + name);
+                QVERIFY2(QFileInfo(entry).isDir() ? QDir(entry).removeRecursively() : QFile::remove(entry),
+                         qPrintable(name));
+            }
+        }
         if (missingAWhile)
             QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Le dossier « %1 » a disparu").arg(path(in))),
                                       "the message that the folder is gone", 10000);
         QVERIFY(QDir().mkpath(path(in)));
+        if (how == QLatin1String("emptied")) {
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(path(in)).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
         QTRY_VERIFY2_WITH_TIMEOUT(w.says(QStringLiteral("Le dossier « %1 » a été recréé : la surveillance reprend. "
                                                         "La page commencée (1 photo(s)) est abandonnée")
                                              .arg(path(in))),
                                   qPrintable(QStringLiteral("the message that the folder is back: ") + w.err), 10000);
+        // The lock is taken again: a second run is refused.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path(in + QStringLiteral("/.mirale-watch"))),
+                                  "the lock taken again", 10000);
+        Watcher second;
+        expectRefusal(second, in, base + QStringLiteral("/out2"),
+                      QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render").arg(path(in)));
+        if (QTest::currentTestFailed())
+            return;
         writeFile(in + QStringLiteral("/2.jpg"), jpeg(kYellow));
         writeFile(in + QStringLiteral("/3.jpg"), jpeg(kMagenta));
         QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(out).size() == 1, "the page of the new folder", 10000);
@@ -451,9 +565,37 @@ private Q_SLOTS:
         // The photos are moved once their page is written.
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(in + QStringLiteral("/done")),
                                   (QStringList{QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}), 10000);
-        if (movedAway)
+        if (how == QLatin1String("moved"))
             QVERIFY(QFileInfo::exists(path(base + QStringLiteral("/old/1.jpg"))));
         stopWatch(w);
+    }
+
+    // Only the lock file removed: the run takes the folder again, and the
+    // photo of the page it had started, still there, is not lost.
+    void lockRemoved()
+    {
+        const QString in = QStringLiteral("unlocked/in");
+        const QString out = QStringLiteral("unlocked/out");
+        QVERIFY(QDir().mkpath(path(in)));
+        Watcher w;
+        startWatch(w, in, out);
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/1.jpg"), jpeg(kRed)); // half a page
+        QTest::qWait(800);
+        QVERIFY(QFile::remove(path(in + QStringLiteral("/.mirale-watch"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path(in + QStringLiteral("/.mirale-watch"))),
+                                  "the lock taken again", 10000);
+        Watcher second;
+        expectRefusal(second, in, QStringLiteral("unlocked/out2"),
+                      QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render").arg(path(in)));
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(in + QStringLiteral("/2.jpg"), jpeg(kYellow));
+        QTRY_VERIFY2_WITH_TIMEOUT(pagesIn(out).size() == 1, "the page", 10000);
+        checkPage(out + QStringLiteral("/page-0001.jpg"), kRed, kYellow);
+        stopWatch(w);
+        QVERIFY2(!w.err.contains(QStringLiteral("abandonnée")), qPrintable(w.err));
     }
 
     // Done and refused folders must take photos, or photos used for a page

@@ -25,8 +25,6 @@ Q_DECLARE_METATYPE(mirale::PrintSettings)
 
 namespace {
 
-const QString kSmoothMissing = QStringLiteral("Lissage pas encore disponible.");
-
 PrintSettings printSettings(Resampling r, int quality, ChromaSubsampling s, int dpi) { return {r, {quality, s, dpi}}; }
 
 // A photo whose pixels show whether it was made again: one colour throughout.
@@ -311,8 +309,6 @@ void TestPrintSettings::smoothingReachesThePlacement()
              }),
              std::optional(true));
     QCOMPARE(settings.resampling, Resampling::Smooth);
-    if (prompts.texts().join(QLatin1Char('\n')).contains(kSmoothMissing))
-        QSKIP("the smooth resampling is not in this build yet");
     QVERIFY(prompts.texts().isEmpty());
     const image smooth = photoIntoCell(file, CellBounds{0, 99, 0, 79}, Resampling::Smooth);
     QCOMPARE(model.images[0].bitmap, smooth.bitmap);

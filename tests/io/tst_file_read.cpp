@@ -3,6 +3,7 @@
 // waiting on a pipe or a device. Each kind of path that is not a plain file
 // must be refused at once with a French reason.
 #include "io/file_read.h"
+#include "pipe_watch.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,13 +71,22 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         const QString file = name.startsWith(QLatin1Char('/')) ? name : path(name);
+        // A read that waits on the FIFO is freed and fails, never hangs.
+        PipeWatch watch(path(QStringLiteral("fifo")), std::chrono::seconds(5));
+        QString refused;
+        QByteArray got;
         try {
-            const QByteArray got = readRegularFile(file, limit, QStringLiteral("trop grand"));
-            QVERIFY2(reason.isEmpty(), "read where it should have been refused");
-            QCOMPARE(got, bytes);
+            got = readRegularFile(file, limit, QStringLiteral("trop grand"));
         } catch (const Error &e) {
-            QVERIFY2(!reason.isEmpty(), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+            refused = e.message();
+        }
+        QVERIFY2(!watch.stop(), "the read waited on the FIFO until a writer came");
+        if (reason.isEmpty()) {
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
+            QCOMPARE(got, bytes);
+        } else {
+            QVERIFY2(!refused.isEmpty(), "read where it should have been refused");
+            QVERIFY2(refused.contains(reason), qPrintable(refused));
         }
     }
 };

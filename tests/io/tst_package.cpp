@@ -319,17 +319,19 @@ void TestPackage::roundTrip()
     QCOMPARE(filesUnder(work), expected);
     QVERIFY(QDir(work).exists(QStringLiteral("images")));
 
-    // A second opinion from another reader, when the machine has one.
-    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+    // A second opinion from another reader (scripts/setup.sh installs it).
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
+             "unzip is needed to check the archive with another reader: scripts/setup.sh installs it");
+    {
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
-        QVERIFY(unzip.waitForFinished());
+        QVERIFY2(unzip.waitForFinished(30000), "unzip -Z1 did not end");
         QStringList listed =
             QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         listed.sort();
         QCOMPARE(listed, expected);
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
-        QVERIFY(unzip.waitForFinished());
+        QVERIFY2(unzip.waitForFinished(30000), "unzip -tq did not end");
         QCOMPARE(unzip.exitCode(), 0);
     }
 

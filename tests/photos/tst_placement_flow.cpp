@@ -145,8 +145,6 @@ void TestPlacementFlow::placedWithTheStoredSmoothing()
     prompts.fileAnswers << data("orientation/f1-exif.jpg");
     editor.onCanvasPressed(300, 100);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.isWorking(), kWorkTimeout);
-    if (prompts.texts() == QStringList{QStringLiteral("Lissage pas encore disponible.")})
-        QSKIP("the smooth resampling is not in this build yet");
     QVERIFY(prompts.shown.isEmpty());
     QCOMPARE(m_model.images.size(), std::size_t(1));
     QCOMPARE(m_model.images.front().bitmap, fitPhoto(data("orientation/f1-exif.jpg"), 401, 301, Resampling::Smooth));

@@ -4,15 +4,11 @@
 // that the first bytes still fit and the disk fills part-way through. Each
 // save must fail with a French message naming the full disk, and the file it
 // would have replaced (directly or through a link) must keep its bytes.
-#include "background.h"
-#include "editor/page_printing.h"
 #include "io/package.h"
-#include "io/result_export.h"
 #include "io/template_file.h"
-#include "model/error.h"
 #include "model/template_model.h"
 #include "page_builder.h"
-#include "scripted_prompts.h"
+#include "writers.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,19 +23,6 @@
 using namespace mirale;
 
 namespace {
-
-enum class Writer {
-    Template,
-    ResultJpeg,
-    PackageCopy,
-    PackageArchive,
-    WorkingFolder,
-    CliTemplate,
-    CliResult,
-    CliPackage,
-    CliProject,
-    PrintedPdf
-};
 
 // How the disk is full when the writer starts.
 enum class Fill {
@@ -204,24 +187,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("targetOnFullDisk");
         QTest::addColumn<int>("fill");
         QTest::addColumn<bool>("throughLink"); // the output named is a link to the file on the full disk
-        const struct
+        // The named writers, on the full disk, maybe through a link; and the
+        // package's steps into a folder of the program's.
+        struct Row
         {
             const char *name;
             Writer writer;
             bool targetOnFullDisk;
-            bool named; // the user names the output, maybe through a link; else a folder of the program's
-        } writers[] = {
-            {"template", Writer::Template, true, true},
-            {"result JPEG", Writer::ResultJpeg, true, true},
-            {"package copied to its place", Writer::PackageCopy, true, true},
-            {"package archive", Writer::PackageArchive, true, false},
-            {"package working folder", Writer::WorkingFolder, false, false},
-            {"mirale-render --save-template", Writer::CliTemplate, true, true},
-            {"mirale-render -o", Writer::CliResult, true, true},
-            {"mirale-render --export-package", Writer::CliPackage, true, true},
-            {"mirale-render --save-project", Writer::CliProject, true, true},
-            {"PDF printed to a file", Writer::PrintedPdf, true, true},
+            bool named;
         };
+        std::vector<Row> writers;
+        for (const NamedWriter &w : kNamedWriters)
+            writers.push_back({w.name, w.writer, true, true});
+        writers.push_back({"package archive", Writer::PackageArchive, true, false});
+        writers.push_back({"package working folder", Writer::WorkingFolder, false, false});
         for (const auto &w : writers) {
             QTest::addRow("%s, full disk", w.name) << int(w.writer) << w.targetOnFullDisk << int(Fill::Full) << false;
             QTest::addRow("%s, disk filling part-way", w.name)
@@ -246,57 +225,16 @@ private Q_SLOTS:
             QVERIFY(QFile::link(target, named));
         }
 
-        const TemplateModel written = page(Fill(fill));
         const bool big = Fill(fill) == Fill::PartWay;
-        const QString render = qEnvironmentVariable("MIRALE_BUILD_DIR") + QStringLiteral("/mirale-render");
-        const QStringList cli = {
-            disk(big ? QStringLiteral("big.tm") : QStringLiteral("page.tm")), QStringLiteral("--photo"),
-            QStringLiteral("10,10=") + disk(big ? QStringLiteral("noise.jpg") : QStringLiteral("photo.jpg"))};
-        QString message;
-        try {
-            switch (Writer(writer)) {
-            case Writer::Template:
-                writeTemplateFile(written, named);
-                break;
-            case Writer::ResultJpeg:
-                exportResult(written, named);
-                break;
-            case Writer::PackageCopy:
-                copyPackage(disk(big ? QStringLiteral("big.me") : QStringLiteral("source.me")), named);
-                break;
-            case Writer::PackageArchive:
-                exportPackage(written.images, disk(QStringLiteral("work")), named);
-                break;
-            case Writer::WorkingFolder:
-                exportPackage(written.images, full(QStringLiteral("export")), named);
-                break;
-            case Writer::CliTemplate:
-            case Writer::CliResult:
-            case Writer::CliPackage:
-            case Writer::CliProject: {
-                const QString option = Writer(writer) == Writer::CliTemplate ? QStringLiteral("--save-template")
-                    : Writer(writer) == Writer::CliResult                    ? QStringLiteral("-o")
-                    : Writer(writer) == Writer::CliPackage                   ? QStringLiteral("--export-package")
-                                                                             : QStringLiteral("--save-project");
-                QCOMPARE(run(render, cli + QStringList{option, named}, &message), 1);
-                break;
-            }
-            case Writer::PrintedPdf: {
-                ScriptedPrompts prompts;
-                prompts.printAnswers.enqueue(ScriptedPrompts::PrintAnswer{named, false});
-                BackgroundWork work(prompts);
-                QCOMPARE(outcomeOf([&](auto then) { commands::printPage(written, prompts, work, {}, then); }),
-                         std::optional(false));
-                QCOMPARE(prompts.shown.size(), 1);
-                QCOMPARE(prompts.shown[0].kind, QStringLiteral("error"));
-                message = prompts.shown[0].text;
-                break;
-            }
-            }
-            QVERIFY2(!message.isEmpty(), "reported as written");
-        } catch (const Error &e) {
-            message = e.message();
-        }
+        const WriterInputs in{disk(big ? QStringLiteral("big.tm") : QStringLiteral("page.tm")),
+                              disk(big ? QStringLiteral("noise.jpg") : QStringLiteral("photo.jpg")),
+                              disk(big ? QStringLiteral("big.me") : QStringLiteral("source.me")),
+                              Writer(writer) == Writer::WorkingFolder ? full(QStringLiteral("export"))
+                                                                      : disk(QStringLiteral("work"))};
+        const Written w = writeWith(Writer(writer), page(Fill(fill)), named, in);
+        QVERIFY2(!w.done, "reported as written");
+        QVERIFY2(!w.odd, qPrintable(w.message));
+        const QString &message = w.message;
         QVERIFY2(message.contains(QStringLiteral("disque plein")), qPrintable(message));
         QCOMPARE(fileBytes(target), kEarlier);
         if (throughLink)

@@ -12,7 +12,9 @@
 #include "io/zip_archive.h"
 #include "model/error.h"
 #include "page_builder.h"
+#include "pipe_watch.h"
 #include "scripted_prompts.h"
+#include "writers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,12 +26,9 @@
 #include <QTest>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace mirale;
@@ -220,49 +219,6 @@ void fillModel(TemplateModel &m, Mode mode)
             .photo({0, 0}, {400, 300});
 }
 
-// Frees a reader stuck on opening `pipe` (which waits for a writer) once
-// `patience` has passed, and tells whether it had to: the test then fails
-// instead of hanging.
-class PipeWatch
-{
-public:
-    PipeWatch(const QString &pipe, std::chrono::milliseconds patience)
-        : m_thread([this, path = QFile::encodeName(pipe), patience] {
-              std::unique_lock lock(m_mutex);
-              if (m_changed.wait_for(lock, patience, [this] { return m_done; }))
-                  return;
-              while (!m_done) {
-                  const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (fd >= 0) {
-                      m_freed = true;
-                      ::close(fd);
-                  }
-                  m_changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
-              }
-          })
-    { }
-    ~PipeWatch() { stop(); }
-    // True when the reader had to be freed.
-    bool stop()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_freed;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-    bool m_freed = false;
-    std::thread m_thread;
-};
-
 enum class Reader { Template, RenderTemplate, Package, Photo };
 
 } // namespace
@@ -279,6 +235,8 @@ private Q_SLOTS:
     void hostileJobsFiles();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void onlyRegularFilesAreWritten_data();
+    void onlyRegularFilesAreWritten();
     void hostileProjects_data();
     void hostileProjects();
 
@@ -501,6 +459,114 @@ void TestHostile::onlyRegularFilesAreRead()
         QVERIFY2(shown.startsWith(QStringLiteral("Erreur à l'import !\n")), qPrintable(shown));
     if (Reader(reader) != Reader::RenderTemplate)
         QVERIFY(ModelState(model) == before);
+}
+
+// Every writer the user names a file for, onto what is no regular file:
+// each refuses with the reason and leaves it as it was, with nothing beside
+// it. The temporary file and rename every write goes through would
+// otherwise put a plain file in place of a pipe or a device (/dev/null, as
+// root). A link to nothing is written through, as a link to a file is.
+void TestHostile::onlyRegularFilesAreWritten_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<QString>("target"); // "pipe", "link to a pipe", "device", "folder", "link to nothing"
+    QTest::addColumn<QString>("reason"); // empty: written through
+    const QString notRegular = QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+    for (const NamedWriter &w : kNamedWriters) {
+        QTest::addRow("%s onto a pipe", w.name) << int(w.writer) << "pipe" << notRegular;
+        QTest::addRow("%s onto a link to a pipe", w.name) << int(w.writer) << "link to a pipe" << notRegular;
+        QTest::addRow("%s onto a device", w.name) << int(w.writer) << "device" << notRegular;
+        QTest::addRow("%s onto a folder", w.name) << int(w.writer) << "folder"
+                                                  << "c'est un dossier";
+        QTest::addRow("%s through a link to nothing", w.name) << int(w.writer) << "link to nothing" << QString();
+    }
+}
+
+namespace {
+
+// What `dir` holds, each entry with its kind, links with where they lead.
+QStringList kindsIn(const QString &dir)
+{
+    QStringList out;
+    const QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        struct stat st;
+        const QByteArray path = QFile::encodeName(QDir(dir).filePath(name));
+        if (::lstat(path.constData(), &st) != 0)
+            out << name + QStringLiteral(" gone");
+        else if (S_ISLNK(st.st_mode))
+            out << name + QStringLiteral(" -> ") + QFileInfo(QString::fromLocal8Bit(path)).symLinkTarget();
+        else
+            out << name
+                    + (S_ISFIFO(st.st_mode)      ? QStringLiteral(" pipe")
+                           : S_ISCHR(st.st_mode) ? QStringLiteral(" device")
+                           : S_ISDIR(st.st_mode)
+                           ? QStringLiteral(" folder of %1")
+                                 .arg(QDir(QString::fromLocal8Bit(path))
+                                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                          .size())
+                           : QStringLiteral(" file"));
+    }
+    return out;
+}
+
+} // namespace
+
+void TestHostile::onlyRegularFilesAreWritten()
+{
+    QFETCH(int, writer);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString named = out.filePath(QStringLiteral("output"));
+    const QString pipe = out.filePath(QStringLiteral("pipe"));
+    const QString landing = out.filePath(QStringLiteral("landing")); // where the link to nothing leads
+    if (target == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+    } else if (target == QLatin1String("link to a pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, named));
+    } else if (target == QLatin1String("device")) {
+        // As root a device node of our own (/dev/null's numbers), never
+        // /dev/null itself: a writer that replaced it would break the
+        // machine. Elsewhere a link to it, which no writer can replace.
+        if (::geteuid() == 0)
+            QCOMPARE(::mknod(QFile::encodeName(named).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), named));
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("output")));
+    } else {
+        QVERIFY(QFile::link(landing, named));
+    }
+    const QStringList before = kindsIn(out.path());
+    const QString kinds = m_tmp.filePath(QStringLiteral("kinds/"));
+    const WriterInputs in{kinds + QStringLiteral("page.tm"), kinds + QStringLiteral("photo.jpg"),
+                          kinds + QStringLiteral("photos.me"), out.filePath(QStringLiteral("work"))};
+    TemplateModel page;
+    fillModel(page, Mode::Fill);
+
+    // A writer that opened the pipe would wait there for a reader.
+    PipeWatch watch(target == QLatin1String("pipe") ? named : pipe, std::chrono::seconds(5), PipeWatch::Stuck::Writer);
+    const Written w = writeWith(Writer(writer), page, named, in);
+    QVERIFY2(!watch.stop(), "the writer waited on the pipe until a reader came");
+    QVERIFY2(!w.odd, qPrintable(w.message));
+    if (reason.isEmpty()) {
+        QVERIFY2(w.done, qPrintable(w.message));
+        QVERIFY(QFileInfo(named).isSymLink());
+        QVERIFY(QFileInfo(landing).isFile() && QFileInfo(landing).size() > 0);
+        QStringList after = before + QStringList{QStringLiteral("landing file")};
+        after.sort();
+        QCOMPARE(kindsIn(out.path()), after);
+        return;
+    }
+    QVERIFY2(!w.done, "written over what is no regular file");
+    QVERIFY2(w.message.contains(reason), qPrintable(w.message));
+    QVERIFY2(w.message.contains(named), qPrintable(w.message));
+    // Left as it was, and no temporary file beside it.
+    QCOMPARE(kindsIn(out.path()), before);
 }
 
 void TestHostile::openTemplate(const QString &path, const QString &reason)
