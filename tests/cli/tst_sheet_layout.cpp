@@ -71,6 +71,12 @@ private Q_SLOTS:
         // 10 pixels in from each side, 4 meeting at the block's corners.
         QTest::newRow("partial last row at 300 dpi") << QSize(60, 40) << QSize(200, 100) << 5 << 300 << 136;
         QTest::newRow("partial last row at 65535 dpi") << QSize(60, 40) << QSize(200, 100) << 5 << 65535 << 136;
+        // Margins of 200 above and below: the marks as long as the margins,
+        // the lower one across the edge of two bands of rows.
+        QTest::newRow("marks across a band edge at 65535 dpi")
+            << QSize(60, 200) << QSize(122, 600) << 2 << 65535 << 1200;
+        // One pixel of margin shared out: none on one side, one on the other.
+        QTest::newRow("uneven margins at 300 dpi") << QSize(60, 40) << QSize(121, 41) << 2 << 300 << 2;
     }
 
     void marksStayInTheMargins()
