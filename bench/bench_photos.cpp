@@ -44,26 +44,7 @@ void BM_BareDecode(benchmark::State &state)
     for (auto _ : state) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const QByteArray data = file.readAll();
-        jpeg_decompress_struct cinfo{};
-        jpeg_error_mgr jerr{};
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), data.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_BGRX;
-        jpeg_start_decompress(&cinfo);
-        QImage out(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-        JSAMPROW rows[16];
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const int first = int(cinfo.output_scanline);
-            const int count = std::min(16, out.height() - first);
-            for (int i = 0; i < count; ++i)
-                rows[i] = out.scanLine(first + i);
-            jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count));
-        }
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(out.constBits());
+        benchmark::DoNotOptimize(bench::bareDecode(file.readAll()).constBits());
     }
 }
 BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,8 @@
 // Saving and opening a project of 12 photos of 24 megapixels, against the
 // work they cannot avoid: saving against copying the photos' files (what
 // `cp` does: read each, write it), reading the archive against reading its
-// bytes, and opening with every photo fitted again against placing them.
+// bytes, and opening with every photo fitted again against decoding the
+// photos whole (libjpeg-turbo alone) and against placing them.
 #include "big_photo.h"
 #include "io/photo_file.h"
 #include "io/project_file.h"
@@ -41,6 +42,8 @@ struct Fixture
         page.hauteur = 9000;
         page.epaisseur = 5;
         page.couleur = kRed;
+        page.lignesVerticales = {2000, 4000};
+        page.lignesHorizontales = {2250, 4500, 6750};
         std::vector<CellBounds> cells;
         for (int i = 0; i < 12; ++i) {
             // Twelve different files with the same pixels: a comment after
@@ -163,5 +166,23 @@ void BM_ProjectBaselinePlace(benchmark::State &state)
             }));
 }
 BENCHMARK(BM_ProjectBaselinePlace)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(3.0);
+
+// The floor of opening, as the codec sees it: the photos' files read and
+// decoded whole by libjpeg-turbo, on all cores.
+void BM_ProjectBaselineDecode(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QtConcurrent::blockingMapped<std::vector<QImage>>(f.files, [](const QString &path) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return bench::bareDecode(file.readAll());
+        }));
+}
+BENCHMARK(BM_ProjectBaselineDecode)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 } // namespace

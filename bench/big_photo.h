@@ -2,9 +2,12 @@
 #pragma once
 // The photo the placement benchmarks share: 6000 x 4000 (24 megapixels),
 // quality 90, 4:2:0, a busy synthetic picture.
+#include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -51,6 +54,31 @@ inline QString makePhoto(const QString &path)
     jpeg_destroy_compress(&cinfo);
     std::fclose(f);
     return path;
+}
+
+// libjpeg-turbo's own full decode of a JPEG's bytes into an RGB32 image,
+// the cost a placement is measured against.
+inline QImage bareDecode(const QByteArray &data)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    QImage out(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    JSAMPROW rows[16];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int first = int(cinfo.output_scanline);
+        const int count = std::min(16, out.height() - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = out.scanLine(first + i);
+        jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count));
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return out;
 }
 
 } // namespace bench
