@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QRegion>
@@ -63,14 +64,22 @@ QFont textFont(const TextLayer &text, int dotsPerInch)
 
 } // namespace
 
+namespace {
+
+// Fonts are known to a GUI application only (mirale-render makes one).
+bool fontsKnown() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
 QStringList missingFontWarnings(const Decor &decor)
 {
     QStringList out;
+    if (!fontsKnown())
+        return out;
     QSet<QString> told;
     for (const Layer &layer : decor.layers) {
         const auto *text = std::get_if<TextLayer>(&layer);
-        if (!text || text->family.isEmpty() || told.contains(text->family)
-            || QFontDatabase::hasFamily(text->family))
+        if (!text || text->family.isEmpty() || told.contains(text->family) || QFontDatabase::hasFamily(text->family))
             continue;
         told.insert(text->family);
         const QString instead = QFontInfo(textFont(*text, 72)).family();
@@ -246,8 +255,7 @@ QImage drawnText(const TextLayer &text, const QString &filled, const QColor &col
     const QRect frame(QPoint(0, 0), text.box.size());
     // Glyphs reach a little past their lines (italics, accents): some room.
     const int room = font.pixelSize() / 3 + 2;
-    const QRect ink =
-        QFontMetrics(font).boundingRect(frame, flags, filled).adjusted(-room, -room, room, room) & frame;
+    const QRect ink = QFontMetrics(font).boundingRect(frame, flags, filled).adjusted(-room, -room, room, room) & frame;
     if (ink.isEmpty())
         return {};
     QImage picture(ink.size(), QImage::Format_ARGB32_Premultiplied);
@@ -274,9 +282,9 @@ QByteArray textKey(const TextLayer &text, const QString &filled, const QColor &c
 {
     QByteArray key = "text:" + QByteArray::number(filled.size()) + ':' + filled.toUtf8() + ':'
         + QByteArray::number(text.family.size()) + ':' + text.family.toUtf8();
-    for (const double v : {text.points, double(dotsPerInch), double(text.bold), double(text.italic),
-                           double(text.alignment), double(text.quarterTurns), double(text.box.width()),
-                           double(text.box.height()), double(colour.rgba())})
+    for (const double v :
+         {text.points, double(dotsPerInch), double(text.bold), double(text.italic), double(text.alignment),
+          double(text.quarterTurns), double(text.box.width()), double(text.box.height()), double(colour.rgba())})
         key += ':' + QByteArray::number(v, 'g', 17);
     return key;
 }
@@ -286,7 +294,7 @@ QByteArray textKey(const TextLayer &text, const QString &filled, const QColor &c
 TextPicture textPicture(const TextLayer &text, const std::map<QString, QString> &values, const QPalette &palette,
                         const DecorContext &context)
 {
-    if (text.box.isEmpty())
+    if (text.box.isEmpty() || !fontsKnown())
         return {};
     const QString filled = filledText(text.text, values, context.when);
     if (filled.trimmed().isEmpty())

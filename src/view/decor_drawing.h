@@ -42,7 +42,8 @@ QString filledText(const QString &text, const std::map<QString, QString> &values
 // One warning for each font the decor's texts ask for that this machine
 // lacks, naming the font that takes its place: "La police « X » n'est pas
 // installée : « DejaVu Sans » la remplace." Each font once, in the layers'
-// order; none when every font is there.
+// order; none when every font is there (or when no GUI application runs:
+// fonts are known to one only, and texts are drawn by one only).
 QStringList missingFontWarnings(const Decor &decor);
 
 // The background inside `exposed` (surface pixels), at `ratio`: the colour

@@ -108,7 +108,9 @@ void combineDown(const std::deque<std::vector<std::uint16_t>> &rows, std::size_t
     constexpr int shift = kWeightBits + kAcrossBits, half = 1 << (shift - 1);
     for (std::size_t k = 0; k < n / 4; ++k) {
         const int a = std::min(255, (sum[4 * k + 3] + half) >> shift);
-        const auto channel = [&](std::size_t c) { return std::uint32_t(std::min(a, (sum[4 * k + c] + half) >> shift)); };
+        const auto channel = [&](std::size_t c) {
+            return std::uint32_t(std::min(a, (sum[4 * k + c] + half) >> shift));
+        };
         out[k] = (std::uint32_t(a) << 24) | (channel(2) << 16) | (channel(1) << 8) | channel(0);
     }
 }

@@ -5,6 +5,7 @@
 #include "model/rounding.h"
 #include "view/decor_drawing.h"
 #include "view/drawing.h"
+#include "view/picture_scaling.h"
 
 #include "page_builder.h"
 
@@ -47,8 +48,8 @@ TemplateModel twoPhotos(const PhotoStyle &style)
     TemplateModel m = PageBuilder(400, 300).mode(Mode::Fill).vertical(200);
     m.decor.photos = style;
     m.decor.background.colour = kBackground;
-    for (const auto &[cell, colour] : {std::pair(CellBounds{0, 200, 0, 300}, kLeftPhoto),
-                                       std::pair(CellBounds{200, 400, 0, 300}, kRightPhoto)}) {
+    for (const auto &[cell, colour] :
+         {std::pair(CellBounds{0, 200, 0, 300}, kLeftPhoto), std::pair(CellBounds{200, 400, 0, 300}, kRightPhoto)}) {
         const CellBounds area = photoArea(m, cell);
         m.images.push_back({PageBuilder::flat(int(area.width()), int(area.height()), QColor(colour)),
                             TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas)});
@@ -301,8 +302,7 @@ private Q_SLOTS:
         m.decor.background.picture = quarters(QSize(100, 50));
         m.decor.background.fit = fit;
         const QImage img = render(m, ratio);
-        const QList<QRgb> colours{qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0),
-                                  kBackgroundRgb};
+        const QList<QRgb> colours{qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0), kBackgroundRgb};
         for (int i = 0; i < points.size(); ++i) {
             if (points[i].x() < 0) {
                 QCOMPARE(count(img, colours[i]), 0);
@@ -341,8 +341,9 @@ private Q_SLOTS:
         // Turned about its centre (200, 150), the box stands from (170, 50) to (230, 250).
         const bool upright = turns % 2 == 0;
         const QRect turned = upright ? box : QRect(170, 50, 60, 200);
-        QVERIFY2(turned.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(
-                                           ink.width()).arg(ink.height())));
+        QVERIFY2(
+            turned.contains(ink),
+            qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
         QCOMPARE(ink.width() > ink.height(), upright);
         // Four letters of 24 pixels: about 60 pixels of ink along the text.
         QVERIFY(std::max(ink.width(), ink.height()) > 40);
@@ -444,6 +445,49 @@ private Q_SLOTS:
                  qPrintable(warnings[0]));
         const QString fallback = warnings[0].mid(prefix.size()).chopped(QStringLiteral(" » la remplace.").size());
         QVERIFY2(QFontDatabase::hasFamily(fallback), qPrintable(fallback));
+    }
+
+    // A picture scaled part by part (as a large one is, band by band) meets
+    // the picture scaled whole, pixel for pixel.
+    void scaledPartsMeetTheWhole_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QSize>("part");
+        QTest::newRow("enlarged 3.7 times") << QSize(23, 17) << QSize(85, 63) << QSize(85, 7);
+        QTest::newRow("shrunk 5.3 times, in tiles") << QSize(318, 212) << QSize(60, 40) << QSize(13, 9);
+        QTest::newRow("its own size, row by row") << QSize(40, 30) << QSize(40, 30) << QSize(40, 1);
+        QTest::newRow("wider, not as high") << QSize(50, 90) << QSize(170, 20) << QSize(31, 3);
+        QTest::newRow("one pixel over many") << QSize(1, 1) << QSize(33, 21) << QSize(5, 5);
+        QTest::newRow("many into one pixel") << QSize(64, 48) << QSize(1, 1) << QSize(1, 1);
+    }
+    void scaledPartsMeetTheWhole()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, target);
+        QFETCH(QSize, part);
+        QImage source(picture, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                source.setPixel(x, y, qRgba(x * 37 % 256, y * 53 % 256, (x ^ y) * 11 % 256, (x * 5 + y * 3) * 7 % 256));
+        const QImage whole = scaledPart(source, target, QRect(QPoint(0, 0), target));
+        QCOMPARE(whole.size(), target);
+        QImage stitched(target, QImage::Format_ARGB32_Premultiplied);
+        stitched.fill(Qt::green);
+        for (int y = 0; y < target.height(); y += part.height())
+            for (int x = 0; x < target.width(); x += part.width()) {
+                QPainter p(&stitched);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(x, y, scaledPart(source, target, QRect(QPoint(x, y), part)));
+            }
+        QCOMPARE(stitched, whole);
+        // A flat picture stays flat, exactly.
+        QImage flat(picture, QImage::Format_ARGB32_Premultiplied);
+        flat.fill(qRgba(40, 80, 120, 200));
+        const QImage scaled = scaledPart(flat, target, QRect(QPoint(0, 0), target));
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                QCOMPARE(scaled.pixel(x, y), flat.pixel(0, 0));
     }
 
     // The decor's own path, with nothing to show, gives the page drawn
