@@ -181,10 +181,19 @@ inline QRgb scaled(QRgb a, int weight)
 
 } // namespace
 
-int photoEdgeDepth(const PhotoStyle &style, double ratio)
+PhotoEdge photoEdge(const PhotoStyle &style, double ratio, QSize size)
 {
-    const double reach = std::max(style.radius * ratio, double(borderPixels(style, ratio)));
-    return reach > 0 ? int(std::ceil(reach)) + 1 : 0;
+    const double half = std::min(size.width(), size.height()) / 2.0;
+    const double radius = std::min(style.radius * ratio, half);
+    const int border = int(std::min<double>(borderPixels(style, ratio), half));
+    return {border, radius > 0 ? std::max(int(std::ceil(radius)) + 1, border) : border};
+}
+
+QColor photoBorderColour(const PhotoStyle &style, const QPalette &palette)
+{
+    QColor colour = toQColor(style.borderColour, palette);
+    colour.setAlpha(255);
+    return colour;
 }
 
 void shapePhotoEdge(QImage &part, QPoint at, const QRect &target, const PhotoStyle &style, double ratio,
@@ -196,7 +205,7 @@ void shapePhotoEdge(QImage &part, QPoint at, const QRect &target, const PhotoSty
     const QRectF outer(target.left(), target.top(), target.width(), target.height());
     const QRectF inner = outer.adjusted(border, border, -border, -border);
     const double innerRadius = std::max(0.0, radius - border);
-    const QRgb ink = qPremultiply(toQColor(style.borderColour, palette).rgba());
+    const QRgb ink = photoBorderColour(style, palette).rgba();
     for (int j = 0; j < part.height(); ++j) {
         auto *line = reinterpret_cast<QRgb *>(part.scanLine(j));
         const double y = at.y() + j + 0.5;

@@ -56,12 +56,23 @@ void drawBackground(QPainter &p, const TemplateModel &m, double ratio, const QRe
 // with the page's photo style: its rounded corners cut out and its border
 // drawn inside its edge. `part` holds the photo's pixels at `at` (surface
 // pixels, opaque, premultiplied ARGB32); they are made see-through where
-// the corners are cut, so that what lies under them shows.
+// the corners are cut, so that what lies under them shows, and take the
+// border's colour where it lies. Every pixel follows from its place alone.
 void shapePhotoEdge(QImage &part, QPoint at, const QRect &target, const PhotoStyle &style, double ratio,
                     const QPalette &palette);
-// How far in from a photo's edge (surface pixels) its shape reaches: past it
-// the photo is drawn as without style. 0 without corners or border.
-int photoEdgeDepth(const PhotoStyle &style, double ratio);
+// How a photo's edge is laid out on a target of `size` (surface pixels):
+// its border's width (the band along each side in the border's colour) and
+// the side of the squares at its corners that shapePhotoEdge must shape.
+// Beyond those the photo's pixels are drawn as without style. Both 0
+// without corners or border; the corners as wide as the border at least.
+struct PhotoEdge
+{
+    int border = 0;
+    int corner = 0;
+};
+PhotoEdge photoEdge(const PhotoStyle &style, double ratio, QSize size);
+// The border's colour, opaque.
+QColor photoBorderColour(const PhotoStyle &style, const QPalette &palette);
 
 // The layers in order inside `exposed`: each overlay's picture stretched
 // into its box, each text with its placeholders filled, in its font, at its

@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -195,50 +196,77 @@ QRect photoRect(const TemplateModel &m, const image &im, double ratio)
     return {tl, QSize(br.x() - tl.x(), br.y() - tl.y())};
 }
 
-// A photo with rounded corners or a border: its inside as without them,
-// then the bands along its edges shaped (decor_drawing.h) and laid over
-// what is under them.
-void drawShapedPhoto(QPainter &p, const QImage &source, const QRect &target, const QRect &exposed, int depth,
+// `part` of `source` stretched onto `target`, shaped (decor_drawing.h) and
+// laid over what is under it.
+void drawShapedPart(QPainter &p, const QImage &source, const QRect &target, const QRect &part, const PhotoStyle &style,
+                    double ratio, const QPalette &palette)
+{
+    if (part.isEmpty())
+        return;
+    QImage pixels(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return;
+    stretchInto(source, target, part, reinterpret_cast<QRgb *>(pixels.bits()),
+                pixels.bytesPerLine() / qsizetype(sizeof(QRgb)));
+    shapePhotoEdge(pixels, part.topLeft(), target, style, ratio, palette);
+    p.drawImage(part.topLeft(), pixels);
+}
+
+// The four squares of side `k` at the corners of `r`.
+std::array<QRect, 4> cornersOf(const QRect &r, int k)
+{
+    return {QRect(r.left(), r.top(), k, k), QRect(r.right() - k + 1, r.top(), k, k),
+            QRect(r.left(), r.bottom() - k + 1, k, k), QRect(r.right() - k + 1, r.bottom() - k + 1, k, k)};
+}
+
+// A photo with rounded corners or a border: the squares at its corners
+// shaped pixel by pixel, the bands of its border filled, its inside as
+// without style (the same pixels as shaping it whole).
+void drawShapedPhoto(QPainter &p, const QImage &source, const QRect &target, const QRect &exposed,
                      const PhotoStyle &style, double ratio, const QPalette &palette)
 {
-    const QRect inside = target.adjusted(depth, depth, -depth, -depth);
-    std::vector<QRect> edges;
-    if (inside.isEmpty()) {
-        edges.push_back(target);
-    } else {
+    const PhotoEdge edge = photoEdge(style, ratio, target.size());
+    const int b = edge.border, k = edge.corner, w = target.width(), h = target.height();
+    if (2 * k >= w || 2 * k >= h) {
+        drawShapedPart(p, source, target, target & exposed, style, ratio, palette);
+        return;
+    }
+    const int L = target.left(), T = target.top(), R = target.right(), B = target.bottom();
+    for (const QRect &inside : {QRect(L + b, T + k, w - 2 * b, h - 2 * k), QRect(L + k, T + b, w - 2 * k, k - b),
+                                QRect(L + k, B - k + 1, w - 2 * k, k - b)})
         drawPhotoPart(p, source, target, inside & exposed);
-        edges = {QRect(target.left(), target.top(), target.width(), depth),
-                 QRect(target.left(), inside.bottom() + 1, target.width(), target.bottom() - inside.bottom()),
-                 QRect(target.left(), inside.top(), depth, inside.height()),
-                 QRect(inside.right() + 1, inside.top(), target.right() - inside.right(), inside.height())};
+    if (b > 0) {
+        const QColor ink = photoBorderColour(style, palette);
+        for (const QRect &band : {QRect(L + k, T, w - 2 * k, b), QRect(L + k, B - b + 1, w - 2 * k, b),
+                                  QRect(L, T + k, b, h - 2 * k), QRect(R - b + 1, T + k, b, h - 2 * k)})
+            if (const QRect visible = band & exposed; !visible.isEmpty())
+                p.fillRect(visible, ink);
     }
-    for (const QRect &edge : edges) {
-        const QRect visible = edge & exposed;
-        if (visible.isEmpty())
-            continue;
-        QImage part(visible.size(), QImage::Format_ARGB32_Premultiplied);
-        if (part.isNull())
-            continue;
-        stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
-                    part.bytesPerLine() / qsizetype(sizeof(QRgb)));
-        shapePhotoEdge(part, visible.topLeft(), target, style, ratio, palette);
-        p.drawImage(visible.topLeft(), part);
-    }
+    for (const QRect &corner : cornersOf(target, k))
+        drawShapedPart(p, source, target, corner & exposed, style, ratio, palette);
 }
 
 // What the photos hide whole inside `exposed`: the background need not be
-// drawn there.
+// drawn there. Only their rounded corners let it show.
 QRegion hiddenByPhotos(const TemplateModel &m, double ratio, const QRect &exposed)
 {
-    const int depth = photoEdgeDepth(m.decor.photos, ratio);
     QRegion hidden;
     for (const image &im : m.images) {
         if (im.bitmap.isNull())
             continue;
-        // (An inverted rectangle would be taken the other way round.)
-        const QRect opaque = photoRect(m, im, ratio).adjusted(depth, depth, -depth, -depth);
-        if (!opaque.isEmpty())
-            hidden += opaque & exposed;
+        const QRect target = photoRect(m, im, ratio);
+        if (target.isEmpty())
+            continue;
+        const PhotoEdge edge = photoEdge(m.decor.photos, ratio, target.size());
+        if (m.decor.photos.radius <= 0 || edge.corner == 0) {
+            hidden += target & exposed;
+            continue;
+        }
+        const int k = edge.corner;
+        if (2 * k >= target.width() || 2 * k >= target.height())
+            continue;
+        hidden += target.adjusted(k, 0, -k, 0) & exposed;
+        hidden += target.adjusted(0, k, 0, -k) & exposed;
     }
     return hidden;
 }
@@ -252,7 +280,8 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
 
 void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, const QPalette &palette)
 {
-    const int depth = photoEdgeDepth(m.decor.photos, ratio);
+    const PhotoStyle &style = m.decor.photos;
+    const bool shaped = style.radius > 0 || style.borderWidth > 0;
     for (const image &im : m.images) {
         if (im.bitmap.isNull())
             continue;
@@ -260,10 +289,10 @@ void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &
         if (target.isEmpty() || !target.intersects(exposed))
             continue;
         const QImage source = asRgb32(im.bitmap);
-        if (depth == 0)
-            drawPhotoPart(p, source, target, target & exposed);
+        if (shaped)
+            drawShapedPhoto(p, source, target, exposed, style, ratio, palette);
         else
-            drawShapedPhoto(p, source, target, exposed, depth, m.decor.photos, ratio, palette);
+            drawPhotoPart(p, source, target, target & exposed);
     }
 }
 

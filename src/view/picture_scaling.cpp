@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,11 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#define MIRALE_SCALE_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace mirale {
 
@@ -44,7 +50,8 @@ SideTaps sideTaps(int source, int target, int from, int to)
         const double centre = (d + 0.5) * scale - 0.5;
         const int low = int(std::floor(centre - radius)) + 1, high = int(std::ceil(centre + radius)) - 1;
         const int first = std::clamp(low, 0, source - 1), last = std::clamp(high, 0, source - 1);
-        raw.assign(std::size_t(last - first + 1), 0.0);
+        const int count = last - first + 1;
+        raw.assign(std::size_t(count), 0.0);
         double sum = 0;
         for (int i = low; i <= high; ++i) {
             const double w = std::max(0.0, 1.0 - std::abs(i - centre) / radius);
@@ -53,7 +60,7 @@ SideTaps sideTaps(int source, int target, int from, int to)
         }
         // Whole 2^14ths, the rounding left to the heaviest.
         taps.first.push_back(first);
-        taps.count.push_back(last - first + 1);
+        taps.count.push_back(count);
         taps.offset.push_back(int(taps.weights.size()));
         std::int32_t total = 0;
         std::size_t heaviest = 0;
@@ -69,49 +76,150 @@ SideTaps sideTaps(int source, int target, int from, int to)
     return taps;
 }
 
+// The taps of sideTaps, the last few kept by each thread: a picture drawn
+// band by band asks for the same columns in every band.
+const SideTaps &keptSideTaps(int source, int target, int from, int to)
+{
+    struct Kept
+    {
+        std::array<int, 4> key{-1, -1, -1, -1};
+        SideTaps taps;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    const std::array<int, 4> key{source, target, from, to};
+    for (const Kept &k : kept)
+        if (k.key == key)
+            return k.taps;
+    Kept &slot = kept[next++ % kept.size()];
+    slot.key = key;
+    slot.taps = sideTaps(source, target, from, to);
+    return slot.taps;
+}
+
 // One picture row filtered across into the visible columns: four 16-bit
 // channels a pixel, in 2^7ths.
 void filterAcross(const QRgb *row, const SideTaps &across, std::uint16_t *out)
 {
+    constexpr int shift = kWeightBits - kAcrossBits, half = 1 << (shift - 1);
     const std::size_t columns = across.first.size();
     for (std::size_t k = 0; k < columns; ++k) {
         const QRgb *in = row + across.first[k];
         const std::int32_t *w = across.weights.data() + across.offset[k];
+        std::uint16_t *o = out + 4 * k;
+        const int count = across.count[k];
+#ifdef MIRALE_SCALE_SSE2
+        if (count == 2) { // two neighbours: their channel pairs times the weights' pair
+            const __m128i two =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)), _mm_setzero_si128());
+            const __m128i pairs = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+            const __m128i weights = _mm_set1_epi32(std::int32_t(std::uint32_t(w[0]) | (std::uint32_t(w[1]) << 16)));
+            const __m128i sum =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), _mm_set1_epi32(half)), shift);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packs_epi32(sum, sum));
+            continue;
+        }
+#endif
+        if (count == 1) { // a whole weight: no rounding
+            const QRgb p = in[0];
+            o[0] = std::uint16_t((p & 0xFF) << kAcrossBits);
+            o[1] = std::uint16_t(((p >> 8) & 0xFF) << kAcrossBits);
+            o[2] = std::uint16_t(((p >> 16) & 0xFF) << kAcrossBits);
+            o[3] = std::uint16_t((p >> 24) << kAcrossBits);
+            continue;
+        }
         std::int32_t b = 0, g = 0, r = 0, a = 0;
-        for (int t = 0; t < across.count[k]; ++t) {
+        for (int t = 0; t < count; ++t) {
             const QRgb p = in[t];
             b += std::int32_t(p & 0xFF) * w[t];
             g += std::int32_t((p >> 8) & 0xFF) * w[t];
             r += std::int32_t((p >> 16) & 0xFF) * w[t];
             a += std::int32_t(p >> 24) * w[t];
         }
-        constexpr int shift = kWeightBits - kAcrossBits, half = 1 << (shift - 1);
-        out[4 * k] = std::uint16_t((b + half) >> shift);
-        out[4 * k + 1] = std::uint16_t((g + half) >> shift);
-        out[4 * k + 2] = std::uint16_t((r + half) >> shift);
-        out[4 * k + 3] = std::uint16_t((a + half) >> shift);
+        o[0] = std::uint16_t((b + half) >> shift);
+        o[1] = std::uint16_t((g + half) >> shift);
+        o[2] = std::uint16_t((r + half) >> shift);
+        o[3] = std::uint16_t((a + half) >> shift);
     }
 }
 
-// The filtered rows a target row combines, weighted, into premultiplied pixels.
+void packPixels(const std::vector<std::uint8_t> &channels, bool opaque, QRgb *out);
+
+// The filtered rows a target row combines, weighted, into premultiplied
+// pixels: the channels first, in the order a QRgb holds them in memory
+// (blue, green, red, alpha), then each colour held to the alpha, which
+// rounding may have passed by one, unless the picture is opaque.
 void combineDown(const std::deque<std::vector<std::uint16_t>> &rows, std::size_t firstRow, int count,
-                 const std::int32_t *weights, std::vector<std::int32_t> &sum, QRgb *out)
+                 const std::int32_t *weights, std::vector<std::int32_t> &sum, std::vector<std::uint8_t> &channels,
+                 bool opaque, QRgb *out)
 {
-    std::fill(sum.begin(), sum.end(), 0);
-    const std::size_t n = sum.size();
-    for (int t = 0; t < count; ++t) {
-        const std::uint16_t *row = rows[firstRow + std::size_t(t)].data();
-        const std::int32_t w = weights[t];
-        for (std::size_t i = 0; i < n; ++i)
-            sum[i] += std::int32_t(row[i]) * w;
-    }
     constexpr int shift = kWeightBits + kAcrossBits, half = 1 << (shift - 1);
-    for (std::size_t k = 0; k < n / 4; ++k) {
-        const int a = std::min(255, (sum[4 * k + 3] + half) >> shift);
-        const auto channel = [&](std::size_t c) {
-            return std::uint32_t(std::min(a, (sum[4 * k + c] + half) >> shift));
-        };
-        out[k] = (std::uint32_t(a) << 24) | (channel(2) << 16) | (channel(1) << 8) | channel(0);
+    const std::size_t n = channels.size();
+    std::uint8_t *c = channels.data();
+    const std::uint16_t *r0 = rows[firstRow].data();
+    if (count == 1) { // a whole weight
+        for (std::size_t i = 0; i < n; ++i)
+            c[i] = std::uint8_t(std::min(255, (int(r0[i]) + (1 << (kAcrossBits - 1))) >> kAcrossBits));
+    } else if (count == 2) {
+        const std::uint16_t *r1 = rows[firstRow + 1].data();
+        const std::int32_t w0 = weights[0], w1 = weights[1];
+        std::size_t i = 0;
+#ifdef MIRALE_SCALE_SSE2
+        // Two pixels at a time: the two rows' channels paired, times the
+        // weights' pair, packed to bytes as the loop below rounds them.
+        const __m128i pair = _mm_set1_epi32(std::int32_t(std::uint32_t(w0) | (std::uint32_t(w1) << 16)));
+        const __m128i round = _mm_set1_epi32(half);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + i));
+            const __m128i lo =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair), round), shift);
+            const __m128i hi =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair), round), shift);
+            const __m128i words = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(c + i), _mm_packus_epi16(words, words));
+        }
+#endif
+        for (; i < n; ++i)
+            c[i] = std::uint8_t(std::min(255, (std::int32_t(r0[i]) * w0 + std::int32_t(r1[i]) * w1 + half) >> shift));
+    } else {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (int t = 0; t < count; ++t) {
+            const std::uint16_t *row = rows[firstRow + std::size_t(t)].data();
+            const std::int32_t w = weights[t];
+            for (std::size_t i = 0; i < n; ++i)
+                sum[i] += std::int32_t(row[i]) * w;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            c[i] = std::uint8_t(std::min(255, (sum[i] + half) >> shift));
+    }
+    packPixels(channels, opaque, out);
+}
+
+// The channels (blue, green, red, alpha for each pixel) as premultiplied
+// pixels, each colour held to its alpha (an opaque picture's alpha is 255).
+void packPixels(const std::vector<std::uint8_t> &channels, bool opaque, QRgb *out)
+{
+    const std::size_t n = channels.size();
+    const std::uint8_t *c = channels.data();
+    std::size_t k = 0;
+#ifdef MIRALE_SCALE_SSE2
+    // Four pixels at a time: the alpha spread over each pixel's bytes, each
+    // byte held to it (an opaque picture's alpha is 255 already).
+    for (; k + 4 <= n / 4; k += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 4 * k));
+        __m128i alpha = _mm_srli_epi32(pixels, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
+                         opaque ? _mm_or_si128(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)))
+                                : _mm_min_epu8(pixels, alpha));
+    }
+#endif
+    for (; k < n / 4; ++k) {
+        const std::uint32_t a = opaque ? 255u : c[4 * k + 3];
+        out[k] = (a << 24) | (std::min<std::uint32_t>(a, c[4 * k + 2]) << 16)
+            | (std::min<std::uint32_t>(a, c[4 * k + 1]) << 8) | std::min<std::uint32_t>(a, c[4 * k]);
     }
 }
 
@@ -136,39 +244,59 @@ const QRgb *premultipliedRow(const QImage &picture, int y, std::vector<QRgb> &bu
 
 } // namespace
 
-QImage scaledPart(const QImage &picture, QSize target, const QRect &visible)
+namespace {
+
+// The part `part` of the target (inside it, not empty) into the rows at
+// `out`, `stride` pixels apart.
+void scaleInto(const QImage &picture, QSize target, const QRect &part, QRgb *out, qsizetype stride)
 {
-    const QRect part = visible & QRect(QPoint(0, 0), target);
-    if (part.isEmpty() || picture.isNull())
-        return {};
-    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
-    const SideTaps across = sideTaps(picture.width(), target.width(), part.left(), part.right() + 1);
+    const SideTaps &across = keptSideTaps(picture.width(), target.width(), part.left(), part.right() + 1);
     const SideTaps down = sideTaps(picture.height(), target.height(), part.top(), part.bottom() + 1);
+    const std::size_t width = std::size_t(part.width()) * 4;
+    const bool opaque = !picture.hasAlphaChannel();
+    std::vector<std::uint8_t> channels(width);
     // The filtered rows from picture row `base` on: the rows a target row
-    // weighs never go back up, so those above it are let go.
+    // weighs never go back up, so those above it are let go (their memory
+    // kept for the next ones).
     std::deque<std::vector<std::uint16_t>> rows;
+    std::vector<std::vector<std::uint16_t>> spare;
     int base = down.first.front();
-    std::vector<std::int32_t> sum(std::size_t(part.width()) * 4);
+    std::vector<std::int32_t> sum(width);
     std::vector<QRgb> converted;
     for (int j = 0; j < part.height(); ++j) {
         const int first = down.first[std::size_t(j)], count = down.count[std::size_t(j)];
         while (base < first && !rows.empty()) {
+            spare.push_back(std::move(rows.front()));
             rows.pop_front();
             ++base;
         }
         if (rows.empty())
             base = first;
         while (base + int(rows.size()) < first + count) {
-            const int y = base + int(rows.size());
-            std::vector<std::uint16_t> row(std::size_t(part.width()) * 4);
-            filterAcross(premultipliedRow(picture, y, converted), across, row.data());
+            std::vector<std::uint16_t> row;
+            if (!spare.empty()) {
+                row = std::move(spare.back());
+                spare.pop_back();
+            }
+            row.resize(width);
+            filterAcross(premultipliedRow(picture, base + int(rows.size()), converted), across, row.data());
             rows.push_back(std::move(row));
         }
         combineDown(rows, std::size_t(first - base), count, down.weights.data() + down.offset[std::size_t(j)], sum,
-                    reinterpret_cast<QRgb *>(out.scanLine(j)));
+                    channels, opaque, out + stride * j);
     }
+}
+
+} // namespace
+
+QImage scaledPart(const QImage &picture, QSize target, const QRect &visible)
+{
+    const QRect part = visible & QRect(QPoint(0, 0), target);
+    if (part.isEmpty() || picture.isNull())
+        return {};
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!out.isNull())
+        scaleInto(picture, target, part, reinterpret_cast<QRgb *>(out.bits()), out.bytesPerLine() / 4);
     return out;
 }
 
@@ -270,7 +398,13 @@ void drawStretched(QPainter &p, const QImage &picture, const QRect &target, cons
         p.drawImage(visible.topLeft(), whole, inTarget);
         return;
     }
-    p.drawImage(visible.topLeft(), scaledPart(picture, target.size(), inTarget));
+    // Into memory this thread keeps: a large picture is drawn band after band.
+    thread_local std::vector<QRgb> scratch;
+    scratch.resize(std::size_t(visible.width()) * std::size_t(visible.height()));
+    scaleInto(picture, target.size(), inTarget, scratch.data(), visible.width());
+    const QImage part(reinterpret_cast<const uchar *>(scratch.data()), visible.width(), visible.height(),
+                      qsizetype(visible.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    p.drawImage(visible.topLeft(), part);
 }
 
 } // namespace mirale

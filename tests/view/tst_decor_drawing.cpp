@@ -65,6 +65,20 @@ QRect leftTarget(const TemplateModel &m, double ratio)
                  QPoint(toSurface(a.droite, ratio) - 1, toSurface(a.bas, ratio) - 1));
 }
 
+// The left photo of `img` is its flat colour shaped whole, pixel by pixel
+// (shapePhotoEdge over all its target) over the background.
+void checkShapedWhole(const QImage &img, const TemplateModel &m, double ratio)
+{
+    const QRect t = leftTarget(m, ratio);
+    QImage shaped(t.size(), QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(kLeftPhoto);
+    shapePhotoEdge(shaped, t.topLeft(), t, m.decor.photos, ratio, QGuiApplication::palette());
+    QImage expected(t.size(), QImage::Format_RGB32);
+    expected.fill(kBackgroundRgb);
+    QPainter(&expected).drawImage(0, 0, shaped);
+    QCOMPARE(img.copy(t), expected);
+}
+
 int count(const QImage &img, QRgb colour)
 {
     int n = 0;
@@ -197,6 +211,8 @@ private Q_SLOTS:
         QCOMPARE(img.pixel(t.right() - shown, y), kLeftPhoto);
         QCOMPARE(img.pixel(t.center().x(), t.top() + shown - 1), kBorderRgb);
         QCOMPARE(img.pixel(t.center().x(), t.bottom() - shown), kLeftPhoto);
+        QCOMPARE(count(img, kNeverPainted), 0);
+        checkShapedWhole(img, m, ratio);
     }
 
     void roundedCorners_data()
@@ -233,6 +249,8 @@ private Q_SLOTS:
         const double out = r - (r + 2.5) / std::sqrt(2.0);
         if (out >= 1)
             QCOMPARE(img.pixel(t.left() + int(out), t.top() + int(out)), kBackgroundRgb);
+        QCOMPARE(count(img, kNeverPainted), 0);
+        checkShapedWhole(img, m, ratio);
     }
 
     void overlayOverPhotosAndLines_data()
