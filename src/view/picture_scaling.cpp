@@ -85,7 +85,7 @@ const SideTaps &keptSideTaps(int source, int target, int from, int to)
         std::array<int, 4> key{-1, -1, -1, -1};
         SideTaps taps;
     };
-    thread_local std::array<Kept, 4> kept;
+    thread_local std::array<Kept, 16> kept;
     thread_local std::size_t next = 0;
     const std::array<int, 4> key{source, target, from, to};
     for (const Kept &k : kept)
@@ -158,7 +158,18 @@ void combineDown(const std::deque<std::vector<std::uint16_t>> &rows, std::size_t
     std::uint8_t *c = channels.data();
     const std::uint16_t *r0 = rows[firstRow].data();
     if (count == 1) { // a whole weight
-        for (std::size_t i = 0; i < n; ++i)
+        std::size_t i = 0;
+#ifdef MIRALE_SCALE_SSE2
+        const __m128i round = _mm_set1_epi16(1 << (kAcrossBits - 1));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(c + i),
+                             _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(a, round), kAcrossBits),
+                                              _mm_srli_epi16(_mm_add_epi16(b, round), kAcrossBits)));
+        }
+#endif
+        for (; i < n; ++i)
             c[i] = std::uint8_t(std::min(255, (int(r0[i]) + (1 << (kAcrossBits - 1))) >> kAcrossBits));
     } else if (count == 2) {
         const std::uint16_t *r1 = rows[firstRow + 1].data();
@@ -206,14 +217,16 @@ void packPixels(const std::vector<std::uint8_t> &channels, bool opaque, QRgb *ou
 #ifdef MIRALE_SCALE_SSE2
     // Four pixels at a time: the alpha spread over each pixel's bytes, each
     // byte held to it (an opaque picture's alpha is 255 already).
+    const __m128i opaqueAlpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    for (; opaque && k + 4 <= n / 4; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 4 * k)), opaqueAlpha));
     for (; k + 4 <= n / 4; k += 4) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 4 * k));
         __m128i alpha = _mm_srli_epi32(pixels, 24);
         alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
         alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
-                         opaque ? _mm_or_si128(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)))
-                                : _mm_min_epu8(pixels, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_min_epu8(pixels, alpha));
     }
 #endif
     for (; k < n / 4; ++k) {
@@ -378,33 +391,119 @@ QImage drawablePicture(const QImage &picture)
     });
 }
 
+namespace {
+
+// Blocks of a picture's pixels, told wholly see-through or not.
+constexpr int kBlock = 16;
+
+// One pixel a block of kBlock x kBlock pixels of `picture`: 255 where one
+// of them is not wholly see-through, 0 elsewhere. Kept with the picture.
+QImage inkedBlocks(const QImage &picture)
+{
+    return keptPicture(pictureKey("blocks", picture), [&picture] {
+        QImage blocks((picture.width() + kBlock - 1) / kBlock, (picture.height() + kBlock - 1) / kBlock,
+                      QImage::Format_Grayscale8);
+        blocks.fill(0);
+        std::vector<QRgb> buffer;
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb *row = premultipliedRow(picture, y, buffer);
+            uchar *inked = blocks.scanLine(y / kBlock);
+            for (int bx = 0; bx < blocks.width(); ++bx) {
+                const int end = std::min(picture.width(), (bx + 1) * kBlock);
+                for (int x = bx * kBlock; x < end && inked[bx] == 0; ++x)
+                    if (qAlpha(row[x]) != 0)
+                        inked[bx] = 255;
+            }
+        }
+        return blocks;
+    });
+}
+
+// The picture pixels [first, last] (clamped to `source`) that target pixels
+// [from, to] of a side may weigh: a little more than their taps.
+std::pair<int, int> reach(int source, int target, int from, int to)
+{
+    const double scale = double(source) / double(target), radius = std::max(1.0, scale);
+    return {std::clamp(int(std::floor((from + 0.5) * scale - 0.5 - radius)), 0, source - 1),
+            std::clamp(int(std::ceil((to + 0.5) * scale - 0.5 + radius)), 0, source - 1)};
+}
+
+// The runs [from, to) of the columns of `part` (target pixels) where
+// `picture` stretched onto `target` inks something; all of them for an
+// opaque picture.
+std::vector<std::pair<int, int>> inkedColumns(const QImage &picture, QSize target, const QRect &part)
+{
+    if (!picture.hasAlphaChannel())
+        return {{part.left(), part.right() + 1}};
+    const QImage blocks = inkedBlocks(picture);
+    const auto [top, bottom] = reach(picture.height(), target.height(), part.top(), part.bottom());
+    std::vector<bool> inked(std::size_t(blocks.width()), false);
+    for (int by = top / kBlock; by <= bottom / kBlock; ++by) {
+        const uchar *row = blocks.constScanLine(by);
+        for (int bx = 0; bx < blocks.width(); ++bx)
+            inked[std::size_t(bx)] = inked[std::size_t(bx)] || row[bx] != 0;
+    }
+    const auto inkedAt = [&](int x) {
+        const auto [left, right] = reach(picture.width(), target.width(), x, x);
+        for (int bx = left / kBlock; bx <= right / kBlock; ++bx)
+            if (inked[std::size_t(bx)])
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> runs;
+    for (int x = part.left(); x <= part.right();) {
+        while (x <= part.right() && !inkedAt(x))
+            ++x;
+        const int from = x;
+        while (x <= part.right() && inkedAt(x))
+            ++x;
+        if (x > from)
+            runs.emplace_back(from, x);
+    }
+    return runs;
+}
+
+// The part `part` (the painter's coordinates, inside `target`) of `picture`
+// stretched onto `target`, scaled into memory this thread keeps: a large
+// picture is drawn band after band.
+void drawScaledPart(QPainter &p, const QImage &picture, const QRect &target, const QRect &part)
+{
+    thread_local std::vector<QRgb> scratch;
+    scratch.resize(std::size_t(part.width()) * std::size_t(part.height()));
+    scaleInto(picture, target.size(), part.translated(-target.topLeft()), scratch.data(), part.width());
+    const QImage pixels(reinterpret_cast<const uchar *>(scratch.data()), part.width(), part.height(),
+                        qsizetype(part.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    p.drawImage(part.topLeft(), pixels);
+}
+
+} // namespace
+
 void drawStretched(QPainter &p, const QImage &picture, const QRect &target, const QRect &exposed)
 {
     const QRect visible = target & exposed;
     if (visible.isEmpty() || picture.isNull())
         return;
     const QRect inTarget = visible.translated(-target.topLeft());
+    // Converted once when its format asks for it; a picture of the page's
+    // size is converted as it is drawn, never copied whole for every band.
+    const QImage source =
+        std::int64_t(picture.width()) * picture.height() <= kScaledWhole ? drawablePicture(picture) : picture;
     if (picture.size() == target.size()) {
-        // Converted as it is drawn when its format asks for it: a picture
-        // of the page's size is not copied whole for every band.
-        const std::int64_t pixels = std::int64_t(picture.width()) * picture.height();
-        p.drawImage(visible.topLeft(), pixels <= kScaledWhole ? drawablePicture(picture) : picture, inTarget);
+        p.drawImage(visible.topLeft(), source, inTarget);
         return;
     }
     if (std::int64_t(target.width()) * target.height() <= kScaledWhole) {
         const QImage whole = keptPicture(pictureKey("scaled", picture, target.size()), [&] {
-            return scaledPart(picture, target.size(), QRect(QPoint(0, 0), target.size()));
+            return scaledPart(source, target.size(), QRect(QPoint(0, 0), target.size()));
         });
         p.drawImage(visible.topLeft(), whole, inTarget);
         return;
     }
-    // Into memory this thread keeps: a large picture is drawn band after band.
-    thread_local std::vector<QRgb> scratch;
-    scratch.resize(std::size_t(visible.width()) * std::size_t(visible.height()));
-    scaleInto(picture, target.size(), inTarget, scratch.data(), visible.width());
-    const QImage part(reinterpret_cast<const uchar *>(scratch.data()), visible.width(), visible.height(),
-                      qsizetype(visible.width()) * 4, QImage::Format_ARGB32_Premultiplied);
-    p.drawImage(visible.topLeft(), part);
+    // Only the columns where the picture inks something (a frame's holes
+    // are left as they are: they would draw nothing).
+    for (const auto &[from, to] : inkedColumns(source, target.size(), inTarget))
+        drawScaledPart(p, source, target,
+                       QRect(from, inTarget.top(), to - from, inTarget.height()).translated(target.topLeft()));
 }
 
 } // namespace mirale

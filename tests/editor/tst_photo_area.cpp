@@ -45,7 +45,8 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         QUndoStack history;
         BackgroundWork work(prompts);
-        const QStringList files{kPhotos + QStringLiteral("Landscape_1.jpg"), kPhotos + QStringLiteral("Portrait_3.jpg")};
+        const QStringList files{kPhotos + QStringLiteral("Landscape_1.jpg"),
+                                kPhotos + QStringLiteral("Portrait_3.jpg")};
         // Filled, both at once.
         QCOMPARE(outcomeOf([&](auto then) {
                      commands::placePhotosAt(m, prompts, history, work, files, 100, 100, Resampling::Plain, {}, then);
@@ -54,8 +55,8 @@ private Q_SLOTS:
         checkAreas(m, {kLeft, kRight});
         // One placed over the first.
         QCOMPARE(outcomeOf([&](auto then) {
-                     commands::placePhotosAt(m, prompts, history, work, {files[1]}, 100, 100, Resampling::Smooth,
-                                             {}, then);
+                     commands::placePhotosAt(m, prompts, history, work, {files[1]}, 100, 100, Resampling::Smooth, {},
+                                             then);
                  }),
                  std::optional(true));
         checkAreas(m, {kRight, kLeft});
@@ -66,15 +67,14 @@ private Q_SLOTS:
                  std::optional(true));
         checkAreas(m, {kLeft, kRight});
         // Framed, then fitted again with smoothing.
-        QCOMPARE(outcomeOf([&](auto then) {
-                     commands::framePhoto(m, prompts, history, work, 0, Framing{2.0, 0.1, 0.9}, Resampling::Plain,
-                                          then);
-                 }),
-                 std::optional(true));
+        QCOMPARE(
+            outcomeOf([&](auto then) {
+                commands::framePhoto(m, prompts, history, work, 0, Framing{2.0, 0.1, 0.9}, Resampling::Plain, then);
+            }),
+            std::optional(true));
         checkAreas(m, {kLeft, kRight});
-        QCOMPARE(outcomeOf<commands::Refit>([&](auto then) {
-                     commands::refitPhotos(m, prompts, history, work, Resampling::Smooth, then);
-                 }),
+        QCOMPARE(outcomeOf<commands::Refit>(
+                     [&](auto then) { commands::refitPhotos(m, prompts, history, work, Resampling::Smooth, then); }),
                  std::optional(commands::Refit::Done));
         checkAreas(m, {kLeft, kRight});
         const CellBounds area = photoArea(m, kLeft);

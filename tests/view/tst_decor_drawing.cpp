@@ -508,6 +508,47 @@ private Q_SLOTS:
                 QCOMPARE(scaled.pixel(x, y), flat.pixel(0, 0));
     }
 
+    // A picture too large to be scaled whole is scaled where it shows,
+    // its wholly see-through parts left out: the same pixels as scaling all.
+    void largePictureDrawnWhereItShows_data()
+    {
+        QTest::addColumn<QRect>("exposed");
+        QTest::newRow("across the hole's left edge") << QRect(800, 1500, 300, 200);
+        QTest::newRow("inside the hole") << QRect(1500, 1500, 400, 300);
+        QTest::newRow("the frame's corner") << QRect(0, 0, 700, 450);
+        QTest::newRow("a row across everything") << QRect(0, 2003, 4200, 3);
+    }
+    void largePictureDrawnWhereItShows()
+    {
+        QFETCH(QRect, exposed);
+        // A frame with a see-through hole, stretched ten times onto more
+        // pixels than are ever scaled whole.
+        QImage frame(420, 400, QImage::Format_ARGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, (x * 3 + y) % 200 + 40));
+        {
+            QPainter p(&frame);
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.fillRect(100, 90, 220, 230, Qt::transparent);
+        }
+        const QRect target(0, 0, 4200, 4000);
+        const auto drawn = [&](bool whole) {
+            QImage img(exposed.size(), QImage::Format_RGB32);
+            img.fill(kNeverPainted);
+            QPainter p(&img);
+            p.translate(-exposed.topLeft());
+            if (whole)
+                p.drawImage(
+                    exposed.topLeft(),
+                    scaledPart(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied), target.size(), exposed));
+            else
+                drawStretched(p, frame, target, exposed);
+            return img;
+        };
+        QCOMPARE(drawn(false), drawn(true));
+    }
+
     // The decor's own path, with nothing to show, gives the page drawn
     // without decor: any zoom, any exposed part, any painter offset.
     void decorShowingNothingDrawsAsNone_data()
