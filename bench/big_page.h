@@ -54,8 +54,9 @@ inline mirale::TemplateModel bigPage(bool textured)
 // picture (a quarter of the page's sides, covering it), a full-page overlay
 // from a PNG with transparency (a booth's frame: opaque round the photos,
 // see-through over them, a half-transparent band at the bottom) and three
-// texts; without, the same page as it was before decors.
-inline mirale::TemplateModel decorPage(bool decor)
+// texts; without, the same page as it was before decors. The overlay's
+// picture is the page's size divided by `overlayShrink` (stretched onto it).
+inline mirale::TemplateModel decorPage(bool decor, int overlayShrink = 1)
 {
     mirale::TemplateModel m;
     m.mode = mirale::Mode::Fill;
@@ -83,6 +84,8 @@ inline mirale::TemplateModel decorPage(bool decor)
                     p.fillRect(QRect(i * 2000 + 120, j * 2250 + 120, 1760, 2010), Qt::transparent);
             p.fillRect(QRect(0, 8000, 6000, 1000), QColor(30, 30, 60, 160));
         }
+        if (overlayShrink > 1)
+            frame = frame.scaled(frame.size() / overlayShrink, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
