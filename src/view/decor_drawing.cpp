@@ -62,10 +62,6 @@ QFont textFont(const TextLayer &text, int dotsPerInch)
     return font;
 }
 
-} // namespace
-
-namespace {
-
 // Fonts are known to a GUI application only (mirale-render makes one).
 bool fontsKnown() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
