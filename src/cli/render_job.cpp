@@ -344,6 +344,7 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
             applyTemplate(model, parseTemplate(project.templateText));
             source.print = printOver(project.print, o);
             source.extra = std::move(project.extra);
+            model.decor = std::move(project.decor);
             model.images = refitProjectPhotos(project.images, source.print);
         } catch (...) {
             return RenderOutcome{1, projectOpenFailure(std::current_exception())};

@@ -34,6 +34,7 @@ void EditorWindow::setUpProject()
     m_projectKept = {};
     // An empty page until the project is read.
     m_model.images.clear();
+    m_model.decor = {};
     m_model.templatefilename.clear();
     applyTemplate(m_model, TemplateData{});
     startHistory();
@@ -54,6 +55,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     applyTemplate(m_model, opened.page);
     m_model.templatefilename = opened.templateName;
     m_model.images = std::move(opened.images);
+    m_model.decor = std::move(opened.decor);
     m_projectKept = std::move(opened.extra);
     if (m_model.mode == Mode::Fill) {
         // The project's own settings, for this page only: the user's

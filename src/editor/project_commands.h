@@ -50,6 +50,7 @@ struct OpenedProject
 {
     TemplateData page;
     std::vector<image> images;
+    Decor decor;
     PrintSettings print;
     Mode mode = Mode::Fill; // Edit or Fill
     QString templateName; // the template's file, when the project knows it

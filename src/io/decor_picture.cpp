@@ -97,8 +97,7 @@ QImage decoded(const QByteArray &bytes)
     } else {
         // Little CMS carries the fourth byte over as it is: the colours of
         // Format_ARGB32 are those of Format_RGB32, their transparency beside.
-        QImage colours(picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                       QImage::Format_RGB32);
+        QImage colours(picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(), QImage::Format_RGB32);
         convertToSrgb(colours, s.icc);
     }
     picture.convertTo(QImage::Format_ARGB32_Premultiplied);

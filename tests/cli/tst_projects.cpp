@@ -285,7 +285,7 @@ private Q_SLOTS:
         page.mode = Mode::Fill;
         applyTemplate(page, parseTemplate(kTemplate));
         page.images.push_back(keptPhotoIntoCell(path(QStringLiteral("ramp-a.jpg")), kTopLeft));
-        const QJsonObject extra{{QStringLiteral("decor"), QJsonObject{{QStringLiteral("background"), 42}}}};
+        const QJsonObject extra{{QStringLiteral("guestbook"), QJsonObject{{QStringLiteral("cover"), 42}}}};
         QVERIFY(writeProject(path(QStringLiteral("started.mirale")), page, {}, extra));
 
         Run r = render({QStringLiteral("{dir}/started.mirale"), QStringLiteral("--fill"),

@@ -191,7 +191,8 @@ private Q_SLOTS:
             readDecorPictureFile(dir.path());
             QFAIL("read");
         } catch (const Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Impossible de lire le fichier « %1 » : c'est un dossier.").arg(dir.path()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Impossible de lire le fichier « %1 » : c'est un dossier.").arg(dir.path()));
         }
     }
 
@@ -201,15 +202,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
         const QString hostile = kData + QStringLiteral("hostile/photos/");
-        QTest::newRow("JPEG, turned") << kData + QStringLiteral("photos/orientation/Landscape_6.jpg") << QSize(1200, 1800);
+        QTest::newRow("JPEG, turned") << kData + QStringLiteral("photos/orientation/Landscape_6.jpg")
+                                      << QSize(1200, 1800);
         QTest::newRow("PNG, turned") << formats("png-exif-6.png") << QSize(32, 48);
         QTest::newRow("HEIC, as shown") << formats("heic-orientation-6.heic") << QSize(48, 32);
         QTest::newRow("WebP") << formats("webp-exif-8.webp") << QSize(32, 48);
         QTest::newRow("TIFF") << formats("tiff-two-pages.tif") << QSize(48, 32);
-        QTest::newRow("PNG claiming 70000 x 70000") << hostile + QStringLiteral("png-claims-70000x70000.png")
-                                                    << QSize(70000, 70000);
-        QTest::newRow("animated WebP's canvas") << hostile + QStringLiteral("webp-animation-16384x16384.webp")
-                                                << QSize(16384, 16384);
+        QTest::newRow("PNG claiming 70000 x 70000")
+            << hostile + QStringLiteral("png-claims-70000x70000.png") << QSize(70000, 70000);
+        QTest::newRow("animated WebP's canvas")
+            << hostile + QStringLiteral("webp-animation-16384x16384.webp") << QSize(16384, 16384);
         QTest::newRow("no picture") << kData + QStringLiteral("photos/orientation/LICENSE") << QSize();
     }
 
