@@ -25,8 +25,8 @@ const std::initializer_list<const char *> kDecorMembers = {"background", "photos
 const std::initializer_list<const char *> kBackgroundMembers = {"colour", "fit", "file", "sha256", "source"};
 const std::initializer_list<const char *> kPhotoStyleMembers = {"margin", "borderWidth", "borderColour", "radius"};
 const std::initializer_list<const char *> kImageLayerMembers = {"kind", "box", "file", "sha256", "source"};
-const std::initializer_list<const char *> kTextLayerMembers = {"kind",   "box",    "text",      "family",      "points",
-                                                               "colour", "bold",   "italic",    "alignment",   "quarterTurns"};
+const std::initializer_list<const char *> kTextLayerMembers = {"kind",   "box",  "text",   "family",    "points",
+                                                               "colour", "bold", "italic", "alignment", "quarterTurns"};
 
 // The longest font family name a project may give: far beyond any font's.
 constexpr int kMaxFamilyChars = 200;
@@ -193,12 +193,12 @@ TextLayer textFrom(const QJsonObject &o)
     t.text = textOr(o, "text", limits::kMaxDecorTextChars, what);
     t.family = textOr(o, "family", kMaxFamilyChars, what);
     if (const QJsonValue points = o.value(QStringLiteral("points")); !points.isUndefined())
-        t.points = realIn(points, limits::kMinTextPoints, limits::kMaxTextPoints, QStringLiteral("la taille d'un texte"));
+        t.points =
+            realIn(points, limits::kMinTextPoints, limits::kMaxTextPoints, QStringLiteral("la taille d'un texte"));
     t.colour = colourOr(o, "colour", t.colour, QStringLiteral("la couleur d'un texte"));
     t.bold = boolOr(o, "bold", t.bold, what);
     t.italic = boolOr(o, "italic", t.italic, what);
-    t.alignment =
-        TextAlignment(wordIn(o.value(QStringLiteral("alignment")), kAlignments, int(t.alignment), what));
+    t.alignment = TextAlignment(wordIn(o.value(QStringLiteral("alignment")), kAlignments, int(t.alignment), what));
     t.quarterTurns = intOr(o, "quarterTurns", 0, 3, t.quarterTurns, what);
     t.unknownMembers = unknownOf(o, kTextLayerMembers);
     return t;
@@ -296,9 +296,9 @@ QJsonObject decorJson(const Decor &decor, const std::vector<PictureEntry> &entri
             continue;
         }
         const auto &overlay = std::get<OverlayLayer>(layer);
-        const QJsonObject known = over({{QStringLiteral("kind"), QStringLiteral("image")},
-                                        {QStringLiteral("box"), boxJson(overlay.box)}},
-                                       pictureJson(entries.at(next++), overlay.source));
+        const QJsonObject known =
+            over({{QStringLiteral("kind"), QStringLiteral("image")}, {QStringLiteral("box"), boxJson(overlay.box)}},
+                 pictureJson(entries.at(next++), overlay.source));
         layers.append(over(overlay.unknownMembers, known));
     }
     QJsonObject values;
@@ -323,7 +323,8 @@ DecorRecord decorFromJson(const QJsonValue &value, const std::function<bool(cons
     DecorRecord out;
     out.decor.background =
         backgroundFrom(objectOrFail(o.value(QStringLiteral("background")), QStringLiteral("fond")), hasEntry, out);
-    out.decor.photos = photoStyleFrom(objectOrFail(o.value(QStringLiteral("photos")), QStringLiteral("style des photos")));
+    out.decor.photos =
+        photoStyleFrom(objectOrFail(o.value(QStringLiteral("photos")), QStringLiteral("style des photos")));
     out.decor.layers = layersFrom(o.value(QStringLiteral("layers")), hasEntry, out.pictures);
     out.decor.values = valuesFrom(o.value(QStringLiteral("values")));
     out.unknownMembers = unknownOf(o, kDecorMembers);

@@ -834,6 +834,17 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/keep/shoot"), QStringLiteral("-o"),
                            QStringLiteral("{dir}/keeplink/shoot/a.jpg")}
             << QStringLiteral("est aussi la photo « {dir}/keep/shoot/a.jpg »") + reason;
+        QTest::newRow("-o names the --background picture")
+            << QStringList{tm, QStringLiteral("--background"), QStringLiteral("{dir}/keep/red.jpg"),
+                           QStringLiteral("-o"), QStringLiteral("{dir}/keep/red.jpg")}
+            << QStringLiteral("La sortie « {dir}/keep/red.jpg » est aussi l'image de décor « {dir}/keep/red.jpg »")
+                + reason;
+        QTest::newRow("--save-project is a hard link of an --overlay")
+            << QStringList{tm, QStringLiteral("--overlay"), QStringLiteral("{dir}/keep/green.jpg"),
+                           QStringLiteral("--save-project"), QStringLiteral("{dir}/keeplink/hard.jpg")}
+            << QStringLiteral(
+                   "La sortie « {dir}/keeplink/hard.jpg » est aussi l'image de décor « {dir}/keep/green.jpg »")
+                + reason;
         QTest::newRow("the result written before the template that is refused")
             << QStringList{tm,
                            QStringLiteral("--fill"),
