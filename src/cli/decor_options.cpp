@@ -101,8 +101,9 @@ QString addLayer(LayerRequest layer, DecorOptions &o)
 
 QString addText(const QString &name, const QString &value, DecorOptions &o)
 {
-    static const QRegularExpression form(QStringLiteral("^(-?[0-9]{1,5}),(-?[0-9]{1,5}),([0-9]{1,4}(?:\\.[0-9]{1,2})?)=(.+)$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression form(
+        QStringLiteral("^(-?[0-9]{1,5}),(-?[0-9]{1,5}),([0-9]{1,4}(?:\\.[0-9]{1,2})?)=(.+)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(value);
     TextRequest text{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toDouble(), m.captured(4)};
     if (!m.hasMatch() || std::abs(text.x) > limits::kMaxSide || std::abs(text.y) > limits::kMaxSide

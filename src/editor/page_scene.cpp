@@ -115,7 +115,8 @@ void PageScene::paint(QPainter &painter, const QRect &exposed)
         shown = m_framing.shownBitmap();
         std::swap(m_model.images[*framed].bitmap, shown);
     }
-    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex);
+    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex,
+              DecorContext{m_print.jpeg.dotsPerInch});
     if (framed)
         std::swap(m_model.images[*framed].bitmap, shown);
     if (m_guide && m_model.mode != Mode::Fill)
@@ -144,7 +145,8 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
-        if (printResolution(photo, m_print.jpeg.dotsPerInch) < m_print.minimumDotsPerInch)
+        if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
+            < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
 }

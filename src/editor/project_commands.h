@@ -49,8 +49,10 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, const Q
 struct OpenedProject
 {
     TemplateData page;
-    std::vector<image> images;
+    // Around and over the photos (its pictures decoded); its photo style
+    // gave the areas the photos were fitted to.
     Decor decor;
+    std::vector<image> images;
     PrintSettings print;
     Mode mode = Mode::Fill; // Edit or Fill
     QString templateName; // the template's file, when the project knows it

@@ -46,7 +46,10 @@ QString describe(const DecorOptions &o)
     return out.join(QStringLiteral(" ; "));
 }
 
-CommandLine parsed(const QStringList &args) { return parseRenderCommandLine(QStringList{QStringLiteral("page.tm")} + args); }
+CommandLine parsed(const QStringList &args)
+{
+    return parseRenderCommandLine(QStringList{QStringLiteral("page.tm")} + args);
+}
 
 } // namespace
 
@@ -69,8 +72,7 @@ private Q_SLOTS:
         row("layers in the order given",
             {"--overlay", "a.png", "--text", "10,20,24=Bonjour {nom}", "--overlay", "b.png"},
             "calque a.png ; texte 10,20,24=Bonjour {nom} ; calque b.png");
-        row("a text at the page limits, of the least size", {"--text=-65500,65500,1=x"},
-            "texte -65500,65500,1=x");
+        row("a text at the page limits, of the least size", {"--text=-65500,65500,1=x"}, "texte -65500,65500,1=x");
         row("a text of the largest size, on two lines", {"--text=0,0,1000=Deux\nlignes"},
             "texte 0,0,1000=Deux\nlignes");
         row("a size in hundredths of a point", {"--text", "5,5,12.25=x"}, "texte 5,5,12.25=x");
@@ -102,9 +104,8 @@ private Q_SLOTS:
         const char *notAColour = "l'option « --background » attend une couleur (un nom de la liste comme clRed, "
                                  "#RRGGBB ou $00BBGGRR) ou une image, reçu « %1 »";
         for (const char *colour : {"#12", "#GG0000", "$01000000", "$00FFFFF", "clNone", "cldefault"})
-            QTest::addRow("background %s", colour)
-                << QStringList{QStringLiteral("--background"), QLatin1String(colour)}
-                << QString::fromUtf8(notAColour).arg(QLatin1String(colour));
+            QTest::addRow("background %s", colour) << QStringList{QStringLiteral("--background"), QLatin1String(colour)}
+                                                   << QString::fromUtf8(notAColour).arg(QLatin1String(colour));
         row("background of no value", {"--background"}, "l'option « --background » attend une valeur");
         row("background twice", {"--background", "clRed", "--background", "fond.png"},
             "l'option « --background » est donnée deux fois");
@@ -154,7 +155,8 @@ private Q_SLOTS:
         QStringList layers;
         for (std::size_t i = 0; i <= limits::kMaxDecorLayers; ++i)
             layers << (i % 2 ? QStringLiteral("--overlay=a.png") : QStringLiteral("--text=1,1,9=x"));
-        QTest::newRow("101 layers") << layers << QStringLiteral("plus de 100 calques (options « --overlay » et « --text »)");
+        QTest::newRow("101 layers") << layers
+                                    << QStringLiteral("plus de 100 calques (options « --overlay » et « --text »)");
         QStringList values;
         for (std::size_t i = 0; i <= limits::kMaxDecorValues; ++i)
             values << QStringLiteral("--set=mot%1=x").arg(i);
@@ -181,8 +183,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--background"), QStringLiteral("clRed")} << QStringLiteral("fond");
         QTest::newRow("a word's value") << QStringList{QStringLiteral("--set"), QStringLiteral("nom=Zoé")}
                                         << QStringLiteral("valeurs");
-        QTest::newRow("the margin alone") << QStringList{QStringLiteral("--photo-margin"), QStringLiteral("7")}
-                                          << QStringLiteral("style");
+        QTest::newRow("the margin alone")
+            << QStringList{QStringLiteral("--photo-margin"), QStringLiteral("7")} << QStringLiteral("style");
         QTest::newRow("an overlay replaces the layers")
             << QStringList{QStringLiteral("--overlay"), kFrame} << QStringLiteral("calques");
     }
@@ -199,11 +201,11 @@ private Q_SLOTS:
         text.text = QStringLiteral("{nom} à {lieu}");
         text.box = QRect(10, 10, 200, 40);
         stored.layers.push_back(text);
-        stored.values = {{QStringLiteral("nom"), QStringLiteral("Anne")}, {QStringLiteral("lieu"), QStringLiteral("Caen")}};
+        stored.values = {{QStringLiteral("nom"), QStringLiteral("Anne")},
+                         {QStringLiteral("lieu"), QStringLiteral("Caen")}};
         const CommandLine cl = parsed(args);
         QVERIFY2(cl.request == CommandLine::Request::Render, qPrintable(cl.error));
-        const Decor d =
-            decorOver(stored, cl.options.decor, readDecorPictures(cl.options.decor), QSize(600, 400), 300);
+        const Decor d = decorOver(stored, cl.options.decor, readDecorPictures(cl.options.decor), QSize(600, 400), 300);
 
         QCOMPARE(d.background == stored.background, changed != QLatin1String("fond"));
         if (changed == QLatin1String("fond"))
@@ -241,9 +243,9 @@ private Q_SLOTS:
         QFETCH(double, points);
         QFETCH(int, dotsPerInch);
         DecorOptions o;
-        QCOMPARE(applyDecorOption(QStringLiteral("--text"),
-                                  QStringLiteral("300,200,%1=Bonjour {nom} !").arg(points), o),
-                 QString());
+        QCOMPARE(
+            applyDecorOption(QStringLiteral("--text"), QStringLiteral("300,200,%1=Bonjour {nom} !").arg(points), o),
+            QString());
         o.values = {{QStringLiteral("nom"), QStringLiteral("Zoé")}};
         std::vector<std::size_t> fitted;
         Decor d = decorOver({}, o, {}, QSize(600, 400), dotsPerInch, &fitted);
