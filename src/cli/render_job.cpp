@@ -277,6 +277,9 @@ struct PageSource
     // What a project holds beyond this version's members, kept as it was in
     // the projects the run writes.
     QJsonObject extra;
+    // The layers of the page's decor that are texts of --text, sized to
+    // their text (decorOver).
+    std::vector<std::size_t> fittedTexts;
 };
 
 // A project's photos as they were on its page: each that keeps its bytes
@@ -344,12 +347,25 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
         }
         source.project = startsLikeProject(file);
     }
+    // The decor's pictures of the command line, read once for every page.
+    DecorPictures pictures;
+    try {
+        pictures = readDecorPictures(o.decor);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    // The decor comes before the photos: its margin shapes their areas.
+    const auto decorate = [&](Decor stored) {
+        model.decor = decorOver(std::move(stored), o.decor, pictures, QSize(model.largeur, model.hauteur),
+                                source.print.jpeg.dotsPerInch, &source.fittedTexts);
+    };
     if (source.project) {
         try {
             Project project = readProject(path);
             applyTemplate(model, parseTemplate(project.templateText));
             source.print = printOver(project.print, o);
             source.extra = std::move(project.extra);
+            decorate(std::move(project.decor));
             model.images = refitProjectPhotos(model, project.images, source.print);
         } catch (...) {
             return RenderOutcome{1, projectOpenFailure(std::current_exception())};
@@ -360,6 +376,7 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
         } catch (const Error &e) {
             return RenderOutcome{1, e.message()};
         }
+        decorate({});
     }
     // As the editor's thickness control does when the template is loaded.
     model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
@@ -450,6 +467,8 @@ void addReadFiles(RunInputs &inputs, const RenderOptions &o, bool project)
         (project ? QStringLiteral("le projet « %1 »") : QStringLiteral("le template « %1 »")).arg(o.templatePath));
     inputs.add(o.packageIn, QStringLiteral("le fichier modifiable « %1 »").arg(o.packageIn));
     inputs.add(o.batchFile, QStringLiteral("le fichier de travaux « %1 »").arg(o.batchFile));
+    for (const QString &picture : o.decor.files())
+        inputs.add(picture, QStringLiteral("l'image de décor « %1 »").arg(picture));
     for (const PhotoRequest &photo : o.photos)
         inputs.add(photo.path, QStringLiteral("la photo « %1 »").arg(photo.path));
 }
@@ -577,6 +596,12 @@ QString pageOutputName(const RenderOptions &o)
 
 } // namespace
 
+void tellMissingFonts(const Decor &decor, const Report &report)
+{
+    for (const QString &warning : missingFontWarnings(decor))
+        report(warning + QLatin1Char('\n'));
+}
+
 QString emptyCellsNote(const QString &name, qsizetype empty)
 {
     if (empty <= 0)
@@ -673,6 +698,7 @@ RenderOutcome runRender(const RenderOptions &options, const Report &report)
     PageSource source;
     if (const std::optional<RenderOutcome> failure = openPage(options, model, source))
         return *failure;
+    tellMissingFonts(model.decor, report);
     RenderOptions o = options;
     o.print = source.print;
     // Leftovers of runs killed earlier go first, whatever this run does.
@@ -732,19 +758,21 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     base.palette = currentPalette();
     base.projects = o.projectsDir;
     base.extra = std::move(source.extra);
+    base.fittedTexts = std::move(source.fittedTexts);
     addReadFiles(base.inputs, o, source.project);
     for (const QString &photo : o.fill)
         base.inputs.add(photo, QStringLiteral("la photo « %1 »").arg(photo));
     return true;
 }
 
-void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output)
+void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output,
+               const std::map<QString, QString> &values)
 {
     QStringList sources;
     for (const image &photo : photos)
         sources << photo.source;
     refusePageOverInputs(base, sources, output);
-    TemplateModel page = base.model;
+    TemplateModel page = pageWithValues(base, values);
     page.images.insert(page.images.end(), photos.begin(), photos.end());
     if (base.sheet.wanted())
         writeSheet(page, output, base.sheet, base.print.jpeg, base.palette);
@@ -752,30 +780,44 @@ void writePage(const PageBase &base, const std::vector<image> &photos, const QSt
         exportResult(page, output, {}, base.palette, base.print.jpeg);
 }
 
-std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output)
+TemplateModel pageWithValues(const PageBase &base, const std::map<QString, QString> &values)
+{
+    TemplateModel page = base.model;
+    if (values.empty())
+        return page;
+    for (const auto &[word, value] : values)
+        page.decor.values[word] = value;
+    for (const std::size_t i : base.fittedTexts)
+        fitTextBox(std::get<TextLayer>(page.decor.layers.at(i)), page.decor.values, base.print.jpeg.dotsPerInch);
+    return page;
+}
+
+std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output,
+                              const std::map<QString, QString> &values)
 {
     refusePageOverInputs(base, photos, output);
     const std::vector<Placement> placements = fillPlacements(base.cells, photos);
     const bool keep = base.keepsPhotoBytes();
     if (base.sheet.wanted()) {
         std::vector<image> placed = placePhotos(base.model, placements, base.print, keep);
-        writePage(base, placed, output);
+        writePage(base, placed, output, values);
         return placed;
     }
-    std::unique_ptr<ResultWriter> writer =
-        std::make_unique<ResultWriter>(output, base.model, base.palette, base.print.jpeg);
+    const TemplateModel page = pageWithValues(base, values);
+    std::unique_ptr<ResultWriter> writer = std::make_unique<ResultWriter>(output, page, base.palette, base.print.jpeg);
     QString writerError;
     const BitmapReuse reuse;
-    std::vector<image> placed = placeAndEncode(base.model, placements, base.print, keep, &writer, &writerError, true);
+    std::vector<image> placed = placeAndEncode(page, placements, base.print, keep, &writer, &writerError, true);
     if (!writer)
         throw Error(writerError);
     writer->commit();
     return placed;
 }
 
-void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path)
+void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path,
+                      const std::map<QString, QString> &values)
 {
-    TemplateModel page = base.model;
+    TemplateModel page = pageWithValues(base, values);
     page.images.insert(page.images.end(), photos.begin(), photos.end());
     writeProject(path, page, base.print, base.extra);
 }

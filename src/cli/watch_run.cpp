@@ -734,6 +734,7 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
+    tellMissingFonts(base.model.decor, report);
     if (base.cells.empty())
         return {1, QStringLiteral("Le template n'a aucune case libre.")};
     FolderLock lock;

@@ -34,6 +34,7 @@ void EditorWindow::setUpProject()
     m_projectKept = {};
     // An empty page until the project is read.
     m_model.images.clear();
+    m_model.decor = {};
     m_model.templatefilename.clear();
     applyTemplate(m_model, TemplateData{});
     startHistory();

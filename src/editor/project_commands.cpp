@@ -83,6 +83,7 @@ OpenedProject fitted(const Project &project, WorkProgress &progress)
     OpenedProject out;
     out.page = parseTemplate(project.templateText);
     out.print = project.print;
+    out.decor = project.decor;
     const QJsonObject editor = project.extra.value(kEditorKey).toObject();
     out.mode = editor.value(kModeKey).toString() == QLatin1String("edit") ? Mode::Edit : Mode::Fill;
     out.templateName = editor.value(kTemplateKey).toString();

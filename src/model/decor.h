@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 #include <QRect>
 #include <QString>
 
@@ -76,9 +77,12 @@ struct OverlayLayer
     QString source;
     QImage picture; // decoded and upright, as the background's
     QRect box;
+    // What the layer's record in a project held that this version does not
+    // read (io/project_file.h), written back with the layer.
+    QJsonObject unknownMembers;
     friend bool operator==(const OverlayLayer &a, const OverlayLayer &b)
     {
-        return a.image == b.image && a.source == b.source && a.box == b.box;
+        return a.image == b.image && a.source == b.source && a.box == b.box && a.unknownMembers == b.unknownMembers;
     }
 };
 
@@ -97,6 +101,7 @@ struct TextLayer
     TextAlignment alignment = TextAlignment::Centre;
     int quarterTurns = 0; // 0 to 3, clockwise, about the box's centre
     QRect box;
+    QJsonObject unknownMembers; // as an overlay's
     friend bool operator==(const TextLayer &, const TextLayer &) = default;
 };
 

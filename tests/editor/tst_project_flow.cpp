@@ -158,21 +158,21 @@ private Q_SLOTS:
     }
 
     // What a project holds that this version does not read (a later
-    // version's decor, print settings and photo members) goes into the
+    // version's guest book, print settings and photo members) goes into the
     // recovery copy and the saved project, with the photo it belongs to.
     void membersItDoesNotReadAreSavedAgain()
     {
         TemplateModel page = filledPage(Resampling::Plain);
         page.images[1].unknownMembers = {{QStringLiteral("caption"), QStringLiteral("le gâteau")}};
-        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")}};
+        const QJsonObject guestbook{{QStringLiteral("cover"), QStringLiteral("#fff8e7")}};
         const QJsonObject later{
-            {QStringLiteral("decor"), decor},
+            {QStringLiteral("guestbook"), guestbook},
             {QStringLiteral("print"), QJsonObject{{QStringLiteral("paper"), QStringLiteral("A4")}}}};
         const QString project = path(QStringLiteral("later.mirale"));
         QVERIFY(writeProject(project, page, {}, later));
         const auto check = [&](const QString &file) {
             const Project kept = readProject(file);
-            QCOMPARE(kept.extra.value(QStringLiteral("decor")), QJsonValue(decor));
+            QCOMPARE(kept.extra.value(QStringLiteral("guestbook")), QJsonValue(guestbook));
             QCOMPARE(kept.extra.value(QStringLiteral("print")), later.value(QStringLiteral("print")));
             QCOMPARE(kept.images.size(), std::size_t(2));
             QCOMPARE(kept.images[0].source, kPhotoB);
