@@ -7,6 +7,7 @@
 #include "editor/canvas_menus.h"
 #include "editor/canvas_press.h"
 #include "editor/close_commands.h"
+#include "editor/colour_choice.h"
 #include "editor/designer_layout.h"
 #include "editor/editor_panel.h"
 #include "editor/history.h"
@@ -143,6 +144,7 @@ void EditorWindow::connectControls()
         connect(&button(name), &QPushButton::clicked, this, command);
     connect(m_panel, &EditorPanel::zoomChanged, this, &EditorWindow::onZoomChanged);
     connect(m_panel, &EditorPanel::colourChosen, this, &EditorWindow::onColourChosen);
+    connect(m_panel, &EditorPanel::otherColourAsked, this, &EditorWindow::askOtherColour);
     connect(m_panel, &EditorPanel::thicknessChanged, this, &EditorWindow::onThicknessChanged);
     connect(m_panel, &EditorPanel::smoothingClicked, this, &EditorWindow::onSmoothingClicked);
     connect(m_work.get(), &BackgroundWork::busyChanged, this, &EditorWindow::showBusy);
@@ -453,6 +455,16 @@ void EditorWindow::onColourChosen(Colour colour)
 {
     history::setColour(*m_history, m_model, colour);
     repaintCanvas();
+}
+
+// "Autre couleur…" of the lines' list: the list shows the colour chosen, or
+// again the one in use when the dialog is cancelled.
+void EditorWindow::askOtherColour()
+{
+    if (const std::optional<Colour> chosen =
+            askColour(m_prompts, m_model.couleur, palette(), QStringLiteral("Couleur des traits")))
+        onColourChosen(*chosen);
+    m_panel->showColour(m_model.couleur);
 }
 
 void EditorWindow::onThicknessChanged()

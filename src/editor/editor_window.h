@@ -68,6 +68,7 @@ class WorkingPlace;
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
+// ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
 //
 // While the work has changes not saved, a recovery copy of it is kept
 // (RecoveryKeeper); it goes once the work is saved or given up.
@@ -147,7 +148,7 @@ public Q_SLOTS:
     void exportPackage();
     void importPackage();
     void editPrintSettings();
-    // Shows `value` in the colour list, or nothing when it is not listed.
+    // Shows `value` in the colour list (an unnamed one as "$00BBGGRR").
     void selectColour(Colour value);
     // Invalidates the whole canvas; it repaints at the next turn of the loop.
     void repaintCanvas();
@@ -191,6 +192,7 @@ private:
     void movePhotoDragged(QPoint from, QPoint to);
     void onZoomChanged();
     void onColourChosen(Colour colour);
+    void askOtherColour();
     void onThicknessChanged();
     void onSmoothingClicked(bool checked);
     // Photos just placed are painted at once, before a message about the

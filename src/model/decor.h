@@ -111,10 +111,7 @@ struct Decor
     std::map<QString, QString> values;
 
     // A page drawn with this decor shows the same pixels as without any.
-    bool isPlain() const
-    {
-        return background == Background{} && photos == PhotoStyle{} && layers.empty();
-    }
+    bool isPlain() const { return background == Background{} && photos == PhotoStyle{} && layers.empty(); }
     friend bool operator==(const Decor &, const Decor &) = default;
 };
 
