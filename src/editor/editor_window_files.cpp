@@ -34,6 +34,7 @@ void EditorWindow::setUpProject()
     m_projectKept = {};
     // An empty page until the project is read.
     m_model.images.clear();
+    m_model.decor = Decor{};
     m_model.templatefilename.clear();
     applyTemplate(m_model, TemplateData{});
     startHistory();
@@ -62,6 +63,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
         showPrintSettings();
     }
     m_panel->showFor(m_model.mode, true);
+    showDecor();
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_showingModel = true; // the controls follow the page: no change of it
     showPage();
