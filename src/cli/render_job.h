@@ -46,6 +46,10 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 // order.
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {},
                                bool keep = false);
+// The same on `page`: each photo fitted to the area of its cell that the
+// page's photo style leaves (photoArea), its record keeping the cell.
+std::vector<image> placePhotos(const TemplateModel &page, const std::vector<Placement> &photos,
+                               const PrintSettings &print = {}, bool keep = false);
 
 // The photo files of a folder, by their names (photoNamePatterns: .jpg,
 // .heic, .avif, .png...), sorted by name (--fill-from). Devices, pipes and
@@ -108,6 +112,8 @@ struct Placed
 // Each placement on Qt's thread pool, a failure touching no other one; with
 // `keep`, each record keeps its file's bytes.
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print, bool keep = false);
+std::vector<Placed> placeEach(const TemplateModel &page, const std::vector<Placement> &photos,
+                              const PrintSettings &print, bool keep = false);
 
 // Writes the page of `base` with these photos added, as a whole file or not
 // at all. An output that is one of the run's inputs or one of these photos

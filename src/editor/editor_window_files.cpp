@@ -55,6 +55,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     applyTemplate(m_model, opened.page);
     m_model.templatefilename = opened.templateName;
     m_model.images = std::move(opened.images);
+    m_model.decor = std::move(opened.decor);
     m_projectKept = std::move(opened.extra);
     if (m_model.mode == Mode::Fill) {
         // The project's own settings, for this page only: the user's

@@ -133,7 +133,8 @@ void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
         box = boxOf(m_model.decor.layers[dragged->first]);
         setBox(m_model.decor.layers[dragged->first], dragged->second);
     }
-    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex);
+    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex,
+              DecorContext{m_print.jpeg.dotsPerInch});
     if (dragged)
         setBox(m_model.decor.layers[dragged->first], box);
     if (framed)
@@ -160,7 +161,8 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
-        if (printResolution(photo, m_print.jpeg.dotsPerInch) < m_print.minimumDotsPerInch)
+        if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
+            < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
     if (const std::optional<QRect> chosen = m_decor.shownBox())

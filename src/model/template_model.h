@@ -115,7 +115,8 @@ struct image
     QByteArray photo;
     Framing framing;
     PhotoLook look;
-    // The photo's own size, upright; empty for a photo from a package.
+    // The photo's size as it stands: upright, then turned by its look (the
+    // size its framing works on); empty for a photo from a package.
     QSize photoSize;
     // The SHA-256 of `photo` when it is known (see PhotoDigest).
     PhotoDigest digest;
@@ -166,5 +167,13 @@ struct TemplateModel
         souslignes.clear();
     }
 };
+
+// The part of `cell` that a photo fills on page `m`: photoArea (decor.h)
+// with the page's photo style, size and thickness. A photo's bitmap is
+// fitted to it; its record keeps the cell.
+inline CellBounds photoArea(const TemplateModel &m, const CellBounds &cell)
+{
+    return photoArea(cell, m.decor.photos, m.largeur, m.hauteur, m.epaisseur);
+}
 
 } // namespace mirale

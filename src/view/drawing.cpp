@@ -2,12 +2,14 @@
 #include "view/drawing.h"
 
 #include "model/rounding.h"
+#include "view/decor_drawing.h"
 #include "view/named_colours.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -146,50 +148,143 @@ QImage *directTarget(QPainter &p, QPoint *shift)
 
 } // namespace
 
-void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed)
+namespace {
+
+// The part `visible` of `source` stretched onto `target`, written straight
+// into the painter's image when it can be, drawn otherwise.
+void drawPhotoPart(QPainter &p, const QImage &source, const QRect &target, const QRect &visible)
 {
-    for (const image &im : m.images) {
-        if (im.bitmap.isNull())
-            continue;
-        const QPoint tl(toSurface(im.hautGauche.x(), ratio), toSurface(im.hautGauche.y(), ratio));
-        const QPoint br(toSurface(im.basdroit.x(), ratio), toSurface(im.basdroit.y(), ratio));
-        if (br.x() <= tl.x() || br.y() <= tl.y())
-            continue; // an empty or inverted rectangle covers no pixel
-        const QRect target(tl, QSize(br.x() - tl.x(), br.y() - tl.y()));
-        const QRect visible = target & exposed;
+    if (visible.isEmpty())
+        return;
+    QPoint shift;
+    if (QImage *device = directTarget(p, &shift)) {
+        // Only the part that lands on the image.
+        const QRect onDevice = visible.translated(shift) & device->rect();
+        if (onDevice.isEmpty())
+            return;
+        // The very buffer the paint engine draws into (scanLine() could
+        // detach a copy of it).
+        const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+        auto *first =
+            reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top()))) + onDevice.left();
+        stretchInto(source, target, onDevice.translated(-shift), first, stride);
+        return;
+    }
+    QImage part(visible.size(), QImage::Format_RGB32);
+    if (part.isNull())
+        return;
+    stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
+                part.bytesPerLine() / qsizetype(sizeof(QRgb)));
+    p.drawImage(visible.topLeft(), part);
+}
+
+// The surface rectangle photo `im` is drawn onto (right and bottom edges
+// excluded): its cell, less the page's margin; empty when it covers no pixel.
+QRect photoRect(const TemplateModel &m, const image &im, double ratio)
+{
+    CellBounds area{im.hautGauche.x(), im.basdroit.x(), im.hautGauche.y(), im.basdroit.y()};
+    if (m.decor.photos.margin > 0) {
+        if (area.droite <= area.gauche || area.bas <= area.haut)
+            return {};
+        area = photoArea(m, area);
+    }
+    const QPoint tl(toSurface(area.gauche, ratio), toSurface(area.haut, ratio));
+    const QPoint br(toSurface(area.droite, ratio), toSurface(area.bas, ratio));
+    if (br.x() <= tl.x() || br.y() <= tl.y())
+        return {}; // an empty or inverted rectangle covers no pixel
+    return {tl, QSize(br.x() - tl.x(), br.y() - tl.y())};
+}
+
+// A photo with rounded corners or a border: its inside as without them,
+// then the bands along its edges shaped (decor_drawing.h) and laid over
+// what is under them.
+void drawShapedPhoto(QPainter &p, const QImage &source, const QRect &target, const QRect &exposed, int depth,
+                     const PhotoStyle &style, double ratio, const QPalette &palette)
+{
+    const QRect inside = target.adjusted(depth, depth, -depth, -depth);
+    std::vector<QRect> edges;
+    if (inside.isEmpty()) {
+        edges.push_back(target);
+    } else {
+        drawPhotoPart(p, source, target, inside & exposed);
+        edges = {QRect(target.left(), target.top(), target.width(), depth),
+                 QRect(target.left(), inside.bottom() + 1, target.width(), target.bottom() - inside.bottom()),
+                 QRect(target.left(), inside.top(), depth, inside.height()),
+                 QRect(inside.right() + 1, inside.top(), target.right() - inside.right(), inside.height())};
+    }
+    for (const QRect &edge : edges) {
+        const QRect visible = edge & exposed;
         if (visible.isEmpty())
             continue;
-        const QImage source = asRgb32(im.bitmap);
-        QPoint shift;
-        if (QImage *device = directTarget(p, &shift)) {
-            // Only the part that lands on the image.
-            const QRect onDevice = visible.translated(shift) & device->rect();
-            if (onDevice.isEmpty())
-                continue;
-            // The very buffer the paint engine draws into (scanLine() could
-            // detach a copy of it).
-            const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
-            auto *first =
-                reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top()))) + onDevice.left();
-            stretchInto(source, target, onDevice.translated(-shift), first, stride);
-            continue;
-        }
-        QImage part(visible.size(), QImage::Format_RGB32);
+        QImage part(visible.size(), QImage::Format_ARGB32_Premultiplied);
         if (part.isNull())
             continue;
         stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
                     part.bytesPerLine() / qsizetype(sizeof(QRgb)));
+        shapePhotoEdge(part, visible.topLeft(), target, style, ratio, palette);
         p.drawImage(visible.topLeft(), part);
+    }
+}
+
+// What the photos hide whole inside `exposed`: the background need not be
+// drawn there.
+QRegion hiddenByPhotos(const TemplateModel &m, double ratio, const QRect &exposed)
+{
+    const int depth = photoEdgeDepth(m.decor.photos, ratio);
+    QRegion hidden;
+    for (const image &im : m.images) {
+        if (im.bitmap.isNull())
+            continue;
+        // (An inverted rectangle would be taken the other way round.)
+        const QRect opaque = photoRect(m, im, ratio).adjusted(depth, depth, -depth, -depth);
+        if (!opaque.isEmpty())
+            hidden += opaque & exposed;
+    }
+    return hidden;
+}
+
+} // namespace
+
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed)
+{
+    drawImages(p, m, ratio, exposed, QPalette());
+}
+
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, const QPalette &palette)
+{
+    const int depth = photoEdgeDepth(m.decor.photos, ratio);
+    for (const image &im : m.images) {
+        if (im.bitmap.isNull())
+            continue;
+        const QRect target = photoRect(m, im, ratio);
+        if (target.isEmpty() || !target.intersects(exposed))
+            continue;
+        const QImage source = asRgb32(im.bitmap);
+        if (depth == 0)
+            drawPhotoPart(p, source, target, target & exposed);
+        else
+            drawShapedPhoto(p, source, target, exposed, depth, m.decor.photos, ratio, palette);
     }
 }
 
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
                const QPalette &palette, const LineIndex *lines)
 {
-    const QSize size = canvasSize(m, ratio);
-    p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
+    paintPage(p, m, ratio, exposed, withImages, palette, lines, DecorContext{});
+}
+
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines, const DecorContext &decor)
+{
+    const bool decorated = withImages && !m.decor.isPlain();
+    if (decorated) {
+        drawBackground(p, m, ratio, exposed, palette, hiddenByPhotos(m, ratio, exposed));
+    } else {
+        const QSize size = canvasSize(m, ratio);
+        p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
+    }
     if (withImages)
-        drawImages(p, m, ratio, exposed);
+        drawImages(p, m, ratio, exposed, palette);
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
     if (lines)
@@ -197,6 +292,8 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
     else
         drawTemplate(p, m, ratio, palette);
     p.restore();
+    if (decorated)
+        drawLayers(p, m, ratio, exposed, palette, decor);
 }
 
 QString emptyCellHint() { return QStringLiteral("Cliquez ou déposez une photo"); }
