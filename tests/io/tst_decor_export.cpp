@@ -62,9 +62,9 @@ TemplateModel decoratedPage()
     const std::vector<CellBounds> cells{{0, 150, 0, 260}, {150, 300, 0, 260}, {0, 150, 260, 530}, {150, 300, 260, 530}};
     for (const CellBounds &cell : cells) {
         const CellBounds area = photoArea(m, cell);
-        m.images.push_back({gradient(QSize(int(area.width()), int(area.height())), false).convertToFormat(
-                                QImage::Format_RGB32),
-                            TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas)});
+        m.images.push_back(
+            {gradient(QSize(int(area.width()), int(area.height())), false).convertToFormat(QImage::Format_RGB32),
+             TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas)});
     }
     OverlayLayer overlay;
     overlay.picture = gradient(QSize(65, 30), true);
@@ -158,7 +158,8 @@ private Q_SLOTS:
         while (!writer.finished()) {
             band.clear();
             for (const image &photo : photos)
-                if (photo.basdroit.y() >= writer.nextRow() && photo.hautGauche.y() < writer.nextRow() + writer.nextBandRows())
+                if (photo.basdroit.y() >= writer.nextRow()
+                    && photo.hautGauche.y() < writer.nextRow() + writer.nextBandRows())
                     band.push_back(&photo);
             writer.writeBand(band);
         }

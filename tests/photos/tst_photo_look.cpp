@@ -95,9 +95,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<PhotoLook>("look");
         const QList<PhotoLook> looks{{1, false}, {2, false}, {3, false}, {0, true}, {1, true}, {3, true}};
-        for (const char *file : {"orientation/f6-exif.jpg", "orientation/f5-exif.jpg", "formats/png-exif-6.png",
-                                 "formats/webp-exif-8.webp", "formats/tiff-orientation-7.tif",
-                                 "formats/heic-orientation-5.heic"})
+        for (const char *file :
+             {"orientation/f6-exif.jpg", "orientation/f5-exif.jpg", "formats/png-exif-6.png",
+              "formats/webp-exif-8.webp", "formats/tiff-orientation-7.tif", "formats/heic-orientation-5.heic"})
             for (const PhotoLook &look : looks)
                 QTest::addRow("%s, %s", file, qPrintable(describe(look))) << kData + QLatin1String(file) << look;
     }
@@ -117,8 +117,8 @@ private Q_SLOTS:
         QVERIFY2(near < 10 && near * 3 < away, qPrintable(QStringLiteral("%1 against %2").arg(near).arg(away)));
         // The record keeps the look and the size its framing works on.
         const image placed = keptPhotoIntoCell(file, CellBounds{0, 60, 0, 40});
-        const image refitted = refitPhoto(placed, PhotoTarget{{0, 60, 0, 40}, {0, 60, 0, 40}}, Resampling::Plain, {},
-                                          look);
+        const image refitted =
+            refitPhoto(placed, PhotoTarget{{0, 60, 0, 40}, {0, 60, 0, 40}}, Resampling::Plain, {}, look);
         QCOMPARE(refitted.look, look);
         QCOMPARE(refitted.photoSize, turned.size());
         QCOMPARE(refitted.bitmap, fitPhoto(bytes, 61, 41, Resampling::Plain, Framing{}, look));
@@ -204,8 +204,8 @@ private Q_SLOTS:
         const QString file = kData + QStringLiteral("orientation/Landscape_3.jpg");
         page.images.push_back(refitPhoto(keptPhotoIntoCell(file, left), PhotoTarget{left, left}, Resampling::Plain,
                                          Framing{2.0, 0.2, 0.7}, PhotoLook{1, true, PhotoTone::Sepia}));
-        page.images.push_back({PageBuilder::flat(30, 20), TPoint(right.gauche, right.haut),
-                               TPoint(right.droite, right.bas)});
+        page.images.push_back(
+            {PageBuilder::flat(30, 20), TPoint(right.gauche, right.haut), TPoint(right.droite, right.bas)});
         const PhotoStyle style{25, 3, 0, 8};
         const std::optional<std::vector<image>> refitted = refitForStyle(page, style, Resampling::Smooth);
         QVERIFY(refitted);
@@ -216,9 +216,9 @@ private Q_SLOTS:
         QCOMPARE(photo.look, page.images[0].look);
         QCOMPARE(photo.framing, page.images[0].framing);
         QCOMPARE(photo.hautGauche, page.images[0].hautGauche);
-        QCOMPARE(photo.bitmap, refitPhoto(page.images[0], photoTarget(styled, left), Resampling::Smooth,
-                                          page.images[0].framing)
-                                   .bitmap);
+        QCOMPARE(
+            photo.bitmap,
+            refitPhoto(page.images[0], photoTarget(styled, left), Resampling::Smooth, page.images[0].framing).bitmap);
         QCOMPARE(photo.bitmap.width(), int(photoArea(styled, left).width()));
         QCOMPARE((*refitted)[1].bitmap, page.images[1].bitmap);
 
