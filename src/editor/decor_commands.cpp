@@ -177,47 +177,6 @@ void editDecor(TemplateModel &model, QUndoStack &history, const QString &what, h
     history::changeDecor(history, model, std::move(after), what, key);
 }
 
-namespace {
-
-// `photo` fitted again into `area`, the record keeping its cell, bytes and
-// look. Until the photos' own fit takes the decor's style, the fit into a
-// cell is asked for the area itself.
-image refittedInArea(const image &photo, const CellBounds &area, Resampling resampling)
-{
-    image out = photo;
-    out.bitmap = photo.canBeFramed() ? refitPhoto(photo, area, resampling, photo.framing).bitmap
-                                     : photoIntoCell(photo.source, area, resampling).bitmap;
-    return out;
-}
-
-struct MarginRefit
-{
-    std::vector<std::optional<QImage>> bitmaps; // per photo; none when kept as it was
-    QStringList failed; // « name » : reason
-};
-
-MarginRefit refitForMargin(const std::vector<image> &photos, const std::vector<CellBounds> &areas,
-                           Resampling resampling, WorkProgress &progress)
-{
-    MarginRefit out;
-    out.bitmaps.resize(photos.size());
-    for (std::size_t i = 0; i < photos.size() && !progress.stopAsked(); ++i) {
-        if (photos[i].source.isEmpty() && !photos[i].canBeFramed())
-            continue; // a package's photo keeps its pixels
-        try {
-            out.bitmaps[i] = refittedInArea(photos[i], areas[i], resampling).bitmap;
-        } catch (...) {
-            out.failed << QStringLiteral("« %1 » : %2")
-                              .arg(QFileInfo(photos[i].source).fileName(),
-                                   reasonOf(std::current_exception(), photoOutOfMemoryMessage()));
-        }
-        progress.report(double(i + 1) / double(photos.size()));
-    }
-    return out;
-}
-
-} // namespace
-
 void setPhotoMargin(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int margin,
                     Resampling resampling, history::MergeKey key, const Then &then)
 {
@@ -227,33 +186,28 @@ void setPhotoMargin(TemplateModel &model, Prompts &prompts, QUndoStack &history,
     }
     PhotoStyle style = model.decor.photos;
     style.margin = margin;
-    std::vector<CellBounds> areas;
-    for (const image &photo : model.images)
-        areas.push_back(photoArea(rectangleOf(photo), style, model.largeur, model.hauteur, model.epaisseur));
-    work.run<MarginRefit>(
+    using Fitted = std::optional<std::vector<image>>;
+    // The worker fits a copy of the page: its photos share their bytes and pixels.
+    work.run<Fitted>(
         {QStringLiteral("Recalcul des photos..."), true, true},
-        [photos = model.images, areas = std::move(areas), resampling](WorkProgress &progress) {
-            return refitForMargin(photos, areas, resampling, progress);
+        [page = model, style, resampling](WorkProgress &progress) {
+            return refitForStyle(page, style, resampling, [&progress](double done) {
+                progress.report(done);
+                return !progress.stopAsked();
+            });
         },
-        [&model, &prompts, &history, margin, key, then](Finished<MarginRefit> done) {
+        [&model, &prompts, &history, margin, key, then](Finished<Fitted> done) {
             if (done.failure)
                 prompts.error(reasonOf(done.failure, photosOutOfMemoryMessage()));
-            if (!done.complete()) {
+            if (!done.complete() || !*done.result) {
                 tell(then, false);
                 return;
             }
             // The decor as it is now: what changed meanwhile stays.
             Decor after = model.decor;
             after.photos.margin = margin;
-            std::vector<image> photos = model.images;
-            for (std::size_t i = 0; i < photos.size() && i < done.result->bitmaps.size(); ++i)
-                if (done.result->bitmaps[i])
-                    photos[i].bitmap = std::move(*done.result->bitmaps[i]);
-            history::changeDecorAndPhotos(history, model, std::move(after), std::move(photos),
+            history::changeDecorAndPhotos(history, model, std::move(after), std::move(**done.result),
                                           history::marginStepName(), key);
-            if (!done.result->failed.isEmpty())
-                prompts.error(QStringLiteral("Ces photos n'ont pas pu être recalculées et gardent leurs pixels :\n")
-                              + done.result->failed.join(QLatin1Char('\n')));
             tell(then, true);
         });
 }
@@ -315,7 +269,7 @@ void changePhotoLook(TemplateModel &model, Prompts &prompts, QUndoStack &history
         tell(then, false);
         return;
     }
-    image photo = model.images[index];
+    const image photo = model.images[index];
     if (!photo.canBeFramed())
         prompts.error(lookRefused());
     const PhotoLook look = changedLook(photo.look, change);
@@ -323,12 +277,11 @@ void changePhotoLook(TemplateModel &model, Prompts &prompts, QUndoStack &history
         tell(then, false);
         return;
     }
-    photo.look = look;
-    const CellBounds area =
-        photoArea(rectangleOf(photo), model.decor.photos, model.largeur, model.hauteur, model.epaisseur);
     work.run<image>(
         {QStringLiteral("Recalcul de la photo...")},
-        [photo, area, resampling](WorkProgress &) { return refittedInArea(photo, area, resampling); },
+        [photo, target = photoTarget(model, rectangleOf(photo)), resampling, look](WorkProgress &) {
+            return refitPhoto(photo, target, resampling, photo.framing, look);
+        },
         [&model, &prompts, &history, index, what = lookStepName(change), then](Finished<image> done) {
             if (done.failure)
                 prompts.error(reasonOf(done.failure, photoOutOfMemoryMessage()));

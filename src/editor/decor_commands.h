@@ -61,9 +61,10 @@ void editDecor(TemplateModel &model, QUndoStack &history, const QString &what, h
                const std::function<void(Decor &)> &change);
 
 // "Marge des photos": every photo fitted again, on a worker, to what its
-// cell keeps with that margin (photoArea), and the margin with them as one
-// step; photos from a package keep their pixels. A progress box's "Annuler"
-// changes nothing. The outcome is false when nothing changed.
+// cell keeps with that margin (io's refitForStyle), and the margin with them
+// as one step; photos from a package keep their pixels. A photo that cannot
+// be fitted is told and nothing changes, as when the progress box's
+// "Annuler" is pressed. The outcome is false when nothing changed.
 void setPhotoMargin(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int margin,
                     Resampling resampling, history::MergeKey key = 0, const Then &then = {});
 

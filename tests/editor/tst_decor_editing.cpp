@@ -475,9 +475,9 @@ private Q_SLOTS:
         FillWindow w;
         QVERIFY(w.open());
         image photo = keptPhotoIntoCell(kPhotos + QStringLiteral("Landscape_1.jpg"), CellBounds{0, 400, 0, 600});
+        photo = refitPhoto(photo, rectangleOf(photo), Resampling::Plain, Framing{1.5, 0.25, 0.5});
         if (package)
-            photo = image(photo.bitmap, photo.hautGauche, photo.basdroit);
-        photo.framing = Framing{1.5, 0.25, 0.5};
+            photo = image(photo.bitmap, photo.hautGauche, photo.basdroit, {}, {}, photo.framing);
         w.m.images.push_back(photo);
         chooseInMenu(entry);
         const QPoint p = at(200, 300);
@@ -490,12 +490,17 @@ private Q_SLOTS:
         QCOMPARE(w.m.images[0].framing, photo.framing);
         if (step.isEmpty()) {
             QCOMPARE(w.history().count(), 0);
+            QCOMPARE(w.m.images[0].bitmap, photo.bitmap);
             return;
         }
+        // Fitted again with its look: other pixels in the same cell.
+        QCOMPARE(w.m.images[0].bitmap.size(), photo.bitmap.size());
+        QVERIFY(w.m.images[0].bitmap != photo.bitmap);
         QCOMPARE(w.history().count(), 1);
         QCOMPARE(w.history().undoText(), step);
         w.history().undo();
         QVERIFY(w.m.images[0].look.isPlain());
+        QCOMPARE(w.m.images[0].bitmap, photo.bitmap);
         w.history().redo();
         QCOMPARE(w.m.images[0].look, look);
         w.form.reject();
