@@ -99,7 +99,7 @@ std::optional<QRect> DecorController::shownBox() const
     if (m_gesture)
         return m_gesture->box;
     if (const std::optional<std::size_t> layer = selectedLayer())
-        return boxOf(m_model.decor.layers[*layer]);
+        return footprintOf(m_model.decor.layers[*layer]);
     return std::nullopt;
 }
 
@@ -199,7 +199,7 @@ bool DecorController::press(const QMouseEvent &event)
         return false;
     const QPoint at = event.position().toPoint();
     std::optional<std::size_t> layer = selectedLayer();
-    BoxGrip grip = layer ? gripAt(toSurfaceBox(boxOf(m_model.decor.layers[*layer]), m_ratio), at) : BoxGrip::None;
+    BoxGrip grip = layer ? gripAt(toSurfaceBox(footprintOf(m_model.decor.layers[*layer]), m_ratio), at) : BoxGrip::None;
     if (grip == BoxGrip::None || grip == BoxGrip::Move) {
         layer = layerAt(m_model.decor, QPoint(toTemplate(at.x(), m_ratio), toTemplate(at.y(), m_ratio)));
         grip = BoxGrip::Move;
@@ -214,7 +214,7 @@ bool DecorController::press(const QMouseEvent &event)
         m_beforeGesture();
     if (m_row != kFirstLayerRow + int(*layer))
         select(kFirstLayerRow + int(*layer));
-    const QRect box = boxOf(m_model.decor.layers[*layer]);
+    const QRect box = footprintOf(m_model.decor.layers[*layer]);
     m_gesture = Gesture{*layer, grip, at, box, box};
     m_canvas.setFocus(Qt::MouseFocusReason);
     return true;
@@ -250,7 +250,7 @@ bool DecorController::release()
     m_gesture.reset();
     if (done.box != done.start && done.layer < m_model.decor.layers.size())
         edit(done.grip == BoxGrip::Move ? history::moveLayerStepName() : history::resizeLayerStepName(), 0,
-             [&done](Decor &decor) { setBox(decor.layers[done.layer], done.box); });
+             [&done](Decor &decor) { setFootprint(decor.layers[done.layer], done.box); });
     ++m_session;
     return true;
 }

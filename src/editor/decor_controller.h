@@ -55,10 +55,10 @@ public:
     std::optional<std::size_t> selectedLayer() const;
     void select(int row);
     void deselect() { select(-1); }
-    // The chosen layer's box as the page shows it now (its drag's, while one
-    // goes on), in template pixels.
+    // Where the chosen layer lies on the page now (footprintOf; its drag's,
+    // while one goes on), in template pixels.
     std::optional<QRect> shownBox() const;
-    // The layer being dragged and its box then.
+    // The layer being dragged and where it lies then.
     std::optional<std::pair<std::size_t, QRect>> draggedBox() const;
 
     // The panel and the choice follow the model (an undo, an opening).

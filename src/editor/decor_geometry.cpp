@@ -23,6 +23,38 @@ void setBox(Layer &layer, const QRect &box)
 
 namespace {
 
+// Half of `v`, rounded down, as the drawing turns a text's box.
+int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
+bool sidesSwapped(const Layer &layer)
+{
+    const auto *text = std::get_if<TextLayer>(&layer);
+    return text && (((text->quarterTurns % 4) + 4) % 4) % 2 == 1;
+}
+
+} // namespace
+
+QRect footprintOf(const Layer &layer)
+{
+    const QRect box = boxOf(layer);
+    if (!sidesSwapped(layer))
+        return box;
+    const int w = box.width(), h = box.height();
+    return QRect(box.x() + floorHalf(w - h), box.y() + floorHalf(h - w), h, w);
+}
+
+void setFootprint(Layer &layer, const QRect &footprint)
+{
+    if (!sidesSwapped(layer)) {
+        setBox(layer, footprint);
+        return;
+    }
+    const int w = footprint.height(), h = footprint.width();
+    setBox(layer, QRect(footprint.x() - floorHalf(w - h), footprint.y() - floorHalf(h - w), w, h));
+}
+
+namespace {
+
 // Whether the overlay shows at `at`: inside its box, on a pixel of its
 // picture (stretched into the box) that is not wholly transparent.
 bool overlayShowsAt(const OverlayLayer &overlay, QPoint at)
@@ -42,7 +74,7 @@ bool showsAt(const Layer &layer, QPoint at)
 {
     if (const auto *overlay = std::get_if<OverlayLayer>(&layer))
         return overlayShowsAt(*overlay, at);
-    return boxOf(layer).contains(at);
+    return footprintOf(layer).contains(at);
 }
 
 } // namespace

@@ -22,6 +22,12 @@ namespace mirale {
 // The box of layer `layer`.
 QRect boxOf(const Layer &layer);
 void setBox(Layer &layer, const QRect &box);
+// Where the layer lies on the page: its box, or for a text turned by an odd
+// number of quarter turns, its box turned about its centre (its sides
+// swapped), as the drawing turns the text laid out in it. Setting it sets
+// the box that lies there so.
+QRect footprintOf(const Layer &layer);
+void setFootprint(Layer &layer, const QRect &footprint);
 
 // The topmost layer that shows at template position `at`: a text anywhere
 // in its box, an image where its pixel there is not transparent (a picture

@@ -131,7 +131,7 @@ void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
     QRect box;
     if (dragged) {
         box = boxOf(m_model.decor.layers[dragged->first]);
-        setBox(m_model.decor.layers[dragged->first], dragged->second);
+        setFootprint(m_model.decor.layers[dragged->first], dragged->second);
     }
     paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex,
               DecorContext{m_print.jpeg.dotsPerInch});

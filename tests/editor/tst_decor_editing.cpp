@@ -279,6 +279,10 @@ private Q_SLOTS:
         TextLayer words;
         words.box = QRect(100, 100, 200, 100); // over the frame's window: a text takes its whole box
         w.m.decor.layers.emplace_back(words);
+        TextLayer turned; // a quarter turn: it lies across its box, from (580, 20) to (620, 220)
+        turned.box = QRect(500, 100, 200, 40);
+        turned.quarterTurns = 1;
+        w.m.decor.layers.emplace_back(turned);
         w.form.repaintCanvas();
         Canvas *canvas = w.canvas();
         auto *list = control<QListWidget>(w.form, "decorLayerList");
@@ -288,6 +292,10 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 2);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at(150, 150)); // the text over it
         QCOMPARE(list->currentRow(), 3);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(604, 200)); // the turned text, out of its box
+        QCOMPARE(list->currentRow(), 4);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(540, 120)); // in its box, where it does not lie
+        QCOMPARE(list->currentRow(), 2);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at(200, 400)); // the window: let go, nothing asked
         QCOMPARE(list->currentRow(), -1);
         QCOMPARE(w.prompts.dialogs.size(), asked);
@@ -324,39 +332,42 @@ private Q_SLOTS:
 
     void dragHandlesAndKeys_data()
     {
-        QTest::addColumn<bool>("text"); // the layer is a text, an image otherwise
+        QTest::addColumn<int>("text"); // the layer is a text (2: turned by a quarter), an image otherwise
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QRect>("expected"); // its box after; empty when taken out
         QTest::addColumn<QString>("step");
         const QRect start(200, 200, 200, 100); // surface (100, 100) to (200, 150)
-        QTest::newRow("dragged") << false << "drag 300,250 400,290" << QRect(300, 240, 200, 100)
+        QTest::newRow("dragged") << 0 << "drag 300,250 400,290" << QRect(300, 240, 200, 100)
                                  << history::moveLayerStepName();
         QTest::newRow("dragged the other way, a text")
-            << true << "drag 300,250 200,250" << QRect(100, 200, 200, 100) << history::moveLayerStepName();
+            << 1 << "drag 300,250 200,250" << QRect(100, 200, 200, 100) << history::moveLayerStepName();
         QTest::newRow("an image's corner keeps its aspect")
-            << false << "handle 400,300 500,320" << QRect(200, 200, 300, 150) << history::resizeLayerStepName();
+            << 0 << "handle 400,300 500,320" << QRect(200, 200, 300, 150) << history::resizeLayerStepName();
         QTest::newRow("with Maj it stretches")
-            << false << "shift-handle 400,300 500,320" << QRect(200, 200, 300, 120) << history::resizeLayerStepName();
+            << 0 << "shift-handle 400,300 500,320" << QRect(200, 200, 300, 120) << history::resizeLayerStepName();
         QTest::newRow("a text's corner stretches")
-            << true << "handle 400,300 500,320" << QRect(200, 200, 300, 120) << history::resizeLayerStepName();
+            << 1 << "handle 400,300 500,320" << QRect(200, 200, 300, 120) << history::resizeLayerStepName();
         QTest::newRow("the top-left corner")
-            << false << "handle 200,200 100,200" << QRect(100, 150, 300, 150) << history::resizeLayerStepName();
-        QTest::newRow("a side") << false << "handle 200,250 160,230" << QRect(160, 200, 240, 100)
+            << 0 << "handle 200,200 100,200" << QRect(100, 150, 300, 150) << history::resizeLayerStepName();
+        QTest::newRow("a side") << 0 << "handle 200,250 160,230" << QRect(160, 200, 240, 100)
                                 << history::resizeLayerStepName();
         QTest::newRow("past the other side: the least box")
-            << true << "handle 400,300 0,0" << QRect(200, 200, kMinLayerSide, kMinLayerSide)
+            << 1 << "handle 400,300 0,0" << QRect(200, 200, kMinLayerSide, kMinLayerSide)
             << history::resizeLayerStepName();
-        QTest::newRow("a press that does not move") << false << "drag 300,250 300,250" << start << QString();
+        QTest::newRow("a press that does not move") << 0 << "drag 300,250 300,250" << start << QString();
         QTest::newRow("the arrows, one step")
-            << false << "keys right right shift-down left" << QRect(201, 210, 200, 100) << history::moveLayerStepName();
-        QTest::newRow("Suppr") << true << "keys delete" << QRect() << history::removeLayerStepName();
+            << 0 << "keys right right shift-down left" << QRect(201, 210, 200, 100) << history::moveLayerStepName();
+        // Lying across its box, from (250, 150) to (350, 350): its box grows the other way.
+        QTest::newRow("a turned text's side")
+            << 2 << "handle 300,350 300,390" << QRect(180, 220, 240, 100) << history::resizeLayerStepName();
+        QTest::newRow("Suppr") << 1 << "keys delete" << QRect() << history::removeLayerStepName();
     }
 
     // A layer moves by its drag, resizes by its handles and moves by the
     // arrows; each gesture is one step, as is a run of arrows.
     void dragHandlesAndKeys()
     {
-        QFETCH(bool, text);
+        QFETCH(int, text);
         QFETCH(QString, gesture);
         QFETCH(QRect, expected);
         QFETCH(QString, step);
@@ -366,6 +377,7 @@ private Q_SLOTS:
         if (text) {
             TextLayer t;
             t.box = start;
+            t.quarterTurns = text == 2 ? 1 : 0;
             w.m.decor.layers.emplace_back(t);
         } else {
             w.m.decor.layers.emplace_back(
