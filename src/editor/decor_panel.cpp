@@ -154,8 +154,11 @@ QWidget *DecorPanel::make(const DecorControl &c)
 {
     const QString caption = QString::fromUtf8(c.caption);
     switch (c.kind) {
-    case Kind::List:
-        return new QListWidget;
+    case Kind::List: {
+        auto *list = new QListWidget;
+        list->setMaximumHeight(150);
+        return list;
+    }
     case Kind::Button:
     case Kind::Colour: {
         auto *button = new QPushButton(caption);

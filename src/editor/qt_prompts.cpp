@@ -39,6 +39,7 @@ QString dialogTitle(const QString &name)
         {QStringLiteral("OpenDialog1"), QStringLiteral("Ouvrir un template")},
         {QStringLiteral("SaveDialog1"), QStringLiteral("Enregistrer le template")},
         {QStringLiteral("OpenPictureDialog1"), QStringLiteral("Choisir une photo")},
+        {QStringLiteral("OpenDecorDialog"), QStringLiteral("Choisir une image du décor")},
         {QStringLiteral("SavePictureDialog1"), QStringLiteral("Enregistrer l'image résultante")},
         {QStringLiteral("SaveDialog2"), QStringLiteral("Exporter un fichier modifiable")},
         {QStringLiteral("OpenDialog2"), QStringLiteral("Importer un fichier modifiable")},
