@@ -491,12 +491,11 @@ void EditorWindow::askOtherColour()
     m_panel->showColour(m_model.couleur);
 }
 
-// The Décor panel in the filling mode, nothing chosen, lengths in the page's unit.
+// The Décor panel in the filling mode, nothing chosen.
 void EditorWindow::showDecor()
 {
     m_decorPanel->setVisible(m_model.mode == Mode::Fill);
     m_decor->deselect();
-    m_decor->setPageUnit(m_pageUnit);
 }
 
 void EditorWindow::onThicknessChanged()
@@ -511,7 +510,12 @@ void EditorWindow::selectColour(Colour value) { m_panel->showColour(value); }
 
 void EditorWindow::showTemplateName() { m_panel->showFileName(m_model.templatefilename); }
 
-void EditorWindow::showPrintSettings() { m_panel->showSmoothing(m_print.resampling == Resampling::Smooth); }
+// The smoothing's box, and the decor's lengths read at the print resolution.
+void EditorWindow::showPrintSettings()
+{
+    m_panel->showSmoothing(m_print.resampling == Resampling::Smooth);
+    m_decor->setPageUnit(m_pageUnit);
+}
 
 void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
 {
