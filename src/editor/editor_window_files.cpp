@@ -64,6 +64,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
         showPrintSettings();
     }
     m_panel->showFor(m_model.mode, true);
+    showDecor();
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_showingModel = true; // the controls follow the page: no change of it
     showPage();

@@ -4,6 +4,8 @@
 #include "editing/cells.h"
 #include "editing/hit_tests.h"
 #include "editing/line_adding.h"
+#include "editor/decor_controller.h"
+#include "editor/decor_geometry.h"
 #include "editor/photo_framing_controller.h"
 #include "model/rounding.h"
 #include "photos/framing.h"
@@ -38,8 +40,8 @@ QString positionText(int X, int Y, PageUnit unit, int dpi)
 } // namespace
 
 PageScene::PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing,
-                     Canvas &canvas)
-    : m_model(model), m_print(print), m_framing(framing), m_canvas(canvas)
+                     const DecorController &decor, Canvas &canvas)
+    : m_model(model), m_print(print), m_framing(framing), m_decor(decor), m_canvas(canvas)
 { }
 
 void PageScene::fitCanvas()
@@ -108,21 +110,35 @@ void PageScene::paint(QPainter &painter, const QRect &exposed)
         m_lineIndex = LineIndex(m_model);
         m_cells = pageCells(m_model);
     }
-    // A photo being framed shows its preview in its cell, under the lines.
+    paintShownPage(painter, exposed);
+    if (m_guide && m_model.mode != Mode::Fill)
+        paintGuide(painter);
+    if (m_model.mode == Mode::Fill)
+        paintFillMarks(painter, exposed);
+}
+
+// The page, a photo being framed from its preview in its cell (under the
+// lines), a layer being dragged in its box then.
+void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
+{
     const std::optional<std::size_t> framed = m_framing.shownIndex();
     QImage shown;
     if (framed) {
         shown = m_framing.shownBitmap();
         std::swap(m_model.images[*framed].bitmap, shown);
     }
+    const std::optional<std::pair<std::size_t, QRect>> dragged = m_decor.draggedBox();
+    QRect box;
+    if (dragged) {
+        box = boxOf(m_model.decor.layers[dragged->first]);
+        setFootprint(m_model.decor.layers[dragged->first], dragged->second);
+    }
     paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex,
               DecorContext{m_print.jpeg.dotsPerInch});
+    if (dragged)
+        setBox(m_model.decor.layers[dragged->first], box);
     if (framed)
         std::swap(m_model.images[*framed].bitmap, shown);
-    if (m_guide && m_model.mode != Mode::Fill)
-        paintGuide(painter);
-    if (m_model.mode == Mode::Fill)
-        paintFillMarks(painter, exposed);
 }
 
 void PageScene::paintGuide(QPainter &painter)
@@ -149,6 +165,8 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
             < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
+    if (const std::optional<QRect> chosen = m_decor.shownBox())
+        drawSelection(painter, toSurfaceBox(*chosen, m_ratio));
 }
 
 } // namespace mirale
