@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/decor_commands.h"
 
+#include "io/decor_picture.h"
+
 #include "editor/decor_geometry.h"
 #include "editor/history.h"
 #include "editor/prompts.h"
@@ -60,8 +62,9 @@ void choosePicture(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         },
         [&model, &prompts, &history, path, apply = std::move(apply), what, then](Finished<ReadPicture> done) {
             if (done.failure)
-                prompts.error(QStringLiteral("Cette image n'a pas pu être lue :\n« %1 » : %2")
-                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
+                // The reason names the file.
+                prompts.error(QStringLiteral("Cette image n'a pas pu être lue :\n%1")
+                                  .arg(reasonOf(done.failure, photoOutOfMemoryMessage())));
             if (!done.complete()) {
                 tell(then, false);
                 return;
@@ -94,19 +97,8 @@ QStringList valueWords(const Decor &decor)
 
 QImage decodeDecorFile(const QString &path, QByteArray &bytes)
 {
-    bytes = readRegularFile(path, limits::kMaxPhotoFileBytes, photoTooLargeMessage());
-    // Decoded with Qt's readers, turned upright, until the project file's
-    // decodeDecorPicture(bytes, source) takes this place.
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !limits::fits(size.width(), size.height(), limits::kMaxPhotoPixels))
-        throw Error(photoTooLargeMessage(size.width(), size.height()));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw Error(bytes.isEmpty() ? emptyPhotoMessage() : damagedPhotoMessage(reader.errorString()));
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bytes = readDecorPictureFile(path);
+    return decodeDecorPicture(bytes, QFileInfo(path).fileName());
 }
 
 void addOverlayImage(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
@@ -117,7 +109,7 @@ void addOverlayImage(TemplateModel &model, Prompts &prompts, QUndoStack &history
         model, prompts, history, work,
         [largeur, hauteur](Decor &decor, QByteArray bytes, QString source, QImage picture) {
             const QRect box = newOverlayBox(decor, picture.size(), largeur, hauteur);
-            decor.layers.emplace_back(OverlayLayer{std::move(bytes), std::move(source), std::move(picture), box});
+            decor.layers.emplace_back(OverlayLayer{std::move(bytes), std::move(source), std::move(picture), box, {}});
         },
         history::addImageStepName(), then);
 }

@@ -275,7 +275,7 @@ private Q_SLOTS:
         w.m.images.push_back(
             keptPhotoIntoCell(kPhotos + QStringLiteral("Landscape_1.jpg"), CellBounds{0, 400, 0, 600}));
         w.m.decor.layers.emplace_back(
-            OverlayLayer{QByteArray("png"), file("cadre.png"), frameWithHole(), QRect(0, 0, 800, 600)});
+            OverlayLayer{QByteArray("png"), file("cadre.png"), frameWithHole(), QRect(0, 0, 800, 600), {}});
         TextLayer words;
         words.box = QRect(100, 100, 200, 100); // over the frame's window: a text takes its whole box
         w.m.decor.layers.emplace_back(words);
@@ -317,8 +317,8 @@ private Q_SLOTS:
     {
         FillWindow w;
         QVERIFY(w.open());
-        w.m.decor.layers.emplace_back(
-            OverlayLayer{QByteArray("png"), file("logo.png"), opaque(200, 100, Qt::red), QRect(200, 200, 200, 100)});
+        w.m.decor.layers.emplace_back(OverlayLayer{
+            QByteArray("png"), file("logo.png"), opaque(200, 100, Qt::red), QRect(200, 200, 200, 100), {}});
         w.form.repaintCanvas();
         const QPoint corner = at(400, 300) + QPoint(3, 3); // in the bottom-right handle, outside the box
         const auto shown = [&w, corner] { return w.canvas()->grab().toImage().pixelColor(corner); };
@@ -381,7 +381,7 @@ private Q_SLOTS:
             w.m.decor.layers.emplace_back(t);
         } else {
             w.m.decor.layers.emplace_back(
-                OverlayLayer{QByteArray("png"), file("logo.png"), opaque(200, 100, Qt::red), start});
+                OverlayLayer{QByteArray("png"), file("logo.png"), opaque(200, 100, Qt::red), start, {}});
         }
         w.form.repaintCanvas();
         Canvas *canvas = w.canvas();
@@ -570,11 +570,12 @@ private:
     static void layerRows()
     {
         QTest::newRow("the first image fills the page") << false << -1 << "add logo.png" << Expect([](Decor &d, int) {
-            d.layers.emplace_back(OverlayLayer{{}, QStringLiteral("logo.png"), {}, QRect(0, 0, 800, 600)});
+            d.layers.emplace_back(OverlayLayer{{}, QStringLiteral("logo.png"), {}, QRect(0, 0, 800, 600), {}});
         }) << history::addImageStepName();
         QTest::newRow("a later image: half the page, its aspect kept, centred")
             << true << -1 << "add logo.png" << Expect([](Decor &d, int) {
-                   d.layers.emplace_back(OverlayLayer{{}, QStringLiteral("logo.png"), {}, QRect(200, 200, 400, 200)});
+                   d.layers.emplace_back(
+                       OverlayLayer{{}, QStringLiteral("logo.png"), {}, QRect(200, 200, 400, 200), {}});
                })
             << history::addImageStepName();
         QTest::newRow("a file that is no picture adds nothing")
@@ -687,7 +688,8 @@ private:
         d.background.image = bytes;
         d.background.source = file("logo.png");
         d.background.picture = opaque(200, 100, Qt::red);
-        d.layers.emplace_back(OverlayLayer{bytes, file("logo.png"), opaque(200, 100, Qt::red), QRect(10, 10, 100, 50)});
+        d.layers.emplace_back(
+            OverlayLayer{bytes, file("logo.png"), opaque(200, 100, Qt::red), QRect(10, 10, 100, 50), {}});
         TextLayer t;
         t.text = QStringLiteral("Bienvenue à {lieu}");
         t.family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
