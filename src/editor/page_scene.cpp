@@ -10,6 +10,7 @@
 #include "model/rounding.h"
 #include "photos/framing.h"
 #include "photos/photo_placement.h"
+#include "view/decor_drawing.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
@@ -113,8 +114,8 @@ void PageScene::paint(QPainter &painter, const QRect &exposed)
     paintShownPage(painter, exposed);
     if (m_guide && m_model.mode != Mode::Fill)
         paintGuide(painter);
-    if (m_model.mode == Mode::Fill)
-        paintFillMarks(painter, exposed);
+    if (const std::optional<QRect> chosen = m_decor.shownBox(); chosen && m_model.mode == Mode::Fill)
+        drawSelection(painter, toSurfaceBox(*chosen, m_ratio));
 }
 
 // The page, a photo being framed from its preview in its cell (under the
@@ -133,8 +134,15 @@ void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
         box = boxOf(m_model.decor.layers[dragged->first]);
         setFootprint(m_model.decor.layers[dragged->first], dragged->second);
     }
-    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex,
-              DecorContext{m_print.jpeg.dotsPerInch});
+    // The marks of the empty cells and of low resolutions lie under the
+    // layers, as the photos do: a frame over the page hides them where it
+    // is opaque.
+    const bool filling = m_model.mode == Mode::Fill;
+    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex);
+    if (filling)
+        paintFillMarks(painter, exposed);
+    if (filling && !m_model.decor.isPlain())
+        drawLayers(painter, m_model, m_ratio, exposed, m_canvas.palette(), DecorContext{m_print.jpeg.dotsPerInch});
     if (dragged)
         setBox(m_model.decor.layers[dragged->first], box);
     if (framed)
@@ -165,8 +173,6 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
             < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
-    if (const std::optional<QRect> chosen = m_decor.shownBox())
-        drawSelection(painter, toSurfaceBox(*chosen, m_ratio));
 }
 
 } // namespace mirale

@@ -302,11 +302,10 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
     paintPage(p, m, ratio, exposed, withImages, palette, lines, DecorContext{});
 }
 
-void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
-               const QPalette &palette, const LineIndex *lines, const DecorContext &decor)
+void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+                          const QPalette &palette, const LineIndex *lines)
 {
-    const bool decorated = withImages && !m.decor.isPlain();
-    if (decorated) {
+    if (withImages && !m.decor.isPlain()) {
         drawBackground(p, m, ratio, exposed, palette, hiddenByPhotos(m, ratio, exposed));
     } else {
         const QSize size = canvasSize(m, ratio);
@@ -321,7 +320,13 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
     else
         drawTemplate(p, m, ratio, palette);
     p.restore();
-    if (decorated)
+}
+
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines, const DecorContext &decor)
+{
+    paintPageUnderLayers(p, m, ratio, exposed, withImages, palette, lines);
+    if (withImages && !m.decor.isPlain())
         drawLayers(p, m, ratio, exposed, palette, decor);
 }
 

@@ -61,6 +61,11 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
                const QPalette &palette, const LineIndex *lines = nullptr);
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
                const QPalette &palette, const LineIndex *lines, const DecorContext &decor);
+// The same page without the decor's layers, for a caller that lays marks of
+// its own between the page and its layers (drawLayers, decor_drawing.h, then
+// draws them).
+void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+                          const QPalette &palette, const LineIndex *lines);
 
 // The editor's marks over the empty cells of the filling mode, never part of
 // the result: a light tint inside each cell's lines and, as large as the cell

@@ -312,6 +312,22 @@ private Q_SLOTS:
         w.form.reject();
     }
 
+    // The editor's marks of an empty cell lie under the layers, as a photo
+    // would: where the frame is opaque it shows, in its window the mark.
+    void emptyCellMarksUnderTheLayers()
+    {
+        FillWindow w;
+        QVERIFY(w.open());
+        w.m.decor.layers.emplace_back(
+            OverlayLayer{QByteArray("png"), file("cadre.png"), frameWithHole(), QRect(0, 0, 800, 600), {}});
+        w.form.repaintCanvas();
+        const QImage shown = w.canvas()->grab().toImage();
+        QCOMPARE(shown.pixelColor(at(600, 300)), QColor(Qt::blue)); // the right cell, empty, under the frame
+        const QColor inWindow = shown.pixelColor(at(100, 500)); // the left cell's mark, through the window
+        QVERIFY2(inWindow != QColor(Qt::blue) && inWindow != QColor(Qt::white), qPrintable(inWindow.name()));
+        w.form.reject();
+    }
+
     // The handles show on the canvas around the layer chosen, and go with it.
     void handlesOnTheCanvasOnly()
     {
