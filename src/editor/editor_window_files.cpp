@@ -6,11 +6,13 @@
 #include "editor/editor_panel.h"
 #include "editor/editor_window.h"
 #include "editor/project_commands.h"
+#include "editor/prompts.h"
 #include "editor/recovery_keeper.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
 #include "io/recent_templates.h"
 #include "io/template_file.h"
+#include "view/decor_drawing.h"
 
 #include <QUndoStack>
 
@@ -81,6 +83,9 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
         noteRecentTemplate(*m_printStore, opened.file, Mode::Fill);
     }
     repaintCanvas();
+    // A text whose font this machine lacks is drawn in another, never silently.
+    if (const QStringList fonts = missingFontWarnings(m_model.decor); !fonts.isEmpty())
+        m_prompts.message(fonts.join(QLatin1Char('\n')));
 }
 
 void EditorWindow::saveTemplate()

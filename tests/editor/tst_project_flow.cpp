@@ -202,6 +202,34 @@ private Q_SLOTS:
 
     // In the filling mode Ctrl+S and Ctrl+Maj+S are the project's saves, not
     // the template's: the first writes to the project opened, the second asks.
+    // A project from a machine with other fonts: its text is drawn in this
+    // one's, and opening says which.
+    void missingFontIsToldOnOpening()
+    {
+        const QString opened = path(QStringLiteral("fonts.mirale"));
+        TemplateModel page = filledPage(Resampling::Plain);
+        TextLayer text;
+        text.text = QStringLiteral("{nom}");
+        text.family = QStringLiteral("Police Mirale Absente");
+        text.box = QRect(10, 10, 300, 80);
+        page.decor.layers.emplace_back(text);
+        QVERIFY(writeProject(opened, page, {}));
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("fonts")));
+        form.openProject(opened);
+        form.show();
+        QTRY_VERIFY2_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), qPrintable(prompts.texts().join(u'|')),
+                                  kWorkTimeout);
+        QCOMPARE(model.decor.layers.size(), std::size_t(1));
+        QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY2(
+            prompts.texts()[0].startsWith(QStringLiteral("La police « Police Mirale Absente » n'est pas installée")),
+            qPrintable(prompts.texts()[0]));
+    }
+
     void keysSaveTheProject_data()
     {
         QTest::addColumn<int>("modifiers");
