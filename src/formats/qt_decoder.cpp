@@ -297,8 +297,17 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
         out.orientation = orientationFromTag(meta.orientation);
     }
 
-    if (!reader.read(&out.picture) || out.picture.isNull())
-        throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
+    std::optional<QImage> keyed;
+    if (format == PhotoFormat::Png)
+        keyed = readKeyedDeepPng(bytes, size);
+    const QString readerWords = keyed ? QStringLiteral("libpng") : QString();
+    if (keyed)
+        out.picture = std::move(*keyed);
+    else if (!reader.read(&out.picture))
+        out.picture = QImage();
+    if (out.picture.isNull())
+        throw Error(cutShort(bytes, format) ? truncatedPhotoMessage()
+                                            : damagedPhotoMessage(keyed ? readerWords : reader.errorString()));
     // Larger than announced, it would hold more than was taken.
     if (out.picture.size() != size)
         throw Error(damagedPhotoMessage(QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés")

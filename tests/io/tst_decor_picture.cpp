@@ -79,6 +79,13 @@ private Q_SLOTS:
         QTest::addColumn<Colours>("colours"); // top left, top right, bottom left, bottom right
         QTest::addColumn<int>("tolerance");
         QTest::newRow("PNG with transparency") << bytesOf(formats("png-alpha.png")) << kTransparent << 1;
+        // A colour key at 16 bits a channel (Qt's own reader misreads it).
+        QTest::newRow("PNG, 16 bits with a colour key")
+            << bytesOf(formats("png-16bit-keyed.png"))
+            << Colours{qRgb(255, 0, 0), qRgba(0, 0, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)} << 0;
+        QTest::newRow("grey PNG, 16 bits with a colour key")
+            << bytesOf(formats("png-16bit-grey-keyed.png"))
+            << Colours{qRgb(64, 64, 64), qRgba(0, 0, 0, 0), qRgb(128, 128, 128), qRgb(192, 192, 192)} << 0;
         QTest::newRow("WebP with transparency, lossless") << transparentFile("webp") << kTransparent << 0;
         QTest::newRow("TIFF with transparency") << transparentFile("tiff") << kTransparent << 0;
         QTest::newRow("PNG with eXIf (6)") << bytesOf(formats("png-exif-6.png")) << kOpaque << 0;
