@@ -88,12 +88,9 @@ std::optional<QImage> readKeyedDeepPng(const QByteArray &bytes, QSize size)
             std::vector<png_bytep> rows(std::size_t(size.height()));
             for (int y = 0; y < size.height() && !picture.isNull(); ++y)
                 rows[std::size_t(y)] = picture.scanLine(y);
-            if (picture.isNull())
-                out = QImage();
-            else if (readRows(png, info, rows.data()))
-                out = std::move(picture);
-            else
-                out = QImage(); // damaged or cut short: the caller says which
+            // Damaged or cut short, a null picture: the caller says which.
+            const bool read = !picture.isNull() && readRows(png, info, rows.data());
+            out = read ? std::move(picture) : QImage();
         }
     }
     const bool hadInfo = info != nullptr;

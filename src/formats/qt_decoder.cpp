@@ -251,6 +251,24 @@ struct QtPicture
     DecoderMemory memory;
 };
 
+// The pixels, by Qt's reader, or libpng's for the PNGs Qt misreads.
+QImage readPixels(QImageReader &reader, const QByteArray &bytes, PhotoFormat format, QSize size)
+{
+    std::optional<QImage> keyed;
+    if (format == PhotoFormat::Png)
+        keyed = readKeyedDeepPng(bytes, size);
+    QImage picture;
+    if (keyed)
+        picture = std::move(*keyed);
+    else if (!reader.read(&picture))
+        picture = QImage();
+    if (picture.isNull())
+        throw Error(cutShort(bytes, format)
+                        ? truncatedPhotoMessage()
+                        : damagedPhotoMessage(keyed ? QStringLiteral("libpng") : reader.errorString()));
+    return picture;
+}
+
 // Reads the picture; the reader and what it held go on return.
 QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
 {
@@ -297,17 +315,7 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
         out.orientation = orientationFromTag(meta.orientation);
     }
 
-    std::optional<QImage> keyed;
-    if (format == PhotoFormat::Png)
-        keyed = readKeyedDeepPng(bytes, size);
-    const QString readerWords = keyed ? QStringLiteral("libpng") : QString();
-    if (keyed)
-        out.picture = std::move(*keyed);
-    else if (!reader.read(&out.picture))
-        out.picture = QImage();
-    if (out.picture.isNull())
-        throw Error(cutShort(bytes, format) ? truncatedPhotoMessage()
-                                            : damagedPhotoMessage(keyed ? readerWords : reader.errorString()));
+    out.picture = readPixels(reader, bytes, format, size);
     // Larger than announced, it would hold more than was taken.
     if (out.picture.size() != size)
         throw Error(damagedPhotoMessage(QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés")
