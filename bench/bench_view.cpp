@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Canvas repaint cost: a full-HD viewport of a 10000 x 10000 page holding 12
-// photos, at three zooms, beside a full-page render at ratio 1.
+// photos, at three zooms, beside a full-page render at ratio 1; the same
+// viewport over a page with a decor, as its overlay is dragged.
 #include "big_page.h"
+#include "command_wait.h"
 #include "io/template_file.h"
 #include "view/drawing.h"
 
@@ -41,6 +43,37 @@ void BM_RepaintViewport(benchmark::State &state)
     state.counters["pixels"] = double(viewport.width()) * viewport.height();
 }
 BENCHMARK(BM_RepaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same viewport over the decor benchmark's page (bench::decorPage: a
+// background picture, rounded and bordered photos, a full-page overlay and
+// three texts), at a zoom, its overlay still (argument 0) or dragged, its
+// box moved at every frame (argument 1).
+void BM_RepaintDecor(benchmark::State &state)
+{
+    bench::ensureGuiApplication(); // the texts' fonts
+    static const mirale::TemplateModel decorated = bench::decorPage(true);
+    mirale::TemplateModel m = decorated;
+    const double ratio = state.range(0) / 100.0;
+    const bool dragged = state.range(1) != 0;
+    const QRect viewport(0, 0, 1920, 1080);
+    QImage surface(viewport.size(), QImage::Format_RGB32);
+    const QPalette palette;
+    const QSize canvas = mirale::canvasSize(m, ratio);
+    const QPoint offset(std::max(0, canvas.width() / 2 - 960), std::max(0, canvas.height() / 2 - 540));
+    const mirale::LineIndex lines(m);
+    const mirale::DecorContext context{300};
+    auto &overlay = std::get<mirale::OverlayLayer>(m.decor.layers.front());
+    int frame = 0;
+    for (auto _ : state) {
+        if (dragged)
+            overlay.box.moveTo(frame % 20 * 7, frame % 20 * 5);
+        ++frame;
+        QPainter p(&surface);
+        p.translate(-offset);
+        mirale::paintPage(p, m, ratio, viewport.translated(offset), true, palette, &lines, context);
+    }
+}
+BENCHMARK(BM_RepaintDecor)->ArgsProduct({{10, 50, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The same viewport over a page of many cell lines (bench::manyLines):
 // arguments are the line count, the zoom, and 1 to draw through the line

@@ -6,7 +6,8 @@
 //
 // Bytes that start like a ZIP archive are the archive itself. Any other
 // bytes are the project's description (project.json) in a sound archive
-// holding the type, a template, a photo's bytes and a package bitmap, so
+// holding the type, a template, a photo's bytes, a package bitmap and the
+// same PNG as a decor picture, so
 // that the fuzzer reaches the description's reading instead of stopping at
 // the entries' CRCs.
 #include "io/image_readers.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -69,11 +71,43 @@ QByteArray archiveAround(const QByteArray &description)
         zip.addStored(QStringLiteral("project.json"), description);
         zip.addStored(QStringLiteral("photos/%1.jpg").arg(mirale::photoDigest(kPhoto)), kPhoto);
         zip.addStored(QStringLiteral("photos/%1.png").arg(mirale::photoDigest(kBitmap)), kBitmap);
+        zip.addStored(QStringLiteral("decor/%1.png").arg(mirale::photoDigest(kBitmap)), kBitmap);
         zip.close();
     }
     QFile f(path);
     check(f.open(QIODevice::ReadOnly));
     return f.readAll();
+}
+
+bool soundPicture(const QByteArray &bytes, const QImage &picture)
+{
+    return !bytes.isEmpty() && !picture.isNull() && picture.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool soundBox(const QRect &box)
+{
+    return mirale::limits::fits(box.width(), box.height(), mirale::limits::kMaxPagePixels)
+        && std::abs(box.x()) <= mirale::limits::kMaxSide && std::abs(box.y()) <= mirale::limits::kMaxSide;
+}
+
+// The decor as the editor could have made it, its pictures decoded.
+void checkDecor(const mirale::Decor &decor)
+{
+    namespace limits = mirale::limits;
+    check(decor.background.image.isEmpty() == decor.background.picture.isNull());
+    check(decor.background.image.isEmpty() || soundPicture(decor.background.image, decor.background.picture));
+    check(decor.photos.margin >= 0 && decor.photos.borderWidth >= 0 && decor.photos.radius >= 0);
+    check(decor.layers.size() <= limits::kMaxDecorLayers && decor.values.size() <= limits::kMaxDecorValues);
+    for (const mirale::Layer &layer : decor.layers) {
+        if (const auto *text = std::get_if<mirale::TextLayer>(&layer)) {
+            check(soundBox(text->box) && text->text.size() <= limits::kMaxDecorTextChars);
+            check(text->points >= limits::kMinTextPoints && text->points <= limits::kMaxTextPoints);
+            check(text->quarterTurns >= 0 && text->quarterTurns <= 3);
+        } else {
+            const auto &overlay = std::get<mirale::OverlayLayer>(layer);
+            check(soundBox(overlay.box) && soundPicture(overlay.image, overlay.picture));
+        }
+    }
 }
 
 // What a project that opens must hold: what the writer could have saved.
@@ -83,7 +117,9 @@ void checkOpened(const mirale::Project &project)
     check(mirale::jpegSettingsProblem(project.print.jpeg).isEmpty());
     check(project.print.minimumDotsPerInch >= mirale::limits::kMinDotsPerInch
           && project.print.minimumDotsPerInch <= mirale::limits::kMaxDotsPerInch);
+    checkDecor(project.decor);
     for (const mirale::image &photo : project.images) {
+        check(photo.look.quarterTurns >= 0 && photo.look.quarterTurns <= 3);
         if (photo.canBeFramed()) {
             check(photo.bitmap.isNull());
             check(photo.framing.zoom >= 1.0 && photo.framing.zoom <= mirale::kMaxFramingZoom);

@@ -16,6 +16,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool x11-utils unzip imagemagick openbox wmctrl
   scdoc dpkg-dev shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils poppler-utils qt6-qpa-plugins
+  fonts-dejavu-core
 )
 
 missing=()

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch_file.h"
 
+#include "cli/decor_options.h"
 #include "io/file_identity.h"
 #include "io/file_write.h"
+#include "model/error.h"
+#include "model/limits.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <utility>
@@ -147,26 +152,99 @@ bool allEmpty(const CsvRecord &record)
     return true;
 }
 
+// The header's {mot} columns, by their place (the output's column is never one).
+std::map<qsizetype, QString> valueColumns(const CsvRecord &header)
+{
+    static const QRegularExpression form(QStringLiteral("^\\{(.*)\\}$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    std::map<qsizetype, QString> out;
+    QSet<QString> words;
+    if (!header.error.isEmpty())
+        return out;
+    for (qsizetype i = 1; i < header.fields.size(); ++i) {
+        const QRegularExpressionMatch m = form.match(header.fields[i]);
+        if (!m.hasMatch() || !isPlaceholderWord(m.captured(1)))
+            continue;
+        if (words.contains(m.captured(1)))
+            throw Error(QStringLiteral("la colonne « {%1} » est donnée deux fois").arg(m.captured(1)));
+        if (out.size() >= limits::kMaxDecorValues)
+            throw Error(QStringLiteral("plus de %1 colonnes {mot}").arg(limits::kMaxDecorValues));
+        words.insert(m.captured(1));
+        out.emplace(i, m.captured(1));
+    }
+    return out;
+}
+
+// The fields a record keeps: the output's, those of the first `freeCells`
+// photo columns, and every {mot} column.
+qsizetype keptFields(const std::map<qsizetype, QString> &values, std::size_t freeCells)
+{
+    if (freeCells >= std::size_t(std::numeric_limits<qsizetype>::max() / 2))
+        return std::numeric_limits<qsizetype>::max();
+    qsizetype column = 1; // the first column not yet counted
+    auto remaining = qsizetype(freeCells);
+    for (const auto &entry : values) {
+        const qsizetype photos = entry.first - column;
+        if (photos >= remaining)
+            break;
+        remaining -= photos;
+        column = entry.first + 1;
+    }
+    return std::max(column + remaining, values.empty() ? 0 : values.rbegin()->first + 1);
+}
+
 // Why a record of the jobs file is no page, or empty. Its fields are still
 // the file's text: nothing is made of them before this says yes.
-QString recordProblem(const CsvRecord &record, std::size_t freeCells)
+QString recordProblem(const CsvRecord &record, std::size_t freeCells, const std::map<qsizetype, QString> &values)
 {
     if (!record.error.isEmpty())
         return record.error;
     if (record.fields.value(0).isEmpty())
         return QStringLiteral("image à écrire manquante (première colonne)");
-    // Only the fields up to the last cell are kept: any photo beyond it is
-    // one too many, however many there are.
-    if (record.filledBeyond > 0) {
-        qsizetype photos = record.filledBeyond;
-        for (qsizetype i = 1; i < record.fields.size(); ++i)
-            photos += record.fields[i].isEmpty() ? 0 : 1;
-        return QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(photos).arg(freeCells);
+    // Only the fields up to the last cell (and the last {mot} column) are
+    // kept: any photo beyond the last cell is one too many, however many
+    // there are.
+    qsizetype photos = record.filledBeyond;
+    bool beyond = record.filledBeyond > 0;
+    for (qsizetype i = 1, cell = 0; i < record.fields.size(); ++i) {
+        if (values.count(i) > 0)
+            continue;
+        const bool filled = !record.fields[i].isEmpty();
+        photos += filled ? 1 : 0;
+        beyond = beyond || (filled && std::size_t(cell) >= freeCells);
+        ++cell;
     }
-    for (const QString &field : record.fields)
-        if (hasControlCharacter(field))
+    if (beyond)
+        return QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(photos).arg(freeCells);
+    for (qsizetype i = 0; i < record.fields.size(); ++i) {
+        const QString &field = record.fields[i];
+        if (const auto word = values.find(i); word != values.end()) {
+            if (const QString problem =
+                    valueProblem(QString(field).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                !problem.isEmpty())
+                return QStringLiteral("la valeur de « {%1} » %2").arg(word->second, problem);
+        } else if (hasControlCharacter(field)) {
             return QStringLiteral("nom de fichier avec un caractère de contrôle : « %1 »").arg(printableName(field));
+        }
+    }
     return {};
+}
+
+// The page of a record that recordProblem found sound.
+void fillPage(BatchLine &page, const CsvRecord &record, const std::map<qsizetype, QString> &values, const QDir &base)
+{
+    page.output = QDir::cleanPath(base.absoluteFilePath(record.fields[0]));
+    for (qsizetype i = 1; i < record.fields.size(); ++i) {
+        const QString &field = record.fields[i];
+        if (const auto word = values.find(i); word != values.end()) {
+            if (!field.isEmpty())
+                page.values[word->second] = QString(field).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            continue;
+        }
+        page.photos << (field.isEmpty() ? QString() : QDir::cleanPath(base.absoluteFilePath(field)));
+    }
+    while (!page.photos.isEmpty() && page.photos.constLast().isEmpty())
+        page.photos.removeLast();
 }
 
 } // namespace
@@ -174,13 +252,11 @@ QString recordProblem(const CsvRecord &record, std::size_t freeCells)
 std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder, std::size_t freeCells)
 {
     const QDir base(folder);
-    // The output, then one field for each free cell.
-    const qsizetype kept = freeCells >= std::size_t(std::numeric_limits<qsizetype>::max() - 1)
-        ? std::numeric_limits<qsizetype>::max()
-        : qsizetype(freeCells) + 1;
-    CsvReader reader(text, kept, kMaxJobRecordBytes);
-    if (!reader.atEnd())
-        reader.next(); // the header
+    CsvReader reader(text, kMaxJobHeaderColumns, kMaxJobRecordBytes);
+    const std::map<qsizetype, QString> values =
+        reader.atEnd() ? std::map<qsizetype, QString>() : valueColumns(reader.next());
+    // The output, one field for each free cell, and the {mot} columns.
+    reader.keepFields(keptFields(values, freeCells));
     std::vector<BatchLine> out;
     while (!reader.atEnd()) {
         const CsvRecord record = reader.next();
@@ -188,15 +264,9 @@ std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder,
             continue;
         BatchLine page;
         page.line = record.line;
-        page.error = recordProblem(record, freeCells);
-        if (page.error.isEmpty()) {
-            page.output = QDir::cleanPath(base.absoluteFilePath(record.fields[0]));
-            for (qsizetype i = 1; i < record.fields.size(); ++i)
-                page.photos << (record.fields[i].isEmpty() ? QString()
-                                                           : QDir::cleanPath(base.absoluteFilePath(record.fields[i])));
-            while (!page.photos.isEmpty() && page.photos.constLast().isEmpty())
-                page.photos.removeLast();
-        }
+        page.error = recordProblem(record, freeCells, values);
+        if (page.error.isEmpty())
+            fillPage(page, record, values, base);
         out.push_back(std::move(page));
     }
     return out;

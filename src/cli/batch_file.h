@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace mirale {
@@ -20,15 +21,20 @@ inline constexpr qint64 kMaxJobsFileBytes = qint64(64) << 20;
 // One record of a jobs file: an output and the photos of a page, with room
 // for a hundred cells of names as long as the system allows.
 inline constexpr qsizetype kMaxJobRecordBytes = qsizetype(1) << 20;
+// The columns of the header line that are looked at for {mot} columns.
+inline constexpr qsizetype kMaxJobHeaderColumns = 4096;
 
 // One page of a --batch file: the image to write, then the photos in the
-// reading order of the free cells (an empty one leaves its cell as it is).
-// A line that cannot be used keeps its number and says why in `error`.
+// reading order of the free cells (an empty one leaves its cell as it is),
+// and the values of the texts' placeholders its {mot} columns give. A line
+// that cannot be used keeps its number and says why in `error`.
 struct BatchLine
 {
     int line = 0; // where the record starts in the file, from 1
     QString output;
     QStringList photos;
+    // By word ("nom" for the column headed {nom}); an empty field gives none.
+    std::map<QString, QString> values;
     QString error; // French; empty when the line can be rendered
     QString project; // with --projects: where the page's project goes
 };
@@ -59,6 +65,8 @@ public:
     explicit CsvReader(const QByteArray &text, qsizetype maxFields = std::numeric_limits<qsizetype>::max(),
                        qsizetype maxRecordBytes = std::numeric_limits<qsizetype>::max());
     bool atEnd() const { return m_at >= m_text.size(); }
+    // The fields the next records keep (a header may be read with others).
+    void keepFields(qsizetype maxFields) { m_maxFields = maxFields; }
     CsvRecord next();
 
 private:
@@ -73,7 +81,7 @@ private:
     void skipLine(CsvRecord &record, const QString &why);
 
     const QByteArray &m_text;
-    const qsizetype m_maxFields;
+    qsizetype m_maxFields;
     const qsizetype m_maxRecordBytes;
     qsizetype m_at = 0;
     qsizetype m_start = 0; // where the record being read starts
@@ -85,10 +93,16 @@ std::vector<CsvRecord> parseCsv(const QByteArray &text);
 
 // The pages of a --batch file for a template of `freeCells` free cells: its
 // records after the header line, records of empty fields only (blank lines)
-// left out. Relative paths are taken from `folder` (the file's own). A
+// left out. A column whose header is {mot} (mirale-render's word rule, among
+// the first kMaxJobHeaderColumns; never the first column, the output's)
+// gives each line's value of {mot}; the other columns after the first are
+// the photos. Relative paths are taken from `folder` (the file's own). A
 // record without an output, with a name holding a control character (a NUL
-// byte cuts the name the system sees), or with a photo beyond the free
-// cells comes back with `error` set, its fields never turned into paths.
+// byte cuts the name the system sees), with a photo beyond the free cells,
+// or with a value of more than limits::kMaxDecorTextChars characters or a
+// control character other than a line end, comes back with `error` set, its
+// fields never turned into paths. Throws Error for a header naming one word
+// in two columns, or more than limits::kMaxDecorValues of them.
 std::vector<BatchLine> batchLines(const QByteArray &text, const QString &folder,
                                   std::size_t freeCells = std::numeric_limits<std::size_t>::max());
 

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QFile::decodeName(argv[i]);
-    const mirale::CommandLine cl = mirale::parseCommandLine(args);
+    const mirale::CommandLine cl = mirale::parseRenderCommandLine(args);
 
     using Request = mirale::CommandLine::Request;
     switch (cl.request) {

@@ -16,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,7 @@ struct PageTask
     QString project; // where the page's project is written, or empty
     QString projectError;
     qsizetype emptyCells = 0; // the free cells its photos left empty, once rendered
+    std::map<QString, QString> values = {}; // a --batch line's {mot} columns
 };
 
 struct Failures
@@ -97,7 +99,7 @@ void renderTask(const PageBase &base, PageTask &task)
 {
     std::vector<image> placed;
     try {
-        placed = renderPage(base, task.photos, task.output);
+        placed = renderPage(base, task.photos, task.output, task.values);
         task.emptyCells = qsizetype(base.cells.size()) - qsizetype(placed.size());
     } catch (...) {
         task.error = reasonOf(std::current_exception());
@@ -105,7 +107,7 @@ void renderTask(const PageBase &base, PageTask &task)
     // The project follows its page, and only a page that was written.
     if (task.error.isEmpty() && !task.project.isEmpty()) {
         try {
-            writePageProject(base, placed, task.project);
+            writePageProject(base, placed, task.project, task.values);
         } catch (...) {
             task.projectError = reasonOf(std::current_exception());
         }
@@ -277,9 +279,15 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
+    tellMissingFonts(base.model.decor, report);
     // Each line is measured against the template's free cells before any of
     // its fields becomes a path.
-    std::vector<BatchLine> lines = batchLines(text, QFileInfo(o.batchFile).absolutePath(), base.cells.size());
+    std::vector<BatchLine> lines;
+    try {
+        lines = batchLines(text, QFileInfo(o.batchFile).absolutePath(), base.cells.size());
+    } catch (const Error &e) {
+        return {1, QStringLiteral("Le fichier de travaux « %1 » : %2").arg(o.batchFile, e.message())};
+    }
     text.clear();
     refuseSharedFiles(lines, base.inputs);
     if (!base.projects.isEmpty()) {
@@ -295,7 +303,9 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
                          std::move(line.photos),
                          std::move(line.error),
                          std::move(line.project),
-                         {}});
+                         {},
+                         {},
+                         std::move(line.values)});
     lines.clear();
     const Failures failed = renderTasks(base, tasks, report, progress, true);
     return endOfRun(QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
@@ -398,6 +408,7 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
+    tellMissingFonts(base.model.decor, report);
     QStringList photos;
     try {
         photos = o.fillFrom.isEmpty() ? o.fill : photosIn(o.fillFrom);

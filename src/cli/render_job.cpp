@@ -74,9 +74,9 @@ void putInPlace(const QString &built, const QString &output)
 
 // A photo that prints below the minimum resolution is named on stderr, and
 // placed all the same.
-void warnOfLowResolution(const image &placed, const QString &name, const PrintSettings &print)
+void warnOfLowResolution(const image &placed, const CellBounds &area, const QString &name, const PrintSettings &print)
 {
-    const int printed = printResolution(placed, print.jpeg.dotsPerInch);
+    const int printed = printResolution(placed, area, print.jpeg.dotsPerInch);
     if (printed < print.minimumDotsPerInch) {
         // One write per line: the photos are placed on several threads.
         const QByteArray line =
@@ -85,18 +85,20 @@ void warnOfLowResolution(const image &placed, const QString &name, const PrintSe
     }
 }
 
-// One placement; its failure names the photo. With `keep`, the record keeps
-// the file's bytes (read once), for a project.
-image placeRequest(const Placement &request, const PrintSettings &print, bool keep)
+// One placement on `page`, fitted to the area its photo style leaves of the
+// cell; its failure names the photo. With `keep`, the record keeps the
+// file's bytes (read once), for a project.
+image placeRequest(const TemplateModel &page, const Placement &request, const PrintSettings &print, bool keep)
 {
+    const PhotoTarget target = photoTarget(page, request.cell);
     image placed;
     try {
-        placed = keep ? keptPhotoIntoCell(request.path, request.cell, print.resampling)
-                      : photoIntoCell(request.path, request.cell, print.resampling);
+        placed = keep ? keptPhotoIntoCell(request.path, target, print.resampling)
+                      : photoIntoCell(request.path, target, print.resampling);
     } catch (...) {
         throw Error(QStringLiteral("%1 : %2").arg(request.path, reasonOf(std::current_exception())));
     }
-    warnOfLowResolution(placed, request.path, print);
+    warnOfLowResolution(placed, target.area, request.path, print);
     return placed;
 }
 
@@ -109,12 +111,13 @@ image placeRequest(const Placement &request, const PrintSettings &print, bool ke
 class Placements
 {
 public:
-    Placements(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
+    Placements(const TemplateModel &page, const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
         : m_slots(photos.size()), m_firstFailed(photos.size())
     {
         m_jobs.reserve(photos.size());
         for (std::size_t i = 0; i < photos.size(); ++i)
-            m_jobs.push_back(QtConcurrent::run([this, &photos, &print, keep, i] { run(i, photos[i], print, keep); }));
+            m_jobs.push_back(
+                QtConcurrent::run([this, &page, &photos, &print, keep, i] { run(i, page, photos[i], print, keep); }));
     }
 
     ~Placements()
@@ -165,12 +168,12 @@ private:
         std::atomic<bool> ended{false}; // photo or error set: done() reads it without waiting
     };
 
-    void run(std::size_t i, const Placement &request, const PrintSettings &print, bool keep)
+    void run(std::size_t i, const TemplateModel &page, const Placement &request, const PrintSettings &print, bool keep)
     {
         Slot &slot = m_slots[i];
         if (!m_cancelled && m_firstFailed.load() > i) {
             try {
-                slot.photo = placeRequest(request, print, keep);
+                slot.photo = placeRequest(page, request, print, keep);
             } catch (...) {
                 slot.error = std::current_exception();
                 keepLowest(m_firstFailed, i);
@@ -243,7 +246,7 @@ std::vector<image> placeAndEncode(const TemplateModel &m, const std::vector<Plac
                                   QString *writerError, bool dropEncoded = false)
 {
     const std::vector<Placement> &cells = photos;
-    Placements placements(photos, print, keep);
+    Placements placements(m, photos, print, keep);
     if (writer && *writer) {
         try {
             encodeWhilePlacing(**writer, m, cells, placements, dropEncoded);
@@ -274,27 +277,33 @@ struct PageSource
     // What a project holds beyond this version's members, kept as it was in
     // the projects the run writes.
     QJsonObject extra;
+    // The layers of the page's decor that are texts of --text, sized to
+    // their text (decorOver).
+    std::vector<std::size_t> fittedTexts;
 };
 
 // A project's photos as they were on its page: each that keeps its bytes
-// fitted anew into its rectangle with its framing, side by side on Qt's
-// thread pool; those from a package as they are. Throws Error naming the
-// first photo, in the project's order, that cannot be fitted.
-std::vector<image> refitProjectPhotos(const std::vector<image> &stored, const PrintSettings &print)
+// fitted anew into its rectangle (the area that `page`'s photo style leaves
+// of it) with its framing and look, side by side on Qt's thread pool; those
+// from a package as they are. Throws Error naming the first photo, in the
+// project's order, that cannot be fitted.
+std::vector<image> refitProjectPhotos(const TemplateModel &page, const std::vector<image> &stored,
+                                      const PrintSettings &print)
 {
     const auto nameOf = [](const image &photo) {
         return photo.source.isEmpty() ? QStringLiteral("Une photo du projet") : photo.source;
     };
     std::vector<Placed> fitted =
-        QtConcurrent::blockingMapped<std::vector<Placed>>(stored, [&print, &nameOf](const image &photo) {
+        QtConcurrent::blockingMapped<std::vector<Placed>>(stored, [&page, &print, &nameOf](const image &photo) {
             Placed out;
             if (!photo.canBeFramed()) {
                 out.photo = photo;
                 return out;
             }
             try {
-                out.photo = refitPhoto(photo, rectangleOf(photo), print.resampling, photo.framing);
-                warnOfLowResolution(out.photo, nameOf(photo), print);
+                const PhotoTarget target = photoTarget(page, rectangleOf(photo));
+                out.photo = refitPhoto(photo, target, print.resampling, photo.framing);
+                warnOfLowResolution(out.photo, target.area, nameOf(photo), print);
             } catch (...) {
                 out.error = QStringLiteral("%1 : %2").arg(nameOf(photo), reasonOf(std::current_exception()));
             }
@@ -338,13 +347,26 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
         }
         source.project = startsLikeProject(file);
     }
+    // The decor's pictures of the command line, read once for every page.
+    DecorPictures pictures;
+    try {
+        pictures = readDecorPictures(o.decor);
+    } catch (...) {
+        return RenderOutcome{1, reasonOf(std::current_exception())};
+    }
+    // The decor comes before the photos: its margin shapes their areas.
+    const auto decorate = [&](Decor stored) {
+        model.decor = decorOver(std::move(stored), o.decor, pictures, QSize(model.largeur, model.hauteur),
+                                source.print.jpeg.dotsPerInch, &source.fittedTexts);
+    };
     if (source.project) {
         try {
             Project project = readProject(path);
             applyTemplate(model, parseTemplate(project.templateText));
             source.print = printOver(project.print, o);
             source.extra = std::move(project.extra);
-            model.images = refitProjectPhotos(project.images, source.print);
+            decorate(std::move(project.decor));
+            model.images = refitProjectPhotos(model, project.images, source.print);
         } catch (...) {
             return RenderOutcome{1, projectOpenFailure(std::current_exception())};
         }
@@ -354,6 +376,7 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
         } catch (const Error &e) {
             return RenderOutcome{1, e.message()};
         }
+        decorate({});
     }
     // As the editor's thickness control does when the template is loaded.
     model.epaisseur = std::clamp(model.epaisseur, kMinThickness, kMaxThickness);
@@ -444,6 +467,8 @@ void addReadFiles(RunInputs &inputs, const RenderOptions &o, bool project)
         (project ? QStringLiteral("le projet « %1 »") : QStringLiteral("le template « %1 »")).arg(o.templatePath));
     inputs.add(o.packageIn, QStringLiteral("le fichier modifiable « %1 »").arg(o.packageIn));
     inputs.add(o.batchFile, QStringLiteral("le fichier de travaux « %1 »").arg(o.batchFile));
+    for (const QString &picture : o.decor.files())
+        inputs.add(picture, QStringLiteral("l'image de décor « %1 »").arg(picture));
     for (const PhotoRequest &photo : o.photos)
         inputs.add(photo.path, QStringLiteral("la photo « %1 »").arg(photo.path));
 }
@@ -571,6 +596,12 @@ QString pageOutputName(const RenderOptions &o)
 
 } // namespace
 
+void tellMissingFonts(const Decor &decor, const Report &report)
+{
+    for (const QString &warning : missingFontWarnings(decor))
+        report(warning + QLatin1Char('\n'));
+}
+
 QString emptyCellsNote(const QString &name, qsizetype empty)
 {
     if (empty <= 0)
@@ -621,15 +652,27 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
 {
-    return placeAndEncode(TemplateModel(), photos, print, keep, nullptr, nullptr);
+    return placePhotos(TemplateModel(), photos, print, keep);
+}
+
+std::vector<image> placePhotos(const TemplateModel &page, const std::vector<Placement> &photos,
+                               const PrintSettings &print, bool keep)
+{
+    return placeAndEncode(page, photos, print, keep, nullptr, nullptr);
 }
 
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print, bool keep)
 {
-    return QtConcurrent::blockingMapped<std::vector<Placed>>(photos, [&print, keep](const Placement &request) {
+    return placeEach(TemplateModel(), photos, print, keep);
+}
+
+std::vector<Placed> placeEach(const TemplateModel &page, const std::vector<Placement> &photos,
+                              const PrintSettings &print, bool keep)
+{
+    return QtConcurrent::blockingMapped<std::vector<Placed>>(photos, [&page, &print, keep](const Placement &request) {
         Placed out;
         try {
-            out.photo = placeRequest(request, print, keep);
+            out.photo = placeRequest(page, request, print, keep);
         } catch (...) {
             out.error = reasonOf(std::current_exception());
         }
@@ -655,6 +698,7 @@ RenderOutcome runRender(const RenderOptions &options, const Report &report)
     PageSource source;
     if (const std::optional<RenderOutcome> failure = openPage(options, model, source))
         return *failure;
+    tellMissingFonts(model.decor, report);
     RenderOptions o = options;
     o.print = source.print;
     // Leftovers of runs killed earlier go first, whatever this run does.
@@ -699,7 +743,7 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
                 sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, source.print.jpeg.dotsPerInch);
             const std::vector<Placement> requests = requestPlacements(model, o.photos);
             base.cells = freeCells(model, requests);
-            std::vector<image> placed = placePhotos(requests, source.print, !o.projectsDir.isEmpty());
+            std::vector<image> placed = placePhotos(model, requests, source.print, !o.projectsDir.isEmpty());
             std::move(placed.begin(), placed.end(), std::back_inserter(model.images));
         } catch (...) {
             problem = RenderOutcome{1, reasonOf(std::current_exception())};
@@ -714,19 +758,21 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     base.palette = currentPalette();
     base.projects = o.projectsDir;
     base.extra = std::move(source.extra);
+    base.fittedTexts = std::move(source.fittedTexts);
     addReadFiles(base.inputs, o, source.project);
     for (const QString &photo : o.fill)
         base.inputs.add(photo, QStringLiteral("la photo « %1 »").arg(photo));
     return true;
 }
 
-void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output)
+void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output,
+               const std::map<QString, QString> &values)
 {
     QStringList sources;
     for (const image &photo : photos)
         sources << photo.source;
     refusePageOverInputs(base, sources, output);
-    TemplateModel page = base.model;
+    TemplateModel page = pageWithValues(base, values);
     page.images.insert(page.images.end(), photos.begin(), photos.end());
     if (base.sheet.wanted())
         writeSheet(page, output, base.sheet, base.print.jpeg, base.palette);
@@ -734,30 +780,44 @@ void writePage(const PageBase &base, const std::vector<image> &photos, const QSt
         exportResult(page, output, {}, base.palette, base.print.jpeg);
 }
 
-std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output)
+TemplateModel pageWithValues(const PageBase &base, const std::map<QString, QString> &values)
+{
+    TemplateModel page = base.model;
+    if (values.empty())
+        return page;
+    for (const auto &[word, value] : values)
+        page.decor.values[word] = value;
+    for (const std::size_t i : base.fittedTexts)
+        fitTextBox(std::get<TextLayer>(page.decor.layers.at(i)), page.decor.values, base.print.jpeg.dotsPerInch);
+    return page;
+}
+
+std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output,
+                              const std::map<QString, QString> &values)
 {
     refusePageOverInputs(base, photos, output);
     const std::vector<Placement> placements = fillPlacements(base.cells, photos);
     const bool keep = base.keepsPhotoBytes();
     if (base.sheet.wanted()) {
-        std::vector<image> placed = placePhotos(placements, base.print, keep);
-        writePage(base, placed, output);
+        std::vector<image> placed = placePhotos(base.model, placements, base.print, keep);
+        writePage(base, placed, output, values);
         return placed;
     }
-    std::unique_ptr<ResultWriter> writer =
-        std::make_unique<ResultWriter>(output, base.model, base.palette, base.print.jpeg);
+    const TemplateModel page = pageWithValues(base, values);
+    std::unique_ptr<ResultWriter> writer = std::make_unique<ResultWriter>(output, page, base.palette, base.print.jpeg);
     QString writerError;
     const BitmapReuse reuse;
-    std::vector<image> placed = placeAndEncode(base.model, placements, base.print, keep, &writer, &writerError, true);
+    std::vector<image> placed = placeAndEncode(page, placements, base.print, keep, &writer, &writerError, true);
     if (!writer)
         throw Error(writerError);
     writer->commit();
     return placed;
 }
 
-void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path)
+void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path,
+                      const std::map<QString, QString> &values)
 {
-    TemplateModel page = base.model;
+    TemplateModel page = pageWithValues(base, values);
     page.images.insert(page.images.end(), photos.begin(), photos.end());
     writeProject(path, page, base.print, base.extra);
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace mirale {
@@ -46,6 +47,10 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
 // order.
 std::vector<image> placePhotos(const std::vector<Placement> &photos, const PrintSettings &print = {},
                                bool keep = false);
+// The same on `page`: each photo fitted to the area of its cell that the
+// page's photo style leaves (photoArea), its record keeping the cell.
+std::vector<image> placePhotos(const TemplateModel &page, const std::vector<Placement> &photos,
+                               const PrintSettings &print = {}, bool keep = false);
 
 // The photo files of a folder, by their names (photoNamePatterns: .jpg,
 // .heic, .avif, .png...), sorted by name (--fill-from). Devices, pipes and
@@ -91,6 +96,9 @@ struct PageBase
     // What a project opened as the page holds beyond this version's
     // members, kept in each page's project.
     QJsonObject extra;
+    // The layers of model.decor that are texts of --text: their boxes are
+    // sized again to each page's values.
+    std::vector<std::size_t> fittedTexts;
     // The pages' photos keep their files' bytes for their projects.
     bool keepsPhotoBytes() const { return !projects.isEmpty(); }
 };
@@ -108,22 +116,37 @@ struct Placed
 // Each placement on Qt's thread pool, a failure touching no other one; with
 // `keep`, each record keeps its file's bytes.
 std::vector<Placed> placeEach(const std::vector<Placement> &photos, const PrintSettings &print, bool keep = false);
+std::vector<Placed> placeEach(const TemplateModel &page, const std::vector<Placement> &photos,
+                              const PrintSettings &print, bool keep = false);
 
-// Writes the page of `base` with these photos added, as a whole file or not
-// at all. An output that is one of the run's inputs or one of these photos
-// is refused. Throws Error.
-void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output);
+// The page of `base` with `values` over its decor's values (a --batch
+// line's {mot} columns), the boxes of its --text texts sized to them.
+TemplateModel pageWithValues(const PageBase &base, const std::map<QString, QString> &values);
+
+// Writes the page of `base` with these photos added (and `values` over its
+// decor's), as a whole file or not at all. An output that is one of the
+// run's inputs or one of these photos is refused. Throws Error.
+void writePage(const PageBase &base, const std::vector<image> &photos, const QString &output,
+               const std::map<QString, QString> &values = {});
 
 // Writes one page of `base` with `photos` in its free cells (an empty path
 // leaves the cell as it is) into `output`, as a whole file or not at all;
 // refused, as writePage's, when `output` is one of the files read. Returns
 // the photos placed, which keep their files' bytes when base.projects is
 // set (their bitmaps may be gone: the page no longer needs them).
-// Safe to call from several threads at once. Throws Error.
-std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output);
+// Safe to call from several threads at once. `values` go over the decor's
+// values for this page. Throws Error.
+std::vector<image> renderPage(const PageBase &base, const QStringList &photos, const QString &output,
+                              const std::map<QString, QString> &values = {});
 
-// Writes the project of the page of `base` with these photos added to
-// `path`, through a temporary file renamed over it. Throws Error.
-void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path);
+// Writes the project of the page of `base` with these photos added (and
+// `values` over its decor's) to `path`, through a temporary file renamed
+// over it. Throws Error.
+void writePageProject(const PageBase &base, const std::vector<image> &photos, const QString &path,
+                      const std::map<QString, QString> &values = {});
+
+// Tells `report` of each font the decor's texts ask for that this machine
+// lacks, and of the font drawn in its place, one line each.
+void tellMissingFonts(const Decor &decor, const Report &report);
 
 } // namespace mirale

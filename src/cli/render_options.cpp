@@ -146,7 +146,7 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
         out = {name, {}};
         return true;
     }
-    if (!withValue.contains(name)) {
+    if (!withValue.contains(name) && !isDecorOption(name)) {
         cl.error = QStringLiteral("option inconnue : %1").arg(quoted(printableName(arg)));
         return false;
     }
@@ -300,6 +300,10 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
             return false;
         }
         return printOptions.contains(name) ? applyPrintOption(option, cl) : applySheetOption(option, cl);
+    }
+    if (isDecorOption(name)) {
+        cl.error = applyDecorOption(name, value, o.decor);
+        return cl.error.isEmpty();
     }
     if (name == QLatin1String("--force-package")) {
         if (o.forcePackage) {
@@ -477,7 +481,7 @@ bool parsePhotoRequest(const QString &text, PhotoRequest &out)
     return true;
 }
 
-CommandLine parseCommandLine(const QStringList &args)
+CommandLine parseRenderCommandLine(const QStringList &args)
 {
     CommandLine cl;
     QStringList positional;
@@ -520,6 +524,9 @@ QString usageText()
                           "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
                           "                      [--min-dpi N]\n"
                           "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
+                          "                      [--background COULEUR|IMAGE] [--overlay IMAGE.png]...\n"
+                          "                      [--text X,Y,TAILLE=TEXTE]... [--set MOT=VALEUR]...\n"
+                          "                      [--photo-margin N] [--border N,COULEUR] [--radius N]\n"
                           "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
                           "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
                           "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n"
@@ -562,6 +569,9 @@ QString usageText()
                           "                             case telle quelle ; les cases restées vides sont\n"
                           "                             signalées ; chemins relatifs au dossier du\n"
                           "                             fichier ; une ligne en erreur n'arrête pas les autres ;\n"
+                          "                             une colonne dont l'en-tête est {mot} donne la valeur de\n"
+                          "                             {mot} dans les textes pour sa ligne (vide : celle de\n"
+                          "                             --set ou du projet) ;\n"
                           "  --watch DOSSIER            attend les nouvelles photos du dossier (chacune une fois\n"
                           "                             entièrement écrite) et écrit une page dès que ses cases\n"
                           "                             sont toutes remplies ; les photos utilisées vont dans\n"
@@ -581,6 +591,26 @@ QString usageText()
                           "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
                           "                             côte, centrées ;\n"
                           "  --cut-marks                trace de fines marques de coupe aux bords des copies.\n"
+                          "Décor de la page (chaque option remplace ce qu'un projet en garde) :\n"
+                          "  --background COULEUR|IMAGE fond de la page, sous les photos et les traits : une\n"
+                          "                             couleur, ou une image (JPEG, PNG, HEIC...) qui couvre\n"
+                          "                             la page [blanc] ;\n"
+                          "  --overlay IMAGE.png        image posée sur toute la page, par-dessus les photos et\n"
+                          "                             les traits, sa transparence laissant voir dessous ;\n"
+                          "                             option répétable, images posées dans l'ordre donné ;\n"
+                          "  --text X,Y,TAILLE=TEXTE    texte de TAILLE points à l'impression, centré sur la\n"
+                          "                             position (X, Y) du template, en pixels du template ;\n"
+                          "                             {date}, {heure} et chaque {mot} y sont remplacés ;\n"
+                          "                             option répétable ; --overlay et --text, dans l'ordre\n"
+                          "                             donné, remplacent les calques d'un projet ;\n"
+                          "  --set MOT=VALEUR           valeur de {mot} dans les textes ; option répétable ;\n"
+                          "  --photo-margin N           marge de N pixels entre les traits d'une case et sa\n"
+                          "                             photo, où le fond se voit [0] ;\n"
+                          "  --border N,COULEUR         bordure de N pixels autour de chaque photo [0] ;\n"
+                          "  --radius N                 coins des photos arrondis, de N pixels de rayon [0].\n"
+                          "  COULEUR : un nom de la liste (clRed, clWhite, clBtnFace...), #RRGGBB ou $00BBGGRR.\n"
+                          "  Les polices absentes de la machine sont remplacées, et signalées sur la sortie\n"
+                          "  d'erreur.\n"
                           "Réglages d'impression (ceux par défaut sont entre crochets) :\n"
                           "  --smooth                   lissage des photos (qualité d'impression) plutôt que\n"
                           "                             le pixel le plus proche ;\n"
@@ -596,7 +626,8 @@ QString usageText()
                           "  -h, --help                 affiche cette aide ;\n"
                           "  --version                  affiche la version.\n"
                           "Les fichiers de sortie doivent être distincts, et aucune sortie ne peut être un\n"
-                          "fichier lu (template, projet, fichier modifiable, photo, fichier de travaux).\n"
+                          "fichier lu (template, projet, fichier modifiable, photo, fichier de travaux,\n"
+                          "image du décor).\n"
                           "\n"
                           "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
                           "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"

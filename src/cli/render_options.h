@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/decor_options.h"
 #include "model/print_settings.h"
 
 #include <QSize>
@@ -74,6 +75,9 @@ struct RenderOptions
     PrintSettings print;
     PrintOptionsGiven printGiven;
     SheetOptions sheet;
+    // --background, --overlay, --text, --set, --photo-margin, --border,
+    // --radius: the page's decor, over a project's own.
+    DecorOptions decor;
 };
 
 // A project's print settings with those the command line gave over them.
@@ -87,9 +91,10 @@ struct CommandLine
     QString error; // French, for a usage error
 };
 
-// Reads the arguments after the program name. Long options take their value
+// Reads mirale-render's arguments after the program name (the editor's own
+// are app/command_line.h's). Long options take their value
 // as the next argument or after "="; "--" ends the options.
-CommandLine parseCommandLine(const QStringList &args);
+CommandLine parseRenderCommandLine(const QStringList &args);
 
 // Parses "X,Y=PHOTO.jpg"; false when X or Y is not a whole number or the
 // photo is missing.

@@ -99,7 +99,7 @@ void writeSheet(const TemplateModel &m, const QString &path, const SheetOptions 
     QImage page(m.largeur, m.hauteur, QImage::Format_RGB32);
     if (page.isNull())
         throw Error(savingImageOutOfMemoryMessage());
-    renderResultBand(page, m, 0, palette);
+    renderResultBand(page, m, 0, palette, nullptr, DecorContext{jpeg.dotsPerInch});
 
     const int width = layout.sheet.width();
     const int height = layout.sheet.height();

@@ -587,7 +587,7 @@ private:
             m_waiting.pop_front();
             placements.push_back({taken.back().path, m_base.cells[m_pagePhotos.size() + placements.size()]});
         }
-        std::vector<Placed> placed = placeEach(placements, m_base.print, m_base.keepsPhotoBytes());
+        std::vector<Placed> placed = placeEach(m_base.model, placements, m_base.print, m_base.keepsPhotoBytes());
         std::vector<Arrival> again; // decoded for a cell that a refused photo before them left free
         for (std::size_t i = 0; i < placed.size(); ++i) {
             if (!placed[i].error.isEmpty()) {
@@ -734,6 +734,7 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
+    tellMissingFonts(base.model.decor, report);
     if (base.cells.empty())
         return {1, QStringLiteral("Le template n'a aucune case libre.")};
     FolderLock lock;

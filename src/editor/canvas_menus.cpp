@@ -2,25 +2,69 @@
 #include "editor/canvas_menus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace mirale {
+
+namespace {
+
+// The look's entries, each with its choice; the tone's checked as the photo has it.
+void addLookEntries(QMenu &menu, const image &photo, std::vector<std::pair<const QAction *, PhotoChoice>> &choices)
+{
+    menu.addSeparator();
+    const std::pair<const char *, PhotoChoice> turns[] = {
+        {"Tourner à gauche", PhotoChoice::TurnLeft},
+        {"Tourner à droite", PhotoChoice::TurnRight},
+        {"Miroir", PhotoChoice::Mirror},
+    };
+    for (const auto &[caption, choice] : turns) {
+        QAction *entry = menu.addAction(QString::fromUtf8(caption));
+        entry->setEnabled(photo.canBeFramed());
+        choices.emplace_back(entry, choice);
+    }
+    menu.addSeparator();
+    auto *tones = new QActionGroup(&menu);
+    const std::tuple<const char *, PhotoChoice, PhotoTone> toneEntries[] = {
+        {"Couleur", PhotoChoice::Colour, PhotoTone::Colour},
+        {"Noir et blanc", PhotoChoice::Grey, PhotoTone::Grey},
+        {"Sépia", PhotoChoice::Sepia, PhotoTone::Sepia},
+    };
+    for (const auto &[caption, choice, tone] : toneEntries) {
+        QAction *entry = menu.addAction(QString::fromUtf8(caption));
+        entry->setCheckable(true);
+        entry->setChecked(photo.look.tone == tone);
+        entry->setEnabled(photo.canBeFramed());
+        tones->addAction(entry);
+        choices.emplace_back(entry, choice);
+    }
+}
+
+} // namespace
 
 PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, QAction &undo, QAction &redo)
 {
     QMenu menu(&parent);
-    const QAction *remove = menu.addAction(QStringLiteral("Retirer la photo"));
+    std::vector<std::pair<const QAction *, PhotoChoice>> choices;
+    choices.emplace_back(menu.addAction(QStringLiteral("Retirer la photo")), PhotoChoice::Remove);
     QAction *recentre = menu.addAction(QStringLiteral("Recentrer"));
     recentre->setEnabled(photo.canBeFramed() && !photo.framing.isCentred());
+    choices.emplace_back(recentre, PhotoChoice::Recentre);
     if (!photo.canBeFramed())
         menu.addAction(QStringLiteral("Photo d'un fichier modifiable : pas de recadrage"))->setEnabled(false);
+    addLookEntries(menu, photo, choices);
     menu.addSeparator();
     menu.addAction(&undo);
     menu.addAction(&redo);
     const QAction *chosen = menu.exec(globalPos);
-    if (chosen == remove)
-        return PhotoChoice::Remove;
-    return chosen == recentre ? PhotoChoice::Recentre : PhotoChoice::Nothing;
+    for (const auto &[entry, choice] : choices)
+        if (chosen && entry == chosen)
+            return choice;
+    return PhotoChoice::Nothing;
 }
 
 bool askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo)

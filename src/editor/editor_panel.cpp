@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/editor_panel.h"
 
+#include "editor/colour_choice.h"
 #include "editor/designer_layout.h"
 #include "editor/spin_edit.h"
+#include "io/template_file.h"
 #include "view/named_colours.h"
 
 #include <QButtonGroup>
@@ -10,8 +12,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -105,16 +105,6 @@ const char *const kTabOrder[] = {
 const char *const kRightColumn[] = {"ColorBox1", "SpinEdit1",         "Button1",
                                     "Button2",   "projectSaveButton", "projectSaveAsButton"};
 
-QIcon swatch(const QColor &c)
-{
-    QPixmap pm(16, 12);
-    pm.fill(c);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
-    return QIcon(pm);
-}
-
 QSlider *zoomSlider(QWidget *parent)
 {
     auto *slider = new QSlider(Qt::Horizontal, parent);
@@ -125,11 +115,14 @@ QSlider *zoomSlider(QWidget *parent)
     return slider;
 }
 
+// The named colours, then "Autre couleur…", which holds no colour: it asks
+// for one (an unnamed colour then shows before it, as the template writes it).
 QComboBox *colourList(QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     for (const NamedColour &c : pickerColours())
-        box->addItem(swatch(toQColor(c.value, parent->palette())), QString::fromLatin1(c.name), c.value);
+        box->addItem(colourSwatch(toQColor(c.value, parent->palette())), QString::fromLatin1(c.name), c.value);
+    box->addItem(otherColourCaption());
     box->setMaxVisibleItems(20);
     return box;
 }
@@ -222,8 +215,12 @@ void EditorPanel::connectControls()
     connect(&control<QSlider>("TrackBar1"), &QSlider::valueChanged, this, &EditorPanel::zoomChanged);
     auto &colours = control<QComboBox>("ColorBox1");
     connect(&colours, &QComboBox::activated, this, [this, &colours] {
-        if (colours.currentIndex() >= 0)
+        if (colours.currentIndex() < 0)
+            return;
+        if (colours.currentData().isValid())
             Q_EMIT colourChosen(colours.currentData().toInt());
+        else
+            Q_EMIT otherColourAsked();
     });
     connect(&control<SpinEdit>("SpinEdit1"), &QSpinBox::textChanged, this, &EditorPanel::thicknessChanged);
     connect(&control<QCheckBox>("smoothingCheckBox"), &QCheckBox::clicked, this, &EditorPanel::smoothingClicked);
@@ -239,11 +236,27 @@ void EditorPanel::stepZoom(int steps)
     zoom.setValue(zoom.value() + steps * 10);
 }
 
+QString otherColourCaption() { return QStringLiteral("Autre couleur…"); }
+
 void EditorPanel::showColour(Colour value)
 {
     auto &colours = control<QComboBox>("ColorBox1");
-    if (colours.currentData() != QVariant(value))
-        colours.setCurrentIndex(colours.findData(value));
+    if (colours.currentData() == QVariant(value))
+        return;
+    int index = colours.findData(value);
+    if (index < 0) {
+        // One entry for an unnamed colour, just before "Autre couleur…".
+        index = colours.count() - 1;
+        const QIcon swatch = colourSwatch(toQColor(value, palette()));
+        if (colours.count() > int(pickerColours().size()) + 1)
+            --index;
+        else
+            colours.insertItem(index, QString());
+        colours.setItemIcon(index, swatch);
+        colours.setItemText(index, colourText(value));
+        colours.setItemData(index, value);
+    }
+    colours.setCurrentIndex(index);
 }
 
 int EditorPanel::thickness() const { return control<SpinEdit>("SpinEdit1").spinValue(); }

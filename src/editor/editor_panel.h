@@ -11,6 +11,9 @@ class QPushButton;
 
 namespace mirale {
 
+// The caption of the colour lists' last entry, "Autre couleur…".
+QString otherColourCaption();
+
 // The editor's control panel Panel1: every control made, captioned, placed
 // and shown from one table (editor_panel.cpp), in the order of the
 // designer's form. The window finds each by its designer name.
@@ -36,7 +39,8 @@ public:
     // The zoom ratio: the zoom's position / 100; a step moves it by 10 %.
     double ratio() const;
     void stepZoom(int steps);
-    // Shows `value` in the colour list, or nothing when it is not listed.
+    // Shows `value` in the colour list; a colour without a name shows as the
+    // template writes it ("$000080FF"), in the one entry kept for it.
     void showColour(Colour value);
     int thickness() const;
     void showThickness(int value);
@@ -64,6 +68,8 @@ Q_SIGNALS:
     void zoomChanged();
     // A colour chosen in the list.
     void colourChosen(Colour value);
+    // "Autre couleur…" chosen: the window asks for the colour.
+    void otherColourAsked();
     // The thickness field's text changed (typed, or shown from the program).
     void thicknessChanged();
     void smoothingClicked(bool checked);

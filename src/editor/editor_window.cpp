@@ -7,6 +7,9 @@
 #include "editor/canvas_menus.h"
 #include "editor/canvas_press.h"
 #include "editor/close_commands.h"
+#include "editor/colour_choice.h"
+#include "editor/decor_controller.h"
+#include "editor/decor_panel.h"
 #include "editor/designer_layout.h"
 #include "editor/editor_panel.h"
 #include "editor/history.h"
@@ -27,6 +30,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -57,7 +61,9 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
       m_historyActions(new HistoryActions(*m_history, *this)),
       m_work(std::make_unique<BackgroundWork>(prompts)),
       m_framing(new PhotoFramingController(model, prompts, *m_history, *m_work, m_print, this)),
-      m_scene(std::make_unique<PageScene>(model, m_print, *m_framing, *m_canvas)),
+      m_decorPanel(new DecorPanel(this)),
+      m_decor(new DecorController(model, prompts, *m_history, *m_work, m_print, *m_decorPanel, *m_canvas, this)),
+      m_scene(std::make_unique<PageScene>(model, m_print, *m_framing, *m_decor, *m_canvas)),
       m_recovery(new RecoveryKeeper(
           *m_history,
           [this] {
@@ -82,10 +88,18 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_panel);
-    layout->addWidget(scrollBox, 1);
+    // The Décor panel beside the page, in the filling mode only.
+    auto *page = new QHBoxLayout;
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(scrollBox, 1);
+    page->addWidget(m_decorPanel);
+    layout->addLayout(page, 1);
+    m_decorPanel->hide();
 
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
+    m_decor->setRatio(ratio());
     connectCanvas();
     connectControls();
     m_panel->addShortcuts(*this);
@@ -124,6 +138,8 @@ void EditorWindow::connectCanvas()
     connect(m_canvas, &Canvas::photoDragged, this, &EditorWindow::movePhotoDragged);
     m_framing->attach(*m_canvas);
     connect(m_framing, &PhotoFramingController::ended, this, &EditorWindow::repaintCanvas);
+    connect(m_decor, &DecorController::pageChanged, this, &EditorWindow::repaintCanvas);
+    m_decor->setBeforeGesture([this] { m_framing->commit(); });
 }
 
 void EditorWindow::connectControls()
@@ -143,6 +159,7 @@ void EditorWindow::connectControls()
         connect(&button(name), &QPushButton::clicked, this, command);
     connect(m_panel, &EditorPanel::zoomChanged, this, &EditorWindow::onZoomChanged);
     connect(m_panel, &EditorPanel::colourChosen, this, &EditorWindow::onColourChosen);
+    connect(m_panel, &EditorPanel::otherColourAsked, this, &EditorWindow::askOtherColour);
     connect(m_panel, &EditorPanel::thicknessChanged, this, &EditorWindow::onThicknessChanged);
     connect(m_panel, &EditorPanel::smoothingClicked, this, &EditorWindow::onSmoothingClicked);
     connect(m_work.get(), &BackgroundWork::busyChanged, this, &EditorWindow::showBusy);
@@ -215,6 +232,9 @@ void EditorWindow::setUpForMode()
     // Photos are dropped in the filling mode only.
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_model.images.clear();
+    // A template brings no decor: each page starts plain.
+    m_model.decor = Decor{};
+    showDecor();
     // What the set-up did is where this opening's history starts.
     startHistory();
     showTemplateName();
@@ -291,10 +311,13 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-// Escape would close a dialog and drop the work: here it does nothing. Delete
-// takes out the photo under the mouse in the filling mode.
+// Escape would close a dialog and drop the work: here it only lets a decor
+// layer go. Delete takes out the layer chosen, or else the photo under the
+// mouse, in the filling mode.
 void EditorWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (m_decor->takeKey(*event))
+        return;
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
@@ -359,6 +382,7 @@ void EditorWindow::showBusy(bool busy)
 {
     m_panel->setCommandsEnabled(!busy);
     m_historyActions->setPaused(busy);
+    m_decorPanel->setCommandsEnabled(!busy);
     m_canvas->setAcceptDrops(!busy && m_model.mode == Mode::Fill);
 }
 
@@ -375,6 +399,7 @@ void EditorWindow::showHistoryState()
 void EditorWindow::repaintCanvas()
 {
     ++m_repaints;
+    m_decor->refresh();
     m_scene->fitCanvas();
     m_canvas->update();
 }
@@ -446,6 +471,7 @@ void EditorWindow::onZoomChanged()
 {
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
+    m_decor->setRatio(ratio());
     repaintCanvas();
 }
 
@@ -453,6 +479,23 @@ void EditorWindow::onColourChosen(Colour colour)
 {
     history::setColour(*m_history, m_model, colour);
     repaintCanvas();
+}
+
+// "Autre couleur…" of the lines' list: the list shows the colour chosen, or
+// again the one in use when the dialog is cancelled.
+void EditorWindow::askOtherColour()
+{
+    if (const std::optional<Colour> chosen =
+            askColour(m_prompts, m_model.couleur, palette(), QStringLiteral("Couleur des traits")))
+        onColourChosen(*chosen);
+    m_panel->showColour(m_model.couleur);
+}
+
+// The Décor panel in the filling mode, nothing chosen.
+void EditorWindow::showDecor()
+{
+    m_decorPanel->setVisible(m_model.mode == Mode::Fill);
+    m_decor->deselect();
 }
 
 void EditorWindow::onThicknessChanged()
@@ -467,7 +510,12 @@ void EditorWindow::selectColour(Colour value) { m_panel->showColour(value); }
 
 void EditorWindow::showTemplateName() { m_panel->showFileName(m_model.templatefilename); }
 
-void EditorWindow::showPrintSettings() { m_panel->showSmoothing(m_print.resampling == Resampling::Smooth); }
+// The smoothing's box, and the decor's lengths read at the print resolution.
+void EditorWindow::showPrintSettings()
+{
+    m_panel->showSmoothing(m_print.resampling == Resampling::Smooth);
+    m_decor->setPageUnit(m_pageUnit);
+}
 
 void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
 {

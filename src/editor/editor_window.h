@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/decor_commands.h"
 #include "editor/package_commands.h"
 #include "editor/project_commands.h"
 #include "editor/template_commands.h"
@@ -23,6 +24,8 @@ namespace mirale {
 
 class BackgroundWork;
 class Canvas;
+class DecorController;
+class DecorPanel;
 class EditorPanel;
 class HistoryActions;
 class PageScene;
@@ -68,6 +71,32 @@ class WorkingPlace;
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
+// ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
+// The Décor panel beside the page, filling mode (decor_panel.cpp's table; DecorController makes the changes):
+// decorPanel          | DecorPanel                  | the panel, its group "Décor"
+// decorLayerList      | decor panel → select        | "Fond", "Photos", then each layer in drawing order
+// decorAddImageButton | → addOverlayImage           | "Ajouter une image…" (OpenDecorDialog)
+// decorAddTextButton  | → addText                   | "Ajouter un texte"
+// decorRemoveButton   | → removeLayer               | "Supprimer" the layer chosen (Suppr on the page)
+// decorRaiseButton    | → moveLayer +1              | "Monter": drawn later, over the next one
+// decorLowerButton    | → moveLayer -1              | "Descendre"
+// backgroundColourButton | → colour dialog          | "Couleur du fond :", "Fond" chosen
+// backgroundImageButton  | → chooseBackgroundImage  | "Image du fond :" "Choisir une image…"
+// backgroundFitBox       | decor panel              | "Disposition :" "Couvrir", "Ajuster", "Mosaïque"
+// backgroundRemoveImageButton | decor panel         | "Retirer l'image"
+// photoMarginEdit     | → setPhotoMargin            | "Marge des photos :" in the page's unit, "Photos" chosen
+// borderWidthEdit     | decor panel                 | "Bordure :" its width, in the page's unit
+// borderColourButton  | → colour dialog             | "Couleur de la bordure :"
+// cornerRadiusEdit    | decor panel                 | "Coins arrondis :" their radius, in the page's unit
+// overlaySourceLabel  | decor panel                 | "Fichier :" the image chosen's file
+// textEdit            | decor panel                 | "Texte :" with {date}, {heure}, {nom}, {mot}
+// textFontBox         | decor panel                 | "Police :" a font of the system
+// textPointsEdit      | decor panel                 | "Taille :" in points
+// textColourButton    | → colour dialog             | "Couleur du texte :"
+// textBoldBox, textItalicBox | decor panel          | "Gras", "Italique"
+// textAlignmentBox    | decor panel                 | "Alignement :" "À gauche", "Centré", "À droite"
+// textRotationBox     | decor panel                 | "Rotation :" "0°" to "270°", by quarter turns
+// valuesTable         | decor panel                 | "Valeurs du projet :" {nom} and each {mot} of the texts
 //
 // While the work has changes not saved, a recovery copy of it is kept
 // (RecoveryKeeper); it goes once the work is saved or given up.
@@ -138,6 +167,8 @@ public Q_SLOTS:
     void removePhotoAt(int x, int y);
     // "Recentrer" at surface position (x, y).
     void recentrePhotoAt(int x, int y);
+    // A turn, the mirror or a tone of the photo's menu at surface position (x, y).
+    void changePhotoLookAt(int x, int y, commands::LookChange change);
     void saveTemplate();
     void saveTemplateAs();
     void saveResultImage();
@@ -147,9 +178,10 @@ public Q_SLOTS:
     void exportPackage();
     void importPackage();
     void editPrintSettings();
-    // Shows `value` in the colour list, or nothing when it is not listed.
+    // Shows `value` in the colour list (an unnamed one as "$00BBGGRR").
     void selectColour(Colour value);
     // Invalidates the whole canvas; it repaints at the next turn of the loop.
+    // The Décor panel follows the model's decor.
     void repaintCanvas();
 
 protected:
@@ -191,6 +223,8 @@ private:
     void movePhotoDragged(QPoint from, QPoint to);
     void onZoomChanged();
     void onColourChosen(Colour colour);
+    void askOtherColour();
+    void showDecor();
     void onThicknessChanged();
     void onSmoothingClicked(bool checked);
     // Photos just placed are painted at once, before a message about the
@@ -211,6 +245,8 @@ private:
     HistoryActions *m_historyActions;
     std::unique_ptr<BackgroundWork> m_work;
     PhotoFramingController *m_framing;
+    DecorPanel *m_decorPanel;
+    DecorController *m_decor;
     std::unique_ptr<PageScene> m_scene;
     commands::PlaceHolder m_place;
     PageUnit m_pageUnit = PageUnit::Pixels; // the size dialog's, for the mouse position

@@ -6,11 +6,13 @@
 #include "editor/editor_panel.h"
 #include "editor/editor_window.h"
 #include "editor/project_commands.h"
+#include "editor/prompts.h"
 #include "editor/recovery_keeper.h"
 #include "editor/template_commands.h"
 #include "io/print_settings_store.h"
 #include "io/recent_templates.h"
 #include "io/template_file.h"
+#include "view/decor_drawing.h"
 
 #include <QUndoStack>
 
@@ -34,6 +36,7 @@ void EditorWindow::setUpProject()
     m_projectKept = {};
     // An empty page until the project is read.
     m_model.images.clear();
+    m_model.decor = {};
     m_model.templatefilename.clear();
     applyTemplate(m_model, TemplateData{});
     startHistory();
@@ -54,6 +57,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
     applyTemplate(m_model, opened.page);
     m_model.templatefilename = opened.templateName;
     m_model.images = std::move(opened.images);
+    m_model.decor = std::move(opened.decor);
     m_projectKept = std::move(opened.extra);
     if (m_model.mode == Mode::Fill) {
         // The project's own settings, for this page only: the user's
@@ -62,6 +66,7 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
         showPrintSettings();
     }
     m_panel->showFor(m_model.mode, true);
+    showDecor();
     m_canvas->setAcceptDrops(m_model.mode == Mode::Fill);
     m_showingModel = true; // the controls follow the page: no change of it
     showPage();
@@ -78,6 +83,9 @@ void EditorWindow::showProject(commands::OpenedProject opened, bool recovered)
         noteRecentTemplate(*m_printStore, opened.file, Mode::Fill);
     }
     repaintCanvas();
+    // A text whose font this machine lacks is drawn in another, never silently.
+    if (const QStringList fonts = missingFontWarnings(m_model.decor); !fonts.isEmpty())
+        m_prompts.message(fonts.join(QLatin1Char('\n')));
 }
 
 void EditorWindow::saveTemplate()

@@ -7,6 +7,7 @@
 #include "editor/background_work.h"
 #include "editor/canvas.h"
 #include "editor/canvas_menus.h"
+#include "editor/decor_commands.h"
 #include "editor/editor_panel.h"
 #include "editor/editor_window.h"
 #include "editor/history_actions.h"
@@ -22,6 +23,33 @@
 #include <vector>
 
 namespace mirale {
+
+namespace {
+
+std::optional<commands::LookChange> lookChangeOf(PhotoChoice choice)
+{
+    switch (choice) {
+    case PhotoChoice::TurnLeft:
+        return commands::LookChange::TurnLeft;
+    case PhotoChoice::TurnRight:
+        return commands::LookChange::TurnRight;
+    case PhotoChoice::Mirror:
+        return commands::LookChange::Mirror;
+    case PhotoChoice::Colour:
+        return commands::LookChange::Colour;
+    case PhotoChoice::Grey:
+        return commands::LookChange::Grey;
+    case PhotoChoice::Sepia:
+        return commands::LookChange::Sepia;
+    case PhotoChoice::Nothing:
+    case PhotoChoice::Remove:
+    case PhotoChoice::Recentre:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 // The controls named are disabled until the function returned is called.
 std::function<void()> EditorWindow::holdBack(std::initializer_list<const char *> names)
@@ -54,6 +82,24 @@ void EditorWindow::showPhotoMenu(int x, int y)
         removePhotoAt(x, y);
     else if (chosen == PhotoChoice::Recentre)
         recentrePhotoAt(x, y);
+    else if (const std::optional<commands::LookChange> change = lookChangeOf(chosen))
+        changePhotoLookAt(x, y, *change);
+}
+
+// "Tourner à gauche", "Tourner à droite", "Miroir" and the tones at surface
+// position (x, y): the topmost photo there, fitted again on a worker.
+void EditorWindow::changePhotoLookAt(int x, int y, commands::LookChange change)
+{
+    whenFramed([this, change, X = toTemplate(x, ratio()), Y = toTemplate(y, ratio())] {
+        const std::optional<std::size_t> index = photoAt(m_model, X, Y);
+        if (!index)
+            return;
+        commands::changePhotoLook(m_model, m_prompts, *m_history, *m_work, *index, change, m_print.resampling,
+                                  [this](bool done) {
+                                      if (done)
+                                          repaintCanvas();
+                                  });
+    });
 }
 
 void EditorWindow::recentrePhotoAt(int x, int y)

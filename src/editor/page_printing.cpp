@@ -94,6 +94,7 @@ struct PrintJob
     QRectF target; // in the printer's device pixels, the sheet's corner at 0, 0
     TemplateModel page; // a copy: its photos share their pixels
     QPalette palette;
+    DecorContext decor; // the page's print resolution, one time for every copy
 };
 
 struct Printed
@@ -142,10 +143,13 @@ Printed drawCopies(PrintJob &job, WorkProgress &progress)
         for (int copy = 0; copy < copies && out.printed; ++copy) {
             if (copy > 0 && !printer.newPage())
                 throw Error(kPrintFailed);
-            out.printed = drawResultInBands(painter, job.target, job.page, job.palette, [&](int done, int total) {
-                progress.report((copy + double(done) / double(std::max(total, 1))) / copies);
-                return !progress.stopAsked();
-            });
+            out.printed = drawResultInBands(
+                painter, job.target, job.page, job.palette,
+                [&](int done, int total) {
+                    progress.report((copy + double(done) / double(std::max(total, 1))) / copies);
+                    return !progress.stopAsked();
+                },
+                job.decor);
         }
     } catch (...) {
         out = {false, reasonOf(std::current_exception(), printingOutOfMemoryMessage())};
@@ -224,6 +228,7 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
     job->target = pageTarget(*job->printer, model, dpi, fit);
     job->page = model;
     job->palette = currentPalette();
+    job->decor = DecorContext{dpi};
     work.run<Printed>(
         {QStringLiteral("Impression en cours..."), true, true},
         [job](WorkProgress &progress) { return print(*job, progress); },

@@ -4,10 +4,13 @@
 #include "editing/cells.h"
 #include "editing/hit_tests.h"
 #include "editing/line_adding.h"
+#include "editor/decor_controller.h"
+#include "editor/decor_geometry.h"
 #include "editor/photo_framing_controller.h"
 #include "model/rounding.h"
 #include "photos/framing.h"
 #include "photos/photo_placement.h"
+#include "view/decor_drawing.h"
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
@@ -38,8 +41,8 @@ QString positionText(int X, int Y, PageUnit unit, int dpi)
 } // namespace
 
 PageScene::PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing,
-                     Canvas &canvas)
-    : m_model(model), m_print(print), m_framing(framing), m_canvas(canvas)
+                     const DecorController &decor, Canvas &canvas)
+    : m_model(model), m_print(print), m_framing(framing), m_decor(decor), m_canvas(canvas)
 { }
 
 void PageScene::fitCanvas()
@@ -108,20 +111,42 @@ void PageScene::paint(QPainter &painter, const QRect &exposed)
         m_lineIndex = LineIndex(m_model);
         m_cells = pageCells(m_model);
     }
-    // A photo being framed shows its preview in its cell, under the lines.
+    paintShownPage(painter, exposed);
+    if (m_guide && m_model.mode != Mode::Fill)
+        paintGuide(painter);
+    if (const std::optional<QRect> chosen = m_decor.shownBox(); chosen && m_model.mode == Mode::Fill)
+        drawSelection(painter, toSurfaceBox(*chosen, m_ratio));
+}
+
+// The page, a photo being framed from its preview in its cell (under the
+// lines), a layer being dragged in its box then.
+void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
+{
     const std::optional<std::size_t> framed = m_framing.shownIndex();
     QImage shown;
     if (framed) {
         shown = m_framing.shownBitmap();
         std::swap(m_model.images[*framed].bitmap, shown);
     }
-    paintPage(painter, m_model, m_ratio, exposed, m_model.mode == Mode::Fill, m_canvas.palette(), &m_lineIndex);
+    const std::optional<std::pair<std::size_t, QRect>> dragged = m_decor.draggedBox();
+    QRect box;
+    if (dragged) {
+        box = boxOf(m_model.decor.layers[dragged->first]);
+        setFootprint(m_model.decor.layers[dragged->first], dragged->second);
+    }
+    // The marks of the empty cells and of low resolutions lie under the
+    // layers, as the photos do: a frame over the page hides them where it
+    // is opaque.
+    const bool filling = m_model.mode == Mode::Fill;
+    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex);
+    if (filling)
+        paintFillMarks(painter, exposed);
+    if (filling && !m_model.decor.isPlain())
+        drawLayers(painter, m_model, m_ratio, exposed, m_canvas.palette(), DecorContext{m_print.jpeg.dotsPerInch});
+    if (dragged)
+        setBox(m_model.decor.layers[dragged->first], box);
     if (framed)
         std::swap(m_model.images[*framed].bitmap, shown);
-    if (m_guide && m_model.mode != Mode::Fill)
-        paintGuide(painter);
-    if (m_model.mode == Mode::Fill)
-        paintFillMarks(painter, exposed);
 }
 
 void PageScene::paintGuide(QPainter &painter)
@@ -144,7 +169,8 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
-        if (printResolution(photo, m_print.jpeg.dotsPerInch) < m_print.minimumDotsPerInch)
+        if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
+            < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
 }

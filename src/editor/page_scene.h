@@ -14,17 +14,21 @@
 
 namespace mirale {
 
+class DecorController;
 class PhotoFramingController;
 
 // The page as the canvas shows it at the zoom: the lines and the photos
 // (a photo being framed from its preview), in the editing modes the line
 // the selected adding action would add under the mouse (a faint guide), in
 // the filling mode the empty cells and the photos printing below the
-// resolution asked, marked. Only what meets the exposed area is drawn.
+// resolution asked, marked, and the decor's layer chosen (a layer being
+// dragged from its box then) with its handles. Only what meets the exposed
+// area is drawn.
 class PageScene final : public CanvasContent
 {
 public:
-    PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing, Canvas &canvas);
+    PageScene(TemplateModel &model, const PrintSettings &print, const PhotoFramingController &framing,
+              const DecorController &decor, Canvas &canvas);
 
     double ratio() const { return m_ratio; }
     void setRatio(double ratio) { m_ratio = ratio; }
@@ -49,10 +53,12 @@ private:
     QRect guideRect() const;
     void paintGuide(QPainter &painter);
     void paintFillMarks(QPainter &painter, const QRect &exposed);
+    void paintShownPage(QPainter &painter, const QRect &exposed);
 
     TemplateModel &m_model;
     const PrintSettings &m_print;
     const PhotoFramingController &m_framing;
+    const DecorController &m_decor;
     Canvas &m_canvas;
     double m_ratio = 0.5;
     // The model's lines by position, so that a paint draws only those in

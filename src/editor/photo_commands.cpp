@@ -31,12 +31,12 @@ const FileDialogSpec kPictureDialog{
     QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
 
 void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, const QString &path,
-              const CellBounds &cell, Resampling resampling, const Then &then)
+              const PhotoTarget &target, Resampling resampling, const Then &then)
 {
     // The decode reads only the path and the rectangle, never the model.
     work.run<image>(
         {QStringLiteral("Placement de la photo...")},
-        [path, cell, resampling](WorkProgress &) { return keptPhotoIntoCell(path, cell, resampling); },
+        [path, target, resampling](WorkProgress &) { return keptPhotoIntoCell(path, target, resampling); },
         [&model, &prompts, &history, path, then](Finished<image> done) {
             if (done.complete()) {
                 history::placePhoto(history, model, std::move(*done.result));
@@ -72,16 +72,17 @@ QString notAPhoto(const QString &path)
     return photoFormatOf(head) == PhotoFormat::Unknown ? notAPhotoMessage() : QString();
 }
 
-// `cell`, then the empty cells after it in reading order.
-std::vector<CellBounds> cellsFrom(const TemplateModel &model, const CellBounds &cell)
+// `cell`, then the empty cells after it in reading order, with the areas
+// their photos fill.
+std::vector<PhotoTarget> cellsFrom(const TemplateModel &model, const CellBounds &cell)
 {
-    std::vector<CellBounds> targets{cell};
+    std::vector<PhotoTarget> targets{photoTarget(model, cell)};
     const auto after = [&cell](const CellBounds &c) {
         return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
     };
     for (const CellBounds &c : pageCells(model))
         if (after(c) && isEmptyCell(model, c))
-            targets.push_back(c);
+            targets.push_back(photoTarget(model, c));
     return targets;
 }
 
@@ -144,7 +145,7 @@ namespace {
 
 // On a worker: `paths` into `targets` in turn, as far as they go; the files
 // left over are named for what they are. Stops early when asked.
-Filling fillCells(const QStringList &paths, const std::vector<CellBounds> &targets, Resampling resampling,
+Filling fillCells(const QStringList &paths, const std::vector<PhotoTarget> &targets, Resampling resampling,
                   WorkProgress &progress)
 {
     Filling out;
@@ -203,10 +204,10 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     }
     const CellBounds cell = findPhotoCell(model, x, y);
     if (paths.size() == 1) {
-        placeOne(model, prompts, history, work, paths.constFirst(), cell, resampling, then);
+        placeOne(model, prompts, history, work, paths.constFirst(), photoTarget(model, cell), resampling, then);
         return;
     }
-    const std::vector<CellBounds> targets = cellsFrom(model, cell);
+    const std::vector<PhotoTarget> targets = cellsFrom(model, cell);
     work.run<Filling>(
         {QStringLiteral("Placement des photos..."), true, true},
         [paths, targets, resampling](WorkProgress &progress) {
@@ -224,15 +225,17 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
 
 namespace {
 
-// `photo` in `cell`, centred: fitted anew from its kept bytes (or its file,
-// for a record made without them), or its pixels as they are.
-image refitted(const image &photo, const CellBounds &cell, Resampling resampling)
+// `photo` at `target`, centred: fitted anew from its kept bytes (or its
+// file, for a record made without them), with its look, or its pixels as
+// they are.
+image refitted(const image &photo, const PhotoTarget &target, Resampling resampling)
 {
     if (photo.canBeFramed())
-        return refitPhoto(photo, cell, resampling);
+        return refitPhoto(photo, target, resampling);
+    const CellBounds &cell = target.cell;
     image out = photo.source.isEmpty()
         ? image(photo.bitmap, TPoint(cell.gauche, cell.haut), TPoint(cell.droite, cell.bas))
-        : photoIntoCell(photo.source, cell, resampling);
+        : photoIntoCell(photo.source, target, resampling);
     out.unknownMembers = photo.unknownMembers;
     return out;
 }
@@ -281,11 +284,12 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
     using Fitted = std::pair<image, std::optional<image>>;
     work.run<Fitted>(
         {QStringLiteral("Placement des photos...")},
-        [moving, swapped, move, resampling](WorkProgress &) {
+        [moving, swapped, start = photoTarget(model, move.start), end = photoTarget(model, move.end),
+         resampling](WorkProgress &) {
             std::optional<image> back;
             if (swapped)
-                back = refitted(*swapped, move.start, resampling);
-            return Fitted(refitted(moving, move.end, resampling), std::move(back));
+                back = refitted(*swapped, start, resampling);
+            return Fitted(refitted(moving, end, resampling), std::move(back));
         },
         [&model, &prompts, &history, move, then](Finished<Fitted> done) {
             if (done.failure)
@@ -324,8 +328,8 @@ void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Bac
     }
     work.run<image>(
         {QStringLiteral("Cadrage de la photo...")},
-        [photo, resampling, framing](WorkProgress &) {
-            return refitPhoto(photo, rectangleOf(photo), resampling, framing);
+        [photo, target = photoTarget(model, rectangleOf(photo)), resampling, framing](WorkProgress &) {
+            return refitPhoto(photo, target, resampling, framing);
         },
         [&model, &prompts, &history, index, then](Finished<image> done) {
             if (done.failure)

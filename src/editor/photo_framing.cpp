@@ -17,6 +17,7 @@ FramingGesture::FramingGesture(const image &photo, std::size_t index, double rat
       m_bytes(photo.photo),
       m_photo(photo.photoSize.isEmpty() ? uprightPhotoSize(photo.photo) : photo.photoSize),
       m_cell(photo.bitmap.size()),
+      m_look(photo.look),
       m_ratio(ratio),
       m_start(photo.framing),
       m_framing(photo.framing)
@@ -45,7 +46,7 @@ void FramingGesture::decodePreview()
                        int(std::min<double>(m_photo.height(), std::ceil(double(f.redimHeight) * m_ratio))));
     if (!m_preview.isNull() && m_preview.width() >= wanted.width() && m_preview.height() >= wanted.height())
         return;
-    m_preview = framingPreview(m_bytes, wanted);
+    m_preview = framingPreview(m_bytes, wanted, m_look);
 }
 
 QImage FramingGesture::previewBitmap() const

@@ -46,8 +46,9 @@ private:
     std::size_t m_index;
     qint64 m_bitmapKey; // the entry's bitmap when the gesture began
     QByteArray m_bytes;
-    QSize m_photo; // upright
+    QSize m_photo; // upright, as its look turns it
     QSize m_cell;
+    PhotoLook m_look; // the preview turned and toned as the photo is
     double m_ratio;
     Framing m_start; // when the gesture began
     Framing m_framing;

@@ -137,9 +137,11 @@ bool PhotoFramingController::zoomAt(QPoint at, int delta)
     if (!m_gesture && !start(*index))
         return true;
     const CellBounds cell = rectangleOf(m_model.images[*index]);
+    // From the corner of the photo's bitmap, the cell less the page's margin.
+    const CellBounds area = photoArea(m_model, cell);
     // One notch (120) zooms by a quarter; finer wheels by a share of it.
     m_gesture->zoomBy(std::pow(1.25, double(delta) / 120.0),
-                      QPointF(double(at.x()) / m_ratio - cell.gauche, double(at.y()) / m_ratio - cell.haut));
+                      QPointF(double(at.x()) / m_ratio - area.gauche, double(at.y()) / m_ratio - area.haut));
     m_shown = true;
     m_rest.start();
     Q_EMIT previewChanged(onCanvas(cell, m_ratio));

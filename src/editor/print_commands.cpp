@@ -24,7 +24,7 @@ namespace {
 struct RefitRequest
 {
     image photo; // shares its bytes and pixels with the model's entry
-    CellBounds cell;
+    PhotoTarget target;
 };
 
 struct RefitOutcome
@@ -43,8 +43,9 @@ RefitOutcome refitAll(const std::vector<RefitRequest> &requests, Resampling resa
             return out; // thrown away: the photos stay as they were
         try {
             const image &photo = requests[i].photo;
-            out.bitmaps[i] = photo.canBeFramed() ? refitPhoto(photo, requests[i].cell, resampling, photo.framing).bitmap
-                                                 : photoIntoCell(photo.source, requests[i].cell, resampling).bitmap;
+            const PhotoTarget &target = requests[i].target;
+            out.bitmaps[i] = photo.canBeFramed() ? refitPhoto(photo, target, resampling, photo.framing).bitmap
+                                                 : photoIntoCell(photo.source, target, resampling).bitmap;
         } catch (...) {
             out.reasons[i] = reasonOf(std::current_exception(), photoOutOfMemoryMessage());
         }
@@ -97,8 +98,10 @@ RefitPlan planRefit(const TemplateModel &model)
             ++plan.imported;
             continue;
         }
-        plan.requests.push_back(
-            {photo, CellBounds{photo.hautGauche.x(), photo.basdroit.x(), photo.hautGauche.y(), photo.basdroit.y()}});
+        plan.requests.push_back({photo,
+                                 photoTarget(model,
+                                             CellBounds{photo.hautGauche.x(), photo.basdroit.x(), photo.hautGauche.y(),
+                                                        photo.basdroit.y()})});
         plan.indexes.push_back(i);
     }
     return plan;

@@ -83,6 +83,7 @@ OpenedProject fitted(const Project &project, WorkProgress &progress)
     OpenedProject out;
     out.page = parseTemplate(project.templateText);
     out.print = project.print;
+    out.decor = project.decor;
     const QJsonObject editor = project.extra.value(kEditorKey).toObject();
     out.mode = editor.value(kModeKey).toString() == QLatin1String("edit") ? Mode::Edit : Mode::Fill;
     out.templateName = editor.value(kTemplateKey).toString();
@@ -101,8 +102,10 @@ OpenedProject fitted(const Project &project, WorkProgress &progress)
             return fit;
         const image &stored = project.images[i];
         try {
-            fit.photo =
-                stored.canBeFramed() ? refitPhoto(stored, rectangleOf(stored), resampling, stored.framing) : stored;
+            const CellBounds cell = rectangleOf(stored);
+            const PhotoTarget target{
+                cell, photoArea(cell, out.decor.photos, out.page.largeur, out.page.hauteur, out.page.epaisseur)};
+            fit.photo = stored.canBeFramed() ? refitPhoto(stored, target, resampling, stored.framing) : stored;
         } catch (...) {
             fit.failure = std::current_exception();
             keepLowest(firstFailed, i);

@@ -49,6 +49,9 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, const Q
 struct OpenedProject
 {
     TemplateData page;
+    // Around and over the photos (its pictures decoded); its photo style
+    // gave the areas the photos were fitted to.
+    Decor decor;
     std::vector<image> images;
     PrintSettings print;
     Mode mode = Mode::Fill; // Edit or Fill

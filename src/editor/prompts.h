@@ -4,6 +4,7 @@
 #include "editing/line_adding.h"
 #include "model/print_settings.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +101,9 @@ public:
     // to fit the page to the paper (`fitToPaper`, in and out). False when
     // cancelled.
     virtual bool askPrint(QPrinter &printer, bool &fitToPaper) = 0;
+    // "Autre couleur…": the desktop's colour dialog titled `title`, opened
+    // on `initial`: the colour chosen (opaque), or nothing when cancelled.
+    virtual std::optional<QColor> askColour(const QColor &initial, const QString &title) = 0;
 };
 
 } // namespace mirale

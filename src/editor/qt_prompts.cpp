@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ QString dialogTitle(const QString &name)
         {QStringLiteral("OpenDialog1"), QStringLiteral("Ouvrir un template")},
         {QStringLiteral("SaveDialog1"), QStringLiteral("Enregistrer le template")},
         {QStringLiteral("OpenPictureDialog1"), QStringLiteral("Choisir une photo")},
+        {QStringLiteral("OpenDecorDialog"), QStringLiteral("Choisir une image du décor")},
         {QStringLiteral("SavePictureDialog1"), QStringLiteral("Enregistrer l'image résultante")},
         {QStringLiteral("SaveDialog2"), QStringLiteral("Exporter un fichier modifiable")},
         {QStringLiteral("OpenDialog2"), QStringLiteral("Importer un fichier modifiable")},
@@ -164,6 +166,21 @@ bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
         return false;
     fitToPaper = fit->isChecked();
     return true;
+}
+
+std::optional<QColor> QtPrompts::askColour(const QColor &initial, const QString &title)
+{
+    QColorDialog dialog(initial, dialogParent());
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    dialog.setWindowTitle(title);
+    // The desktop's own dialog unless Qt's is asked for, as with the files.
+    if (useQtFileDialogs())
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return std::nullopt;
+    QColor chosen = dialog.selectedColor();
+    chosen.setAlpha(255);
+    return chosen;
 }
 
 QString toQtFilter(const QString &filter)

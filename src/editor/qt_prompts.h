@@ -28,13 +28,14 @@ public:
                                  int maximum) override;
     std::optional<EqualSplit> askEqualSplit() override;
     bool askPrint(QPrinter &printer, bool &fitToPaper) override;
+    std::optional<QColor> askColour(const QColor &initial, const QString &title) override;
 
 private:
     QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);
     QHash<QString, QString> m_lastPath; // per dialog name, for this run
 };
 
-// Whether file dialogs are Qt's own rather than the desktop's: when the
+// Whether file and colour dialogs are Qt's own rather than the desktop's: when the
 // environment sets MIRALE_QT_DIALOGS=1 or the setting "dialogues/qt" is true.
 // The tests ask for them, to script them the same way on every machine.
 bool useQtFileDialogs();

@@ -69,23 +69,43 @@ void initialiseOnce()
     (void)done;
 }
 
-} // namespace
+using Context = std::unique_ptr<heif_context, ContextDeleter>;
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
 
-DecodedPhoto decodeHeif(const QByteArray &bytes)
+// The file's boxes read (no picture decoded yet) and its primary picture's handle.
+Handle primaryHandle(const QByteArray &bytes, Context &context)
 {
     initialiseOnce();
-    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    context.reset(heif_context_alloc());
     if (!context)
         throw Error(photoOutOfMemoryMessage());
     // libheif refuses sides beyond its limit as it reads the file; ours,
-    // checked below on the sides it read, says by how much.
+    // checked on the sides it read, says by how much.
     heif_context_set_maximum_image_size_limit(context.get(), 2 * limits::kMaxSide);
     check(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), std::size_t(bytes.size()),
                                                      nullptr));
-
     heif_image_handle *raw = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &raw));
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw);
+    return Handle(raw);
+}
+
+} // namespace
+
+QSize heifClaimedSize(const QByteArray &bytes)
+{
+    try {
+        Context context;
+        const Handle handle = primaryHandle(bytes, context);
+        return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
+    } catch (const Error &) {
+        return {};
+    }
+}
+
+DecodedPhoto decodeHeif(const QByteArray &bytes, Transparency transparency)
+{
+    Context context;
+    const Handle handle = primaryHandle(bytes, context);
     // The sides as shown, after rotation: checked before a pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
@@ -126,8 +146,8 @@ DecodedPhoto decodeHeif(const QByteArray &bytes)
             QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés").arg(w).arg(h).arg(width).arg(height)));
     DecodedPhoto out;
     if (alpha) {
-        // Shared, not copied: opaqueOnWhite makes the one copy of the pixels.
-        out.stored = opaqueOnWhite(QImage(plane, w, h, stride, QImage::Format_RGBA8888));
+        // Shared, not copied: withTransparency makes the one copy of the pixels.
+        out.stored = withTransparency(QImage(plane, w, h, stride, QImage::Format_RGBA8888), transparency);
     } else {
         // libheif's own pixels, kept as they are: the fit reads them where
         // it needs them, and the picture is released with the last QImage.

@@ -68,20 +68,41 @@ DecodedPhoto decodePhoto(const QByteArray &bytes) { return decodePhoto(bytes, ph
 
 DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format)
 {
+    return decodePhoto(bytes, format, Transparency::OnWhite);
+}
+
+DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format, Transparency transparency)
+{
     if (bytes.isEmpty())
         throw Error(emptyPhotoMessage());
     switch (format) {
     case PhotoFormat::Heif:
-        return decodeHeif(bytes);
+        return decodeHeif(bytes, transparency);
     case PhotoFormat::Png:
     case PhotoFormat::WebP:
     case PhotoFormat::Tiff:
-        return decodeWithQt(bytes, format);
+        return decodeWithQt(bytes, format, transparency);
     case PhotoFormat::Jpeg:
     case PhotoFormat::Unknown:
         break;
     }
     throw Error(notAPhotoMessage());
+}
+
+QSize claimedSize(const QByteArray &bytes, PhotoFormat format)
+{
+    switch (format) {
+    case PhotoFormat::Heif:
+        return heifClaimedSize(bytes);
+    case PhotoFormat::Png:
+    case PhotoFormat::WebP:
+    case PhotoFormat::Tiff:
+        return qtClaimedSize(bytes, format);
+    case PhotoFormat::Jpeg:
+    case PhotoFormat::Unknown:
+        break;
+    }
+    return {};
 }
 
 } // namespace mirale

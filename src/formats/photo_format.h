@@ -60,4 +60,20 @@ struct DecodedPhoto
 DecodedPhoto decodePhoto(const QByteArray &bytes);
 DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format);
 
+// What a decoder does with a picture's transparency: a photo lays it on
+// white; a picture of the page's decor (an overlay, a background) keeps it.
+enum class Transparency { OnWhite, Kept };
+
+// decodePhoto, with a transparent picture (PNG, WebP or HEIF alpha) kept
+// as Format_ARGB32 (8 bits a channel, not premultiplied) when `kept`; an
+// opaque one comes as decodePhoto gives it. Within the same budget.
+DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format, Transparency transparency);
+
+// The sides a HEIF/AVIF, PNG, WebP or TIFF picture claims in its headers,
+// as it is shown (HEIF) or stored (the others: their EXIF turn is still to
+// come, which leaves the count of pixels the same), read without decoding a
+// pixel; an invalid size when the headers cannot be read. Weighs pictures
+// before any is decoded.
+QSize claimedSize(const QByteArray &bytes, PhotoFormat format);
+
 } // namespace mirale

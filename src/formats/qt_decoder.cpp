@@ -251,6 +251,24 @@ struct QtPicture
     DecoderMemory memory;
 };
 
+// The pixels, by Qt's reader, or libpng's for the PNGs Qt misreads.
+QImage readPixels(QImageReader &reader, const QByteArray &bytes, PhotoFormat format, QSize size)
+{
+    std::optional<QImage> keyed;
+    if (format == PhotoFormat::Png)
+        keyed = readKeyedDeepPng(bytes, size);
+    QImage picture;
+    if (keyed)
+        picture = std::move(*keyed);
+    else if (!reader.read(&picture))
+        picture = QImage();
+    if (picture.isNull())
+        throw Error(cutShort(bytes, format)
+                        ? truncatedPhotoMessage()
+                        : damagedPhotoMessage(keyed ? QStringLiteral("libpng") : reader.errorString()));
+    return picture;
+}
+
 // Reads the picture; the reader and what it held go on return.
 QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
 {
@@ -297,8 +315,7 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
         out.orientation = orientationFromTag(meta.orientation);
     }
 
-    if (!reader.read(&out.picture) || out.picture.isNull())
-        throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
+    out.picture = readPixels(reader, bytes, format, size);
     // Larger than announced, it would hold more than was taken.
     if (out.picture.size() != size)
         throw Error(damagedPhotoMessage(QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés")
@@ -313,7 +330,7 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
 
 } // namespace
 
-DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
+DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format, Transparency transparency)
 {
     // Qt's own cap on one image is set above our limits once for the
     // process (image_readers.h); ours are checked from the header (the
@@ -331,9 +348,37 @@ DecodedPhoto decodeWithQt(const QByteArray &bytes, PhotoFormat format)
     DecodedPhoto out;
     out.orientation = read.orientation;
     out.icc = std::move(read.icc);
-    out.stored = opaqueOnWhite(std::move(read.picture));
+    out.stored = withTransparency(std::move(read.picture), transparency);
     read.memory.shrinkTo(out.stored.sizeInBytes());
     out.memory = std::move(read.memory);
+    return out;
+}
+
+QSize qtClaimedSize(const QByteArray &bytes, PhotoFormat format)
+{
+    // A WebP's canvas, which Qt's plugin allocates whatever the picture's size.
+    WebPBitstreamFeatures features;
+    if (format == PhotoFormat::WebP
+        && WebPGetFeatures(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()), &features)
+            == VP8_STATUS_OK)
+        return {features.width, features.height};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, pluginName(format));
+    reader.setDecideFormatFromContent(false);
+    return reader.size();
+}
+
+QImage withTransparency(QImage picture, Transparency transparency)
+{
+    if (transparency == Transparency::OnWhite || !picture.hasAlphaChannel())
+        return opaqueOnWhite(std::move(picture));
+    if (picture.colorSpace().isValid())
+        picture.setColorSpace(QColorSpace()); // the profile is handled apart
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    if (out.isNull())
+        throw Error(photoOutOfMemoryMessage());
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <exception>
 #include <new>
 
 namespace mirale {
@@ -81,13 +83,83 @@ image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resa
 
 image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling)
 {
-    checkCellSize(cell.width(), cell.height());
+    return keptPhotoIntoCell(path, PhotoTarget{cell, cell}, resampling);
+}
+
+image photoIntoCell(const QString &path, const PhotoTarget &target, Resampling resampling)
+{
+    checkCellSize(target.area.width(), target.area.height());
+    return photoIntoCell(readPhoto(path, true), path, target, resampling);
+}
+
+image keptPhotoIntoCell(const QString &path, const PhotoTarget &target, Resampling resampling)
+{
+    checkCellSize(target.area.width(), target.area.height());
     const QByteArray bytes = readPhotoFile(path);
     // The digest, worked out once on Qt's pool while the photo is decoded,
     // so that a project saved later only writes the bytes.
     const QFuture<QString> digest = QtConcurrent::run([bytes] { return photoDigest(bytes); });
-    image out = keptPhotoIntoCell(bytes, path, cell, resampling);
+    image out = keptPhotoIntoCell(bytes, path, target, resampling);
     out.digest = {out.photo, digest.result()};
+    return out;
+}
+
+namespace {
+
+// One photo of refitForStyle, or what its fit threw.
+struct StyleFit
+{
+    image photo;
+    std::exception_ptr failure;
+};
+
+image refitOne(const image &photo, const PhotoTarget &target, Resampling resampling)
+{
+    if (photo.canBeFramed())
+        return refitPhoto(photo, target, resampling, photo.framing);
+    if (photo.source.isEmpty())
+        return photo; // a package's pixels, as they are
+    image out = photoIntoCell(photo.source, target, resampling);
+    out.unknownMembers = photo.unknownMembers;
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<image>> refitForStyle(const TemplateModel &page, const PhotoStyle &style,
+                                                Resampling resampling, const std::function<bool(double)> &progress)
+{
+    const std::size_t count = page.images.size();
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::atomic<std::size_t> done = 0;
+    std::atomic<bool> stopped = false;
+    std::vector<StyleFit> fits = QtConcurrent::blockingMapped<std::vector<StyleFit>>(order, [&](std::size_t i) {
+        StyleFit fit;
+        if (stopped)
+            return fit;
+        const image &photo = page.images[i];
+        const CellBounds cell = rectangleOf(photo);
+        try {
+            fit.photo =
+                refitOne(photo, {cell, photoArea(cell, style, page.largeur, page.hauteur, page.epaisseur)}, resampling);
+        } catch (...) {
+            fit.failure = std::current_exception();
+        }
+        if (progress && !progress(double(++done) / double(count)))
+            stopped = true;
+        return fit;
+    });
+    if (stopped)
+        return std::nullopt;
+    std::vector<image> out;
+    out.reserve(count);
+    for (StyleFit &fit : fits) {
+        if (fit.failure)
+            std::rethrow_exception(fit.failure);
+        out.push_back(std::move(fit.photo));
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "model/cell_bounds.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
+#include "photos/photo_placement.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,6 +12,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace mirale {
 
@@ -33,6 +37,23 @@ QByteArray readPhotoFile(const QString &path);
 image photoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling = Resampling::Plain);
 // The same, keeping the file's bytes in the record (the editor's way).
 image keptPhotoIntoCell(const QString &path, const CellBounds &cell, Resampling resampling = Resampling::Plain);
+// The same at a photo's target (photos/photo_placement.h's photoTarget): the
+// record keeps the cell, its bitmap is fitted to the area.
+image photoIntoCell(const QString &path, const PhotoTarget &target, Resampling resampling = Resampling::Plain);
+image keptPhotoIntoCell(const QString &path, const PhotoTarget &target, Resampling resampling = Resampling::Plain);
+
+// Every photo of `page` fitted anew for the photo style `style` (a new
+// margin moves every photo's area), in the order of page.images, side by
+// side on Qt's pool: one that keeps its bytes from them, with its framing
+// and look; one made from a file without keeping it, from its file again;
+// one from a package keeps its pixels, stretched onto its new area when
+// drawn. Each record keeps its cell. `progress` is told the share done, on
+// the pool's threads, and stops the work when it returns false (nothing is
+// returned then). Throws what the first photo in order that could not be
+// fitted threw (mirale::Error with its reason): then nothing is to change.
+std::optional<std::vector<image>> refitForStyle(const TemplateModel &page, const PhotoStyle &style,
+                                                Resampling resampling,
+                                                const std::function<bool(double done)> &progress = {});
 
 // The cell bitmap of the photo at `path`, centred (photos/photo_placement.h).
 QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHeight,

@@ -2,11 +2,15 @@
 #include "io/project_file.h"
 
 #include "formats/photo_format.h"
+#include "io/decor_picture.h"
 #include "io/file_read.h"
 #include "io/file_write.h"
+#include "io/project_decor.h"
+#include "io/project_json.h"
 #include "io/template_file.h"
 #include "model/error.h"
 #include "model/limits.h"
+#include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
 #include <QBuffer>
@@ -33,48 +37,15 @@
 
 namespace mirale {
 
+using namespace projectjson;
+
 namespace {
 
 const QString kMimeEntry = QStringLiteral("mimetype");
 const QString kTemplateEntry = QStringLiteral("template.tm");
 const QString kJsonEntry = QStringLiteral("project.json");
 
-QString damaged(const QString &why) { return QStringLiteral("Le projet est endommagé : %1.").arg(why); }
-
 QString notAProject() { return QStringLiteral("Ce fichier n'est pas un projet Mirale."); }
-
-// `known` written over `kept`: what this version writes, beside what it kept
-// of an object it read; an object in both is merged the same way.
-QJsonObject over(QJsonObject kept, const QJsonObject &known)
-{
-    for (auto it = known.begin(); it != known.end(); ++it) {
-        const QJsonValue earlier = kept.value(it.key());
-        const QJsonValue value = it.value();
-        kept.insert(it.key(),
-                    value.isObject() && earlier.isObject() ? QJsonValue(over(earlier.toObject(), value.toObject()))
-                                                           : value);
-    }
-    return kept;
-}
-
-// The members of `o` beside `known`, those this version reads.
-QJsonObject unknownOf(QJsonObject o, std::initializer_list<const char *> known)
-{
-    for (const char *name : known)
-        o.remove(QLatin1String(name));
-    return o;
-}
-
-// What is kept of `o[name]` (unknownOf it), in `kept`, when anything is.
-void keepUnknown(QJsonObject &kept, const QJsonObject &o, const char *name, std::initializer_list<const char *> known)
-{
-    const QString key = QLatin1String(name);
-    const QJsonObject unknown = unknownOf(o.value(key).toObject(), known);
-    if (unknown.isEmpty())
-        kept.remove(key);
-    else
-        kept.insert(key, unknown);
-}
 
 const std::initializer_list<const char *> kPrintMembers = {"dotsPerInch", "quality", "subsampling", "smoothing",
                                                            "minimumDotsPerInch"};
@@ -83,25 +54,6 @@ const std::initializer_list<const char *> kFramingMembers = {"zoom", "x", "y"};
 QString subsamplingText(ChromaSubsampling s)
 {
     return s == ChromaSubsampling::Yuv444 ? QStringLiteral("4:4:4") : QStringLiteral("4:2:0");
-}
-
-QString extensionOf(const QByteArray &bytes)
-{
-    switch (photoFormatOf(bytes)) {
-    case PhotoFormat::Jpeg:
-        return QStringLiteral("jpg");
-    case PhotoFormat::Heif:
-        return isAvif(bytes) ? QStringLiteral("avif") : QStringLiteral("heic");
-    case PhotoFormat::Png:
-        return QStringLiteral("png");
-    case PhotoFormat::WebP:
-        return QStringLiteral("webp");
-    case PhotoFormat::Tiff:
-        return QStringLiteral("tif");
-    case PhotoFormat::Unknown:
-        break;
-    }
-    return QStringLiteral("bin");
 }
 
 // One entry of photos/: the bytes of a photo, or the PNG of a package's bitmap.
@@ -147,7 +99,52 @@ QJsonObject photoJson(const image &photo, const StoredPhoto &stored)
     } else {
         out.insert(QStringLiteral("bitmap"), true);
     }
+    if (!photo.look.isPlain())
+        out.insert(QStringLiteral("look"), lookJson(photo.look));
     return over(photo.unknownMembers, out);
+}
+
+// One entry of decor/: a picture's bytes, as it was read.
+struct StoredPicture
+{
+    QByteArray bytes;
+    PictureEntry entry;
+};
+
+// The decor's pictures in the order the description names them, with their
+// digests worked out on all cores.
+std::vector<StoredPicture> storedPictures(const Decor &decor)
+{
+    return QtConcurrent::blockingMapped<std::vector<StoredPicture>>(decorPictureBytes(decor), [](const QByteArray &b) {
+        const QString digest = photoDigest(b);
+        return StoredPicture{b, {QStringLiteral("decor/%1.%2").arg(digest, extensionOf(b)), digest}};
+    });
+}
+
+// What this version writes of project.json: format 1 as before for a page
+// without decor or looks, format 2 with them (kProjectFormat says why).
+QJsonObject descriptionJson(const TemplateModel &model, const PrintSettings &print,
+                            const std::vector<StoredPhoto> &stored, const std::vector<StoredPicture> &pictures)
+{
+    QJsonArray photos;
+    bool looks = false;
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+        photos.append(photoJson(model.images[i], stored[i]));
+        looks = looks || !model.images[i].look.isPlain();
+    }
+    const bool decor = model.decor != Decor{};
+    QJsonObject out{{QStringLiteral("format"), decor || looks ? kProjectFormat : 1},
+                    {QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION)},
+                    {QStringLiteral("print"), printJson(print)},
+                    {QStringLiteral("photos"), photos}};
+    if (decor) {
+        std::vector<PictureEntry> entries;
+        entries.reserve(pictures.size());
+        for (const StoredPicture &p : pictures)
+            entries.push_back(p.entry);
+        out.insert(QStringLiteral("decor"), decorJson(model.decor, entries));
+    }
+    return out;
 }
 
 // ---- Reading
@@ -233,22 +230,6 @@ QByteArray readEntry(zip_t *z, const EntryInfo &entry, const QString &name)
     return bytes;
 }
 
-int intIn(const QJsonValue &v, int low, int high, const QString &what)
-{
-    const double d = v.toDouble(std::nan(""));
-    if (!v.isDouble() || d != std::floor(d) || d < low || d > high)
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
-    return int(d);
-}
-
-double realIn(const QJsonValue &v, double low, double high, const QString &what)
-{
-    const double d = v.toDouble(std::nan(""));
-    if (!v.isDouble() || !(d >= low && d <= high))
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
-    return d;
-}
-
 PrintSettings printFromJson(const QJsonObject &o)
 {
     PrintSettings print;
@@ -297,8 +278,10 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     if (!m.hasMatch() || m.captured(1) != r.digest || !entries.contains(r.entry))
         throw Error(damaged(QStringLiteral("photo introuvable « %1 »").arg(r.entry)));
     r.bitmap = o.value(QStringLiteral("bitmap")).toBool(false);
-    r.photo.unknownMembers = unknownOf(o, {"rect", "file", "sha256", "source", "bitmap"});
+    r.photo.unknownMembers = unknownOf(o, {"rect", "file", "sha256", "source", "bitmap", "look"});
     keepUnknown(r.photo.unknownMembers, o, "framing", kFramingMembers);
+    keepUnknown(r.photo.unknownMembers, o, "look", kLookMembers);
+    r.photo.look = lookFromJson(o.value(QStringLiteral("look")));
     if (!r.bitmap) {
         r.photo.source = o.value(QStringLiteral("source")).toString();
         const QJsonObject f = o.value(QStringLiteral("framing")).toObject();
@@ -411,8 +394,10 @@ std::int64_t checkCells(const std::vector<PhotoRecord> &records, const TemplateD
 }
 
 // The package photos' pixels, each PNG decoded once however many records
-// name it, once all their sizes are known to fit within `budget`.
-void decodeBitmaps(std::vector<PhotoRecord> &records, const QHash<QString, QByteArray> &bytesOf, std::int64_t budget)
+// name it, once all their sizes are known to fit within `budget`; what is
+// left of it is returned.
+std::int64_t decodeBitmaps(std::vector<PhotoRecord> &records, const QHash<QString, QByteArray> &bytesOf,
+                           std::int64_t budget)
 {
     QHash<QString, QImage> decoded;
     for (const PhotoRecord &r : records) {
@@ -429,6 +414,7 @@ void decodeBitmaps(std::vector<PhotoRecord> &records, const QHash<QString, QByte
     for (PhotoRecord &r : records)
         if (r.bitmap)
             r.photo.bitmap = decoded.value(r.entry);
+    return budget;
 }
 
 // The description, once its format is known to be one this version reads.
@@ -452,11 +438,12 @@ QJsonObject descriptionOf(const QByteArray &json)
 // memory budget, then all checked against their digests on Qt's pool; the
 // first photo in the project's order that fails is named.
 QHash<QString, QByteArray> photoBytes(zip_t *z, const std::vector<PhotoRecord> &records,
-                                      const QHash<QString, EntryInfo> &entries, const ProjectLimits &limits)
+                                      const QHash<QString, EntryInfo> &entries, const ProjectLimits &limits,
+                                      std::int64_t decorBytes)
 {
     std::vector<const PhotoRecord *> unique;
     QSet<QString> named;
-    std::int64_t total = 0;
+    std::int64_t total = decorBytes;
     for (const PhotoRecord &r : records) {
         if (named.contains(r.entry))
             continue;
@@ -480,6 +467,100 @@ QHash<QString, QByteArray> photoBytes(zip_t *z, const std::vector<PhotoRecord> &
                             .arg(name));
         }
     return bytesOf;
+}
+
+// The decor's pictures, each entry once, in the order the description names them.
+std::vector<const PictureRecord *> uniquePictures(const std::vector<PictureRecord> &pictures)
+{
+    std::vector<const PictureRecord *> out;
+    QSet<QString> named;
+    for (const PictureRecord &p : pictures)
+        if (!named.contains(p.entry)) {
+            named.insert(p.entry);
+            out.push_back(&p);
+        }
+    return out;
+}
+
+// What messages call a picture of the decor: its file's name, or its entry's.
+QString pictureName(const PictureRecord &p) { return p.source.isEmpty() ? p.entry : QFileInfo(p.source).fileName(); }
+
+std::int64_t pictureBytesTotal(const std::vector<PictureRecord> &pictures, const QHash<QString, EntryInfo> &entries)
+{
+    std::int64_t total = 0;
+    for (const PictureRecord *p : uniquePictures(pictures))
+        total += entries.value(p->entry).size;
+    return total;
+}
+
+// The pixels the pictures' headers claim, each within a photo's limits and
+// all together within `budget`, before any is decoded.
+void weighPictures(const std::vector<const PictureRecord *> &unique, const QHash<QString, QByteArray> &bytesOf,
+                   std::int64_t budget)
+{
+    for (const PictureRecord *p : unique) {
+        const QSize size = decorPictureClaimedSize(bytesOf.value(p->entry));
+        if (!size.isValid())
+            continue; // its decoder says why
+        if (!limits::fits(size.width(), size.height(), limits::kMaxPhotoPixels))
+            throw Error(QStringLiteral("Image de décor « %1 » : %2")
+                            .arg(pictureName(*p), photoTooLargeMessage(size.width(), size.height())));
+        budget -= std::int64_t(size.width()) * size.height();
+        if (budget < 0)
+            throw Error(QStringLiteral("Les images du décor du projet sont trop grandes pour être ouvertes avec "
+                                       "ses photos."));
+    }
+}
+
+// The decor's pictures: each entry read once, checked against its digest,
+// weighed (weighPictures), then decoded on Qt's pool; the first picture in
+// the description's order that fails is named.
+void readPictures(zip_t *z, DecorRecord &record, const QHash<QString, EntryInfo> &entries, std::int64_t budget)
+{
+    const std::vector<const PictureRecord *> unique = uniquePictures(record.pictures);
+    QHash<QString, QByteArray> bytesOf;
+    for (const PictureRecord *p : unique)
+        bytesOf.insert(p->entry, readEntry(z, entries.value(p->entry), p->entry));
+    for (const PictureRecord *p : unique)
+        if (photoDigest(bytesOf.value(p->entry)) != p->digest)
+            throw Error(QStringLiteral("L'image de décor « %1 » du projet est endommagée : ses octets ne "
+                                       "correspondent pas à leur empreinte SHA-256.")
+                            .arg(pictureName(*p)));
+    weighPictures(unique, bytesOf, budget);
+    struct Decoded
+    {
+        QImage picture;
+        std::exception_ptr failure;
+    };
+    const std::vector<Decoded> decoded =
+        QtConcurrent::blockingMapped<std::vector<Decoded>>(unique, [&bytesOf](const PictureRecord *p) {
+            Decoded out;
+            try {
+                out.picture = decodeDecorPicture(bytesOf.value(p->entry), pictureName(*p));
+            } catch (...) {
+                out.failure = std::current_exception();
+            }
+            return out;
+        });
+    QHash<QString, std::size_t> indexOf;
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (decoded[i].failure)
+            std::rethrow_exception(decoded[i].failure);
+        indexOf.insert(unique[i]->entry, i);
+    }
+    // In the order of decorPictureBytes: the background's, then the layers'.
+    std::size_t next = 0;
+    const auto fill = [&](QByteArray &bytes, QImage &picture) {
+        const QString &entry = record.pictures.at(next++).entry;
+        bytes = bytesOf.value(entry);
+        picture = decoded[indexOf.value(entry)].picture;
+    };
+    Background &background = record.decor.background;
+    if (record.backgroundHasPicture)
+        fill(background.image, background.picture);
+    for (Layer &layer : record.decor.layers)
+        if (auto *overlay = std::get_if<OverlayLayer>(&layer))
+            fill(overlay->image, overlay->picture);
 }
 
 Project readFrom(zip_t *z, const ProjectLimits &limits, std::int64_t archiveBytes)
@@ -506,17 +587,24 @@ Project readFrom(zip_t *z, const ProjectLimits &limits, std::int64_t archiveByte
         throw Error(damaged(QStringLiteral("son template est incorrect")));
     }
     out.print = printFromJson(root.value(QStringLiteral("print")).toObject());
-    out.extra = unknownOf(root, {"format", "photos", "generator"});
+    out.extra = unknownOf(root, {"format", "photos", "generator", "decor"});
     keepUnknown(out.extra, root, "print", kPrintMembers);
+    DecorRecord decor = decorFromJson(root.value(QStringLiteral("decor")),
+                                      [&entries](const QString &entry) { return entries.contains(entry); });
+    if (!decor.unknownMembers.isEmpty())
+        out.extra.insert(QStringLiteral("decor"), decor.unknownMembers);
 
     std::vector<PhotoRecord> records;
     for (const auto &value : root.value(QStringLiteral("photos")).toArray())
         records.push_back(photoFromJson(value, entries));
     dropHidden(records);
-    // What the photos will take in memory, before any of them is read.
+    // What the photos and the decor's pictures will take in memory, before
+    // any of them is read.
     const std::int64_t left = checkCells(records, page, limits.maxPixels);
-    const QHash<QString, QByteArray> bytesOf = photoBytes(z, records, entries, limits);
-    decodeBitmaps(records, bytesOf, left);
+    const QHash<QString, QByteArray> bytesOf =
+        photoBytes(z, records, entries, limits, pictureBytesTotal(decor.pictures, entries));
+    readPictures(z, decor, entries, decodeBitmaps(records, bytesOf, left));
+    out.decor = std::move(decor.decor);
     out.images.reserve(records.size());
     for (PhotoRecord &r : records) {
         if (!r.bitmap) {
@@ -573,14 +661,8 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
     if (stop && *stop)
         return false;
 
-    QJsonArray photos;
-    for (std::size_t i = 0; i < model.images.size(); ++i)
-        photos.append(photoJson(model.images[i], stored[i]));
-    const QJsonObject root = over(extra,
-                                  {{QStringLiteral("format"), kProjectFormat},
-                                   {QStringLiteral("generator"), QStringLiteral("Mirale " MIRALE_VERSION)},
-                                   {QStringLiteral("print"), printJson(print)},
-                                   {QStringLiteral("photos"), photos}});
+    const std::vector<StoredPicture> pictures = storedPictures(model.decor);
+    const QJsonObject root = over(extra, descriptionJson(model, print, stored, pictures));
 
     const QByteArray mime = kProjectMimeType.toUtf8(); // read at close()
     refuseNoFileToWrite(path); // named as the user named it; the archive checks its target too
@@ -594,6 +676,12 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
             continue;
         added.insert(s.entry);
         zip.addStored(s.entry, s.bytes);
+    }
+    for (const StoredPicture &p : pictures) {
+        if (added.contains(p.entry.entry))
+            continue;
+        added.insert(p.entry.entry);
+        zip.addStored(p.entry.entry, p.bytes);
     }
     return zip.close(progress, stop);
 }

@@ -21,15 +21,22 @@ namespace mirale {
 //   mimetype      "application/x-mirale-project", stored, so that the type
 //                 can be told from the file's first bytes;
 //   template.tm   the template, in its own format, unchanged;
-//   project.json  the format version, the print settings, and the photos:
-//                 their rectangles, framing, source file names and the
-//                 SHA-256 of their bytes;
+//   project.json  the format version, the print settings, the photos
+//                 (their rectangles, framing, look, source file names and
+//                 the SHA-256 of their bytes) and the page's decor;
 //   photos/<sha256>.<ext>  each photo's original bytes, once (a photo placed
 //                 twice is kept once), stored as they are; a photo that came
-//                 from a package has only its pixels, kept as a PNG.
+//                 from a package has only its pixels, kept as a PNG;
+//   decor/<sha256>.<ext>   each picture of the decor (the background's
+//                 image, the image layers), once, stored as it was read.
 // docs/formats.md describes it for other programs.
 
-inline constexpr int kProjectFormat = 1;
+// The latest format this version reads and writes. A project whose page has
+// a decor or a photo with a look is written as format 2: an earlier version
+// would open it without them, and save it again without the decor's
+// pictures while still naming them. Any other is written as format 1, as
+// before, and opens in earlier versions.
+inline constexpr int kProjectFormat = 2;
 inline const QString kProjectMimeType = QStringLiteral("application/x-mirale-project");
 
 // What a project holds, as read. The photos that keep their bytes come with
@@ -40,10 +47,13 @@ struct Project
     QByteArray templateText;
     std::vector<image> images;
     PrintSettings print;
-    // The members of project.json this version does not read (a later
-    // version's page decor, the editor's part), kept as read to be written
-    // back; under "print", those of the print settings. Those of each photo's
-    // record are its image's unknownMembers.
+    // The page's decor, its pictures decoded (io/decor_picture.h).
+    Decor decor;
+    // The members of project.json this version does not read (the editor's
+    // part, a later version's), kept as read to be written back; under
+    // "print" and "decor", those of the print settings and the decor. Those
+    // of each photo's record are its image's unknownMembers, those of each
+    // layer's the layer's.
     QJsonObject extra;
 };
 
@@ -56,8 +66,8 @@ struct ProjectLimits
     std::int64_t maxTotalBytes = std::int64_t(4) << 30;
     std::int64_t maxJsonBytes = std::int64_t(16) << 20;
     // The pixels of the photos' bitmaps together, those fitted into their
-    // cells and those kept from a package (2^29, as a package import may
-    // bring in: 2 GiB in memory). The photos that keep their bytes are also
+    // cells and those kept from a package, and of the decor's pictures (2^29,
+    // as a package import may bring in: 2 GiB in memory). The photos that keep their bytes are also
     // held to what the cells of the project's template can hold: no more of
     // them than it has cells, and no more pixels than the page.
     std::int64_t maxPixels = std::int64_t(1) << 29;
@@ -79,8 +89,9 @@ bool writeProject(const QString &path, const TemplateModel &model, const PrintSe
 
 // Reads the project at `path`, all in memory (nothing is unpacked to
 // disk): the names, sizes and methods of its entries are checked before
-// anything is read, each photo's bytes against their SHA-256, and the
-// format version against this program's. Throws Error with the reason.
+// anything is read, each photo's and decor picture's bytes against their
+// SHA-256, and the format version against this program's; the decor's
+// pictures are decoded. Throws Error with the reason.
 Project readProject(const QString &path, const ProjectLimits &limits = {});
 
 // The same from the archive's bytes (for the fuzzer and tests).

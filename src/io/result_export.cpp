@@ -52,17 +52,18 @@ int resultBandRows(int width)
     return std::clamp(rows / 16 * 16, 16, 256);
 }
 
-void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette, const LineIndex *lines)
+void renderResultBand(QImage &band, const TemplateModel &m, int y0, const QPalette &palette, const LineIndex *lines,
+                      const DecorContext &decor)
 {
     QPainter p(&band);
     p.translate(0, -y0);
-    paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette, lines);
+    paintPage(p, m, 1.0, QRect(0, y0, band.width(), band.height()), true, palette, lines, decor);
 }
 
 struct ResultWriter::Impl
 {
     Impl(const QString &path, const TemplateModel &m, const QPalette &palette, const JpegSettings &jpeg)
-        : width(m.largeur), height(m.hauteur), page(m), palette(palette)
+        : width(m.largeur), height(m.hauteur), page(m), palette(palette), decor{jpeg.dotsPerInch}
     {
         checkPageSize(width, height);
         bandRows = std::min(resultBandRows(width), height);
@@ -86,6 +87,7 @@ struct ResultWriter::Impl
     // The page without photos; each band lends it the photos meeting its rows.
     TemplateModel page;
     QPalette palette;
+    DecorContext decor; // one time for every band
     LineIndex lines;
     std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
 };
@@ -110,7 +112,7 @@ void ResultWriter::writeBand(std::span<const image *const> photos)
         d->band = d->band.copy(0, 0, d->width, rows);
     for (const image *photo : photos)
         d->page.images.push_back(*photo);
-    renderResultBand(d->band, d->page, d->y0, d->palette, &d->lines);
+    renderResultBand(d->band, d->page, d->y0, d->palette, &d->lines, d->decor);
     d->page.images.clear();
     d->encoder->write(d->band, rows);
     d->y0 += rows;
@@ -123,7 +125,7 @@ void ResultWriter::commit()
 }
 
 bool drawResultInBands(QPainter &painter, const QRectF &target, const TemplateModel &m, const QPalette &palette,
-                       const ExportProgress &progress)
+                       const ExportProgress &progress, const DecorContext &decor)
 {
     checkPageSize(m.largeur, m.hauteur);
     const int bandRows = std::min(resultBandRows(m.largeur), m.hauteur);
@@ -142,7 +144,7 @@ bool drawResultInBands(QPainter &painter, const QRectF &target, const TemplateMo
         const int rows = std::min(bandRows, m.hauteur - y0);
         if (rows < band.height())
             band = band.copy(0, 0, m.largeur, rows);
-        renderResultBand(band, m, y0, palette, &lines);
+        renderResultBand(band, m, y0, palette, &lines, decor);
         painter.drawImage(QPointF(0, y0), band);
         if (progress && !progress(y0 + rows, m.hauteur)) {
             finished = false;

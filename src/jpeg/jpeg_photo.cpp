@@ -201,6 +201,7 @@ JpegPhoto::~JpegPhoto() = default;
 int JpegPhoto::storedWidth() const { return int(d->cinfo.image_width); }
 int JpegPhoto::storedHeight() const { return int(d->cinfo.image_height); }
 Orientation JpegPhoto::orientation() const { return d->orientation; }
+void JpegPhoto::setOrientation(Orientation o) { d->orientation = o; }
 int JpegPhoto::warnings() const { return int(d->err.pub.num_warnings); }
 int JpegPhoto::scaledWidth() const { return d->scaledWidth; }
 int JpegPhoto::scaledHeight() const { return d->scaledHeight; }

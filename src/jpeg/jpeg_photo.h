@@ -29,7 +29,11 @@ public:
 
     int storedWidth() const;
     int storedHeight() const;
+    // How the stored pixels are turned to stand: the EXIF orientation,
+    // unless set otherwise (a photo turned by hand, model/orientation.h's
+    // composed) before decoding starts.
     Orientation orientation() const;
+    void setOrientation(Orientation o);
     int uprightWidth() const { return swapsSides(orientation()) ? storedHeight() : storedWidth(); }
     int uprightHeight() const { return swapsSides(orientation()) ? storedWidth() : storedHeight(); }
 

@@ -53,6 +53,18 @@ inline constexpr std::int64_t kDecodeBudgetBytes = std::int64_t(3) << 29; // 1.5
 // template it saves opens again.
 inline constexpr std::size_t kMaxTemplateLines = 5000;
 
+// The page's decor (model/decor.h), as a project may hold it and the
+// programs let it grow: layers over the page (each image layer a picture
+// of its own, decoded whole), the characters of a text or of a
+// placeholder's value, the placeholders' values, and a text's size in
+// points (a thousand points at 300 dpi is a letter 4166 pixels tall).
+inline constexpr std::size_t kMaxDecorLayers = 100;
+inline constexpr int kMaxDecorTextChars = 2000;
+inline constexpr std::size_t kMaxDecorValues = 100;
+inline constexpr int kMaxDecorWordChars = 64;
+inline constexpr double kMinTextPoints = 1;
+inline constexpr double kMaxTextPoints = 1000;
+
 inline bool fits(std::int64_t width, std::int64_t height, std::int64_t maxPixels = kMaxPixels)
 {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= maxPixels;

@@ -59,4 +59,24 @@ inline QPoint storedPixel(Orientation o, int x, int y, int storedWidth, int stor
     return {x, y};
 }
 
+// The orientation that turns the stored pixels as `o` does, then turns the
+// upright picture clockwise by `quarterTurns` and, when `mirrored`, mirrors
+// it left to right: the eight orientations compose, so the pixels are turned
+// once. With o = M^m R^r (a turn by r, then m mirrors), R^q M = M R^-q gives
+// M^(m + mirrored) R^(r +- q).
+inline Orientation composed(Orientation o, int quarterTurns, bool mirrored)
+{
+    // Quarter turns and mirror of each orientation, by its tag's value.
+    static constexpr int kTurns[9] = {0, 0, 0, 2, 2, 1, 1, 3, 3};
+    static constexpr bool kMirror[9] = {false, false, true, false, true, true, false, true, false};
+    static constexpr Orientation kOf[2][4] = {
+        {Orientation::Normal, Orientation::Rotate90, Orientation::Rotate180, Orientation::Rotate270},
+        {Orientation::Mirror, Orientation::Rotate90Mirror, Orientation::Rotate180Mirror, Orientation::Rotate270Mirror}};
+    const int tag = static_cast<int>(o);
+    const bool mirror = kMirror[tag];
+    const int q = ((quarterTurns % 4) + 4) % 4;
+    const int turns = (kTurns[tag] + (mirror ? 4 - q : q)) % 4;
+    return kOf[mirror != mirrored ? 1 : 0][turns];
+}
+
 } // namespace mirale

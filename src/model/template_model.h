@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/colour.h"
+#include "model/decor.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QJsonObject>
@@ -54,6 +57,20 @@ struct Framing
     friend bool operator==(const Framing &, const Framing &) = default;
 };
 
+enum class PhotoTone : int { Colour = 0, Grey = 1, Sepia = 2 };
+
+// What was done to a photo by hand beside its framing: turned clockwise by
+// quarter turns after its own orientation, then mirrored left to right, and
+// its tone. The framing applies to the photo as it then stands.
+struct PhotoLook
+{
+    int quarterTurns = 0; // 0 to 3
+    bool mirrored = false;
+    PhotoTone tone = PhotoTone::Colour;
+    bool isPlain() const { return quarterTurns == 0 && !mirrored && tone == PhotoTone::Colour; }
+    friend bool operator==(const PhotoLook &, const PhotoLook &) = default;
+};
+
 // The SHA-256 of a photo's bytes, worked out once when they are read (to
 // place the photo, or from a project that names it) and kept beside them, so
 // that saving a project need not read every photo through again. It holds
@@ -97,7 +114,9 @@ struct image
     // keeps its pixels as they are.
     QByteArray photo;
     Framing framing;
-    // The photo's own size, upright; empty for a photo from a package.
+    PhotoLook look;
+    // The photo's size as it stands: upright, then turned by its look (the
+    // size its framing works on); empty for a photo from a package.
     QSize photoSize;
     // The SHA-256 of `photo` when it is known (see PhotoDigest).
     PhotoDigest digest;
@@ -111,10 +130,6 @@ struct image
 
 enum class Mode : int { None = 0, Create = 1, Edit = 2, Fill = 3 };
 
-// Line colours use the 0x00BBGGRR encoding (red in the lowest byte); a value
-// whose top byte is 0xFF names a desktop system colour.
-using Colour = std::int32_t;
-inline constexpr Colour kRed = 0x000000FF;
 inline constexpr int kDefaultThickness = 5;
 // The editor's thickness control holds 1 to 200; a template loaded with
 // another value is brought within these limits.
@@ -136,6 +151,8 @@ struct TemplateModel
     std::vector<ligne> souslignes;
     std::vector<image> images;
     QString templatefilename;
+    // Around and over the photos; never in the template file.
+    Decor decor;
 
     std::size_t lineCount() const
     {
@@ -150,5 +167,13 @@ struct TemplateModel
         souslignes.clear();
     }
 };
+
+// The part of `cell` that a photo fills on page `m`: photoArea (decor.h)
+// with the page's photo style, size and thickness. A photo's bitmap is
+// fitted to it; its record keeps the cell.
+inline CellBounds photoArea(const TemplateModel &m, const CellBounds &cell)
+{
+    return photoArea(cell, m.decor.photos, m.largeur, m.hauteur, m.epaisseur);
+}
 
 } // namespace mirale

@@ -2,6 +2,7 @@
 #include "photos/framing.h"
 
 #include "model/rounding.h"
+#include "photos/photo_look.h"
 #include "photos/photo_placement.h"
 #include "photos/photo_source.h"
 
@@ -59,7 +60,12 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
     return out;
 }
 
-QImage framingPreview(const QByteArray &photoBytes, QSize atLeast) { return PhotoSource(photoBytes).preview(atLeast); }
+QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look)
+{
+    QImage preview = PhotoSource(photoBytes, look).preview(atLeast);
+    applyTone(preview, look.tone);
+    return preview;
+}
 
 QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framing)
 {
@@ -71,7 +77,11 @@ QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framin
 
 int printResolution(const image &photo, int dotsPerInch)
 {
-    const CellBounds cell = rectangleOf(photo);
+    return printResolution(photo, rectangleOf(photo), dotsPerInch);
+}
+
+int printResolution(const image &photo, const CellBounds &cell, int dotsPerInch)
+{
     const double cw = double(cell.width()), ch = double(cell.height());
     double perCellPixel;
     if (photo.photoSize.isEmpty()) {

@@ -32,7 +32,8 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
 // A quick, smaller picture of the photo for showing a framing while it is
 // changed: upright, in sRGB, at least `atLeast` (or the full size). A JPEG is
 // decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it.
-QImage framingPreview(const QByteArray &photoBytes, QSize atLeast);
+// With a `look`, the photo as it stands: turned, mirrored and toned.
+QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look = {});
 
 // The part of `preview` (the whole photo, smaller) that the cell shows with
 // `framing`, in preview pixels.
@@ -41,8 +42,11 @@ QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framin
 // The resolution `photo` prints at in its rectangle when the page prints at
 // `dotsPerInch`: that many times the photo pixels per cell pixel, along the
 // side the cover fit (with the photo's framing) makes limiting. A photo from
-// a package has only its bitmap, stretched onto the rectangle.
+// a package has only its bitmap, stretched onto the rectangle. Given `area`,
+// the part of its cell the photo fills (photoArea, template_model.h), the
+// same there.
 int printResolution(const image &photo, int dotsPerInch);
+int printResolution(const image &photo, const CellBounds &area, int dotsPerInch);
 
 // "Résolution faible : 96 dpi à l'impression (300 dpi demandés)"
 QString lowResolutionWarning(int printed, int wanted);

@@ -3,6 +3,7 @@
 #include "photos/cell_bitmap.h"
 #include "photos/colour_profile.h"
 #include "photos/page_memory.h"
+#include "photos/photo_look.h"
 #include "photos/photo_source.h"
 #include "photos/smooth_fit.h"
 
@@ -345,57 +346,87 @@ void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight)
 }
 
 QImage fitPhoto(const QByteArray &photoBytes, std::int64_t cellWidth, std::int64_t cellHeight, Resampling resampling,
-                const Framing &framing)
+                const Framing &framing, const PhotoLook &look)
 {
     checkCellSize(cellWidth, cellHeight);
-    PhotoSource photo(photoBytes);
+    PhotoSource photo(photoBytes, look);
     QImage cell = fitFramed(photo, int(cellWidth), int(cellHeight), resampling, framing);
     convertToSrgb(cell, photo.iccProfile());
+    applyTone(cell, look.tone);
     return cell;
 }
 
 namespace {
 
-// The record of `photo` fitted into `cell`, framed by `framing`.
-image placed(PhotoSource &photo, const CellBounds &cell, Resampling resampling, const Framing &framing,
-             const QString &source, QByteArray bytes)
+// The record of `photo` (opened with `look`) fitted to the area of `target`,
+// framed by `framing`.
+image placed(PhotoSource &photo, const PhotoTarget &target, Resampling resampling, const Framing &framing,
+             const PhotoLook &look, const QString &source, QByteArray bytes)
 {
-    QImage bitmap = fitFramed(photo, int(cell.width()), int(cell.height()), resampling, framing);
+    const CellBounds &area = target.area;
+    QImage bitmap = fitFramed(photo, int(area.width()), int(area.height()), resampling, framing);
     convertToSrgb(bitmap, photo.iccProfile());
+    applyTone(bitmap, look.tone);
+    const CellBounds &cell = target.cell;
     image out{std::move(bitmap),
               TPoint(cell.gauche, cell.haut),
               TPoint(cell.droite, cell.bas),
               source,
               std::move(bytes),
               framing};
+    out.look = look;
     out.photoSize = photo.uprightSize();
     return out;
 }
 
+PhotoTarget wholeCell(const CellBounds &cell) { return {cell, cell}; }
+
 } // namespace
+
+image photoIntoCell(const QByteArray &photoBytes, const QString &source, const PhotoTarget &target,
+                    Resampling resampling)
+{
+    checkCellSize(target.area.width(), target.area.height());
+    PhotoSource photo(photoBytes);
+    return placed(photo, target, resampling, Framing{}, PhotoLook{}, source, {});
+}
 
 image photoIntoCell(const QByteArray &photoBytes, const QString &source, const CellBounds &cell, Resampling resampling)
 {
-    checkCellSize(cell.width(), cell.height());
+    return photoIntoCell(photoBytes, source, wholeCell(cell), resampling);
+}
+
+image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const PhotoTarget &target, Resampling resampling)
+{
+    checkCellSize(target.area.width(), target.area.height());
     PhotoSource photo(photoBytes);
-    return placed(photo, cell, resampling, Framing{}, source, {});
+    return placed(photo, target, resampling, Framing{}, PhotoLook{}, source, std::move(photoBytes));
 }
 
 image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const CellBounds &cell, Resampling resampling)
 {
-    checkCellSize(cell.width(), cell.height());
-    PhotoSource photo(photoBytes);
-    return placed(photo, cell, resampling, Framing{}, source, std::move(photoBytes));
+    return keptPhotoIntoCell(std::move(photoBytes), source, wholeCell(cell), resampling);
+}
+
+image refitPhoto(const image &from, const PhotoTarget &target, Resampling resampling, const Framing &framing,
+                 const PhotoLook &look)
+{
+    checkCellSize(target.area.width(), target.area.height());
+    PhotoSource photo(from.photo, look);
+    image out = placed(photo, target, resampling, framing, look, from.source, from.photo);
+    out.digest = from.digest;
+    out.unknownMembers = from.unknownMembers;
+    return out;
+}
+
+image refitPhoto(const image &from, const PhotoTarget &target, Resampling resampling, const Framing &framing)
+{
+    return refitPhoto(from, target, resampling, framing, from.look);
 }
 
 image refitPhoto(const image &from, const CellBounds &cell, Resampling resampling, const Framing &framing)
 {
-    checkCellSize(cell.width(), cell.height());
-    PhotoSource photo(from.photo);
-    image out = placed(photo, cell, resampling, framing, from.source, from.photo);
-    out.digest = from.digest;
-    out.unknownMembers = from.unknownMembers;
-    return out;
+    return refitPhoto(from, wholeCell(cell), resampling, framing, from.look);
 }
 
 } // namespace mirale

@@ -54,10 +54,12 @@ void checkCellSize(std::int64_t cellWidth, std::int64_t cellHeight);
 // and columns that are sampled are decoded. A photo of another format (HEIF,
 // PNG, WebP, TIFF: photo_source.h) is decoded whole, then sampled the same
 // way. A photo with an ICC profile is then turned into sRGB
-// (colour_profile.h). Throws Error for a cell beyond the page limits before
-// anything is decoded. io/photo_file.h has the same from a file's path.
+// (colour_profile.h). With a `look`, the photo is turned and mirrored as it
+// asks before the fit (the turns folded into the same maps), and its tone is
+// applied to the cell last. Throws Error for a cell beyond the page limits
+// before anything is decoded. io/photo_file.h has the same from a file's path.
 QImage fitPhoto(const QByteArray &photoBytes, std::int64_t CW, std::int64_t CH, Resampling resampling,
-                const Framing &framing);
+                const Framing &framing, const PhotoLook &look = {});
 
 // The rectangle a placed photo fills, sides in order whichever corner is which.
 inline CellBounds rectangleOf(const image &photo)
@@ -66,18 +68,42 @@ inline CellBounds rectangleOf(const image &photo)
             std::min(photo.hautGauche.y(), photo.basdroit.y()), std::max(photo.hautGauche.y(), photo.basdroit.y())};
 }
 
-// The record for a photo placed into `cell` (not yet appended to `images`),
+// Where a photo goes on its page: the cell its record keeps (hautGauche,
+// basdroit), and the part of it that its bitmap is fitted to, the page's
+// margin taken off (photoArea, template_model.h). Both are the cell on a
+// page without margin.
+struct PhotoTarget
+{
+    CellBounds cell;
+    CellBounds area;
+};
+// The target of a photo placed into `cell` of `page`, with its decor's style.
+inline PhotoTarget photoTarget(const TemplateModel &page, const CellBounds &cell)
+{
+    return {cell, photoArea(page, cell)};
+}
+
+// The record for a photo placed at `target` (not yet appended to `images`),
 // from its file's bytes; `source` is the file's path, kept in the record.
-// The rectangle of a press comes from findPhotoCell (editing/cells.h).
-// Throws mirale::Error with the decoder's reason. io/photo_file.h has the
-// same from a file's path, read there once.
+// The cell of a press comes from findPhotoCell (editing/cells.h), its target
+// from photoTarget. Throws mirale::Error with the decoder's reason.
+// io/photo_file.h has the same from a file's path, read there once. The
+// overloads taking a cell alone fit the photo to the whole cell.
+image photoIntoCell(const QByteArray &photoBytes, const QString &source, const PhotoTarget &target,
+                    Resampling resampling = Resampling::Plain);
 image photoIntoCell(const QByteArray &photoBytes, const QString &source, const CellBounds &cell,
                     Resampling resampling = Resampling::Plain);
 // The same, keeping the bytes in the record (the editor's way), so that the
 // photo can be fitted again later without its file.
+image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const PhotoTarget &target,
+                        Resampling resampling = Resampling::Plain);
 image keptPhotoIntoCell(QByteArray photoBytes, const QString &source, const CellBounds &cell,
                         Resampling resampling = Resampling::Plain);
-// `photo` (which keeps its bytes) fitted anew into `cell`, framed by `framing`.
+// `photo` (which keeps its bytes) fitted anew at `target`, framed by
+// `framing`, with its own look or with `look` (which the record then keeps).
+image refitPhoto(const image &photo, const PhotoTarget &target, Resampling resampling, const Framing &framing,
+                 const PhotoLook &look);
+image refitPhoto(const image &photo, const PhotoTarget &target, Resampling resampling, const Framing &framing = {});
 image refitPhoto(const image &photo, const CellBounds &cell, Resampling resampling, const Framing &framing = {});
 
 } // namespace mirale

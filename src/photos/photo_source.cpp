@@ -11,7 +11,7 @@
 
 namespace mirale {
 
-PhotoSource::PhotoSource(const QByteArray &bytes)
+PhotoSource::PhotoSource(const QByteArray &bytes, const PhotoLook &look)
 {
     switch (const PhotoFormat format = photoFormatOf(bytes)) {
     case PhotoFormat::Jpeg:
@@ -26,6 +26,12 @@ PhotoSource::PhotoSource(const QByteArray &bytes)
         m_other = decodePhoto(bytes, format);
         break;
     }
+    if (look.quarterTurns % 4 == 0 && !look.mirrored)
+        return;
+    if (m_jpeg)
+        m_jpeg->setOrientation(composed(m_jpeg->orientation(), look.quarterTurns, look.mirrored));
+    else
+        m_other.orientation = composed(m_other.orientation, look.quarterTurns, look.mirrored);
 }
 
 PhotoSource::~PhotoSource() = default;

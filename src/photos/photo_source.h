@@ -3,6 +3,7 @@
 
 #include "formats/photo_format.h"
 #include "model/print_settings.h"
+#include "model/template_model.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,12 +22,14 @@ struct CoverFit;
 // decoder, shared rather than copied. A JPEG is decoded as it is fitted
 // (only what the cell needs, see photo_placement.cpp); a photo of another
 // format is decoded whole on opening. Its upright size and colour profile
-// are known on opening. Throws mirale::Error with a message of
-// photo_errors.h.
+// are known on opening. A look (template_model.h's PhotoLook) turns and
+// mirrors it after its own orientation: its upright size, fits and previews
+// are then those of the photo as it stands (the tone is the caller's, on the
+// fitted pixels). Throws mirale::Error with a message of photo_errors.h.
 class PhotoSource
 {
 public:
-    explicit PhotoSource(const QByteArray &bytes);
+    explicit PhotoSource(const QByteArray &bytes, const PhotoLook &look = {});
     ~PhotoSource();
     PhotoSource(const PhotoSource &) = delete;
     PhotoSource &operator=(const PhotoSource &) = delete;

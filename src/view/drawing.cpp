@@ -2,14 +2,17 @@
 #include "view/drawing.h"
 
 #include "model/rounding.h"
+#include "view/decor_drawing.h"
 #include "view/named_colours.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -146,50 +149,170 @@ QImage *directTarget(QPainter &p, QPoint *shift)
 
 } // namespace
 
-void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed)
+namespace {
+
+// The part `visible` of `source` stretched onto `target`, written straight
+// into the painter's image when it can be, drawn otherwise.
+void drawPhotoPart(QPainter &p, const QImage &source, const QRect &target, const QRect &visible)
 {
+    if (visible.isEmpty())
+        return;
+    QPoint shift;
+    if (QImage *device = directTarget(p, &shift)) {
+        // Only the part that lands on the image.
+        const QRect onDevice = visible.translated(shift) & device->rect();
+        if (onDevice.isEmpty())
+            return;
+        // The very buffer the paint engine draws into (scanLine() could
+        // detach a copy of it).
+        const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
+        auto *first =
+            reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top()))) + onDevice.left();
+        stretchInto(source, target, onDevice.translated(-shift), first, stride);
+        return;
+    }
+    QImage part(visible.size(), QImage::Format_RGB32);
+    if (part.isNull())
+        return;
+    stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
+                part.bytesPerLine() / qsizetype(sizeof(QRgb)));
+    p.drawImage(visible.topLeft(), part);
+}
+
+// The surface rectangle photo `im` is drawn onto (right and bottom edges
+// excluded): its cell, less the page's margin; empty when it covers no pixel.
+QRect photoRect(const TemplateModel &m, const image &im, double ratio)
+{
+    CellBounds area{im.hautGauche.x(), im.basdroit.x(), im.hautGauche.y(), im.basdroit.y()};
+    if (m.decor.photos.margin > 0) {
+        if (area.droite <= area.gauche || area.bas <= area.haut)
+            return {};
+        area = photoArea(m, area);
+    }
+    const QPoint tl(toSurface(area.gauche, ratio), toSurface(area.haut, ratio));
+    const QPoint br(toSurface(area.droite, ratio), toSurface(area.bas, ratio));
+    if (br.x() <= tl.x() || br.y() <= tl.y())
+        return {}; // an empty or inverted rectangle covers no pixel
+    return {tl, QSize(br.x() - tl.x(), br.y() - tl.y())};
+}
+
+// `part` of `source` stretched onto `target`, shaped (decor_drawing.h) and
+// laid over what is under it.
+void drawShapedPart(QPainter &p, const QImage &source, const QRect &target, const QRect &part, const PhotoStyle &style,
+                    double ratio, const QPalette &palette)
+{
+    if (part.isEmpty())
+        return;
+    QImage pixels(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return;
+    stretchInto(source, target, part, reinterpret_cast<QRgb *>(pixels.bits()),
+                pixels.bytesPerLine() / qsizetype(sizeof(QRgb)));
+    shapePhotoEdge(pixels, part.topLeft(), target, style, ratio, palette);
+    p.drawImage(part.topLeft(), pixels);
+}
+
+// The four squares of side `k` at the corners of `r`.
+std::array<QRect, 4> cornersOf(const QRect &r, int k)
+{
+    return {QRect(r.left(), r.top(), k, k), QRect(r.right() - k + 1, r.top(), k, k),
+            QRect(r.left(), r.bottom() - k + 1, k, k), QRect(r.right() - k + 1, r.bottom() - k + 1, k, k)};
+}
+
+// A photo with rounded corners or a border: the squares at its corners
+// shaped pixel by pixel, the bands of its border filled, its inside as
+// without style (the same pixels as shaping it whole).
+void drawShapedPhoto(QPainter &p, const QImage &source, const QRect &target, const QRect &exposed,
+                     const PhotoStyle &style, double ratio, const QPalette &palette)
+{
+    const PhotoEdge edge = photoEdge(style, ratio, target.size());
+    const int b = edge.border, k = edge.corner, w = target.width(), h = target.height();
+    if (2 * k >= w || 2 * k >= h) {
+        drawShapedPart(p, source, target, target & exposed, style, ratio, palette);
+        return;
+    }
+    const int L = target.left(), T = target.top(), R = target.right(), B = target.bottom();
+    for (const QRect &inside : {QRect(L + b, T + k, w - 2 * b, h - 2 * k), QRect(L + k, T + b, w - 2 * k, k - b),
+                                QRect(L + k, B - k + 1, w - 2 * k, k - b)})
+        drawPhotoPart(p, source, target, inside & exposed);
+    if (b > 0) {
+        const QColor ink = photoBorderColour(style, palette);
+        for (const QRect &band : {QRect(L + k, T, w - 2 * k, b), QRect(L + k, B - b + 1, w - 2 * k, b),
+                                  QRect(L, T + k, b, h - 2 * k), QRect(R - b + 1, T + k, b, h - 2 * k)})
+            if (const QRect visible = band & exposed; !visible.isEmpty())
+                p.fillRect(visible, ink);
+    }
+    for (const QRect &corner : cornersOf(target, k))
+        drawShapedPart(p, source, target, corner & exposed, style, ratio, palette);
+}
+
+// What the photos hide whole inside `exposed`: the background need not be
+// drawn there. Only their rounded corners let it show.
+QRegion hiddenByPhotos(const TemplateModel &m, double ratio, const QRect &exposed)
+{
+    QRegion hidden;
     for (const image &im : m.images) {
         if (im.bitmap.isNull())
             continue;
-        const QPoint tl(toSurface(im.hautGauche.x(), ratio), toSurface(im.hautGauche.y(), ratio));
-        const QPoint br(toSurface(im.basdroit.x(), ratio), toSurface(im.basdroit.y(), ratio));
-        if (br.x() <= tl.x() || br.y() <= tl.y())
-            continue; // an empty or inverted rectangle covers no pixel
-        const QRect target(tl, QSize(br.x() - tl.x(), br.y() - tl.y()));
-        const QRect visible = target & exposed;
-        if (visible.isEmpty())
+        const QRect target = photoRect(m, im, ratio);
+        if (target.isEmpty())
             continue;
-        const QImage source = asRgb32(im.bitmap);
-        QPoint shift;
-        if (QImage *device = directTarget(p, &shift)) {
-            // Only the part that lands on the image.
-            const QRect onDevice = visible.translated(shift) & device->rect();
-            if (onDevice.isEmpty())
-                continue;
-            // The very buffer the paint engine draws into (scanLine() could
-            // detach a copy of it).
-            const qsizetype stride = device->bytesPerLine() / qsizetype(sizeof(QRgb));
-            auto *first =
-                reinterpret_cast<QRgb *>(const_cast<uchar *>(device->constScanLine(onDevice.top()))) + onDevice.left();
-            stretchInto(source, target, onDevice.translated(-shift), first, stride);
+        const PhotoEdge edge = photoEdge(m.decor.photos, ratio, target.size());
+        if (m.decor.photos.radius <= 0 || edge.corner == 0) {
+            hidden += target & exposed;
             continue;
         }
-        QImage part(visible.size(), QImage::Format_RGB32);
-        if (part.isNull())
+        const int k = edge.corner;
+        if (2 * k >= target.width() || 2 * k >= target.height())
             continue;
-        stretchInto(source, target, visible, reinterpret_cast<QRgb *>(part.bits()),
-                    part.bytesPerLine() / qsizetype(sizeof(QRgb)));
-        p.drawImage(visible.topLeft(), part);
+        hidden += target.adjusted(k, 0, -k, 0) & exposed;
+        hidden += target.adjusted(0, k, 0, -k) & exposed;
+    }
+    return hidden;
+}
+
+} // namespace
+
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed)
+{
+    drawImages(p, m, ratio, exposed, QPalette());
+}
+
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, const QPalette &palette)
+{
+    const PhotoStyle &style = m.decor.photos;
+    const bool shaped = style.radius > 0 || style.borderWidth > 0;
+    for (const image &im : m.images) {
+        if (im.bitmap.isNull())
+            continue;
+        const QRect target = photoRect(m, im, ratio);
+        if (target.isEmpty() || !target.intersects(exposed))
+            continue;
+        const QImage source = asRgb32(im.bitmap);
+        if (shaped)
+            drawShapedPhoto(p, source, target, exposed, style, ratio, palette);
+        else
+            drawPhotoPart(p, source, target, target & exposed);
     }
 }
 
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
                const QPalette &palette, const LineIndex *lines)
 {
-    const QSize size = canvasSize(m, ratio);
-    p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
+    paintPage(p, m, ratio, exposed, withImages, palette, lines, DecorContext{});
+}
+
+void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+                          const QPalette &palette, const LineIndex *lines)
+{
+    if (withImages && !m.decor.isPlain()) {
+        drawBackground(p, m, ratio, exposed, palette, hiddenByPhotos(m, ratio, exposed));
+    } else {
+        const QSize size = canvasSize(m, ratio);
+        p.fillRect(QRect(QPoint(0, 0), size) & exposed, Qt::white);
+    }
     if (withImages)
-        drawImages(p, m, ratio, exposed);
+        drawImages(p, m, ratio, exposed, palette);
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
     if (lines)
@@ -197,6 +320,14 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
     else
         drawTemplate(p, m, ratio, palette);
     p.restore();
+}
+
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines, const DecorContext &decor)
+{
+    paintPageUnderLayers(p, m, ratio, exposed, withImages, palette, lines);
+    if (withImages && !m.decor.isPlain())
+        drawLayers(p, m, ratio, exposed, palette, decor);
 }
 
 QString emptyCellHint() { return QStringLiteral("Cliquez ou déposez une photo"); }

@@ -3,6 +3,7 @@
 
 #include "model/cell_bounds.h"
 #include "model/template_model.h"
+#include "view/decor_drawing.h"
 #include "view/line_index.h"
 
 #include <QPalette>
@@ -40,15 +41,31 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
                   const QRect &exposed);
 
 // Every photo, in list order, stretched into its rectangle (right and bottom
-// edges excluded) without smoothing. Only the part inside `exposed` (surface
-// pixels) is computed, so the cost follows the exposed area, not the photos.
+// edges excluded) without smoothing: the part of its cell that the page's
+// margin leaves (photoArea), with its corners rounded and its border drawn
+// as the page's photo style asks (decor_drawing.h; the border's colour from
+// `palette` when it is a system colour). Only the part inside `exposed`
+// (surface pixels) is computed, so the cost follows the exposed area, not
+// the photos.
 void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed);
+void drawImages(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, const QPalette &palette);
 
 // The whole page as the canvas and the result image show it: white page,
 // photos when `withImages`, then the template. Given `lines` (built from m's
 // lines), only the lines that reach `exposed` are drawn, with the same pixels.
+// With `withImages` and a decor (model/decor.h), the page is its background,
+// the photos with their style, the template, then the layers, drawn for
+// `decor` (its print resolution and time; the current time and 300 dpi
+// without it). A plain decor draws the page as without one.
 void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
                const QPalette &palette, const LineIndex *lines = nullptr);
+void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+               const QPalette &palette, const LineIndex *lines, const DecorContext &decor);
+// The same page without the decor's layers, for a caller that lays marks of
+// its own between the page and its layers (drawLayers, decor_drawing.h, then
+// draws them).
+void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
+                          const QPalette &palette, const LineIndex *lines);
 
 // The editor's marks over the empty cells of the filling mode, never part of
 // the result: a light tint inside each cell's lines and, as large as the cell

@@ -4,6 +4,7 @@
 // compared by the files they name.
 #include "cli/batch_file.h"
 #include "io/file_identity.h"
+#include "model/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,80 @@ private Q_SLOTS:
             }
             QVERIFY(page.output.isEmpty() && page.photos.isEmpty());
             shown << QStringLiteral("%1!%2").arg(page.line).arg(page.error);
+        }
+        QCOMPARE(shown.join(QStringLiteral(" ; ")), expected);
+    }
+
+    // A column headed {mot} gives each line's value of {mot}, the other
+    // columns after the first staying the photos in order: the line is
+    // measured against the cells with its value columns aside, and its
+    // values checked, before anything becomes a path.
+    void valueColumns_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a value among the photos")
+            << QByteArray("sortie,photo 1,{nom},photo 2\na.jpg,1.jpg,Anne,2.jpg\n")
+            << QStringLiteral("2:/jobs/1.jpg|/jobs/2.jpg {nom}=Anne");
+        QTest::newRow("values before every cell's photo")
+            << QByteArray("sortie,{nom},{lieu},p1,p2\na.jpg,Anne,Caen,1.jpg,2.jpg\n")
+            << QStringLiteral("2:/jobs/1.jpg|/jobs/2.jpg {lieu}=Caen {nom}=Anne");
+        QTest::newRow("a photo beyond the cells, past the values")
+            << QByteArray("sortie,{nom},p1,p2\na.jpg,Anne,1.jpg,2.jpg,3.jpg\n")
+            << QStringLiteral("2!Trop de photos : 3 photos pour 2 cases libres.");
+        QTest::newRow("a value column past the cells' columns")
+            << QByteArray("sortie,p1,p2,p3,{nom}\na.jpg,1.jpg,2.jpg,,Anne\nb.jpg,1.jpg,,3.jpg,Paul\n")
+            << QStringLiteral(
+                   "2:/jobs/1.jpg|/jobs/2.jpg {nom}=Anne ; 3!Trop de photos : 2 photos pour 2 cases libres.");
+        QTest::newRow("an empty value gives none")
+            << QByteArray("sortie,{nom},p1\na.jpg,,1.jpg\n") << QStringLiteral("2:/jobs/1.jpg");
+        QTest::newRow("a value on two lines, its CRLF a line end")
+            << QByteArray("sortie,{nom}\r\na.jpg,\"Anne\r\net Paul\"\r\n") << QStringLiteral("2: {nom}=Anne\net Paul");
+        QTest::newRow("a value of 2001 characters") << QByteArray("sortie,{nom}\na.jpg,") + QByteArray(2001, 'x')
+                + "\nb.jpg,Zoé\n" << QStringLiteral("2!la valeur de « {nom} » dépasse 2000 caractères ; 3: {nom}=Zoé");
+        QTest::newRow("a value with an escape")
+            << QByteArray("sortie,{nom}\na.jpg,a\x1b[2J\n")
+            << QStringLiteral("2!la valeur de « {nom} » contient un caractère de contrôle");
+        QTest::newRow("headers that are no word: photos")
+            << QByteArray("{nom},{le nom},{nom,{},{{nom}}\na.jpg,1.jpg,2.jpg\n")
+            << QStringLiteral("2:/jobs/1.jpg|/jobs/2.jpg");
+        QTest::newRow("a word of any letters")
+            << QByteArray("sortie,{prénom_2-b}\na.jpg,Zoé\n") << QStringLiteral("2: {prénom_2-b}=Zoé");
+        QTest::newRow("one word in two columns")
+            << QByteArray("sortie,{nom},{nom}\na.jpg,A,B\n")
+            << QStringLiteral("refusé : la colonne « {nom} » est donnée deux fois");
+        QByteArray many = "sortie";
+        for (int k = 0; k <= 100; ++k)
+            many += ",{mot" + QByteArray::number(k) + "}";
+        QTest::newRow("101 value columns") << many + "\na.jpg\n"
+                                           << QStringLiteral("refusé : plus de 100 colonnes {mot}");
+        // Beyond the columns the header is read for, a {mot} column is a
+        // photo's, and one too many.
+        QTest::newRow("a value column beyond the header's reach") << QByteArray("sortie")
+                + QByteArray(",").repeated(4096) + "{nom}\na.jpg,1.jpg" + QByteArray(",").repeated(4095)
+                + "Anne\n" << QStringLiteral("2!Trop de photos : 2 photos pour 2 cases libres.");
+    }
+
+    void valueColumns()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        QStringList shown;
+        try {
+            for (const BatchLine &page : batchLines(text, QStringLiteral("/jobs"), 2)) {
+                if (!page.error.isEmpty()) {
+                    QVERIFY(page.output.isEmpty() && page.photos.isEmpty() && page.values.empty());
+                    shown << QStringLiteral("%1!%2").arg(page.line).arg(page.error);
+                    continue;
+                }
+                QStringList values;
+                for (const auto &[word, value] : page.values)
+                    values << QStringLiteral(" {%1}=%2").arg(word, value);
+                shown << QStringLiteral("%1:%2%3").arg(page.line).arg(page.photos.join(QLatin1Char('|')),
+                                                                      values.join(QString()));
+            }
+        } catch (const Error &e) {
+            shown << QStringLiteral("refusé : ") + e.message();
         }
         QCOMPARE(shown.join(QStringLiteral(" ; ")), expected);
     }

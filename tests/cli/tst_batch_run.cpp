@@ -141,7 +141,9 @@ private Q_SLOTS:
                   "out/linked.jpg,photos/red.jpg\n"
                   "outlink/linked.jpg,photos/red.jpg\n"
                   "alias.jpg,photos/red.jpg\n"
-                  "pipe.csv,photos/red.jpg\n");
+                  "pipe.csv,photos/red.jpg\n"
+                  "photos/frame.jpg,photos/red.jpg\n");
+        writePhoto(QStringLiteral("photos/frame.jpg"), qRgb(200, 10, 200));
         QByteArray nul("\"out/cut.jpg\0.jpg\",photos/red.jpg\n", 34);
         QFile jobs(path(QStringLiteral("jobs.csv")));
         QVERIFY(jobs.open(QIODevice::Append));
@@ -150,7 +152,8 @@ private Q_SLOTS:
         const QStringList before = files();
 
         const Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--photo"),
-                              QStringLiteral("450,200={dir}/photos/green.jpg"), QStringLiteral("--batch"),
+                              QStringLiteral("450,200={dir}/photos/green.jpg"), QStringLiteral("--overlay"),
+                              QStringLiteral("{dir}/photos/frame.jpg"), QStringLiteral("--batch"),
                               QStringLiteral("{dir}/jobs.csv")});
         QCOMPARE(r.exitCode, 1);
         const QString d = m_dir.path();
@@ -176,8 +179,12 @@ private Q_SLOTS:
               QStringLiteral("ligne 11 : Impossible d'écrire le fichier « %1/pipe.csv » : ce n'est pas un fichier "
                              "ordinaire (périphérique, tube...).\n")
                   .arg(d),
-              QStringLiteral("ligne 12 : nom de fichier avec un caractère de contrôle : « out/cut.jpg\\x00.jpg »\n"),
-              QStringLiteral("9 ligne(s) sur 11 de « %1/jobs.csv » n'ont pas été rendues.\n").arg(d)})
+              QStringLiteral("ligne 12 : La sortie « %1/photos/frame.jpg » est aussi l'image de décor « "
+                             "%1/photos/frame.jpg »")
+                      .arg(d)
+                  + kept,
+              QStringLiteral("ligne 13 : nom de fichier avec un caractère de contrôle : « out/cut.jpg\\x00.jpg »\n"),
+              QStringLiteral("10 ligne(s) sur 12 de « %1/jobs.csv » n'ont pas été rendues.\n").arg(d)})
             QVERIFY2(r.err.contains(expected), qPrintable(expected + QStringLiteral("\nnot in\n") + r.err));
         QStringList after = before;
         after << QStringLiteral("out/good.jpg") << QStringLiteral("out/linked.jpg");

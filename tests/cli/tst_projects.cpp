@@ -276,6 +276,100 @@ private Q_SLOTS:
         QVERIFY(fileBytes(path(QStringLiteral("over.jpg"))) == fileBytes(path(QStringLiteral("direct.jpg"))));
     }
 
+    // The decor options saved with the page: the project holds them, with
+    // the decor's picture kept once, and renders again to the same bytes;
+    // options given over it replace only what they name.
+    void decorOptionsSavedAsAProject()
+    {
+        const QString frame = kFormats + QStringLiteral("png-alpha.png");
+        Run r = render({QStringLiteral("{dir}/page.tm"),
+                        QStringLiteral("--fill"),
+                        QStringLiteral("{dir}/ramp-a.jpg"),
+                        QStringLiteral("{dir}/ramp-b.jpg"),
+                        QStringLiteral("--background"),
+                        QStringLiteral("$00E7F8FF"),
+                        QStringLiteral("--overlay"),
+                        frame,
+                        QStringLiteral("--text"),
+                        QStringLiteral("150,330,10=Pour {nom}"),
+                        QStringLiteral("--overlay"),
+                        frame,
+                        QStringLiteral("--set"),
+                        QStringLiteral("nom=Anne"),
+                        QStringLiteral("--photo-margin"),
+                        QStringLiteral("12"),
+                        QStringLiteral("--border"),
+                        QStringLiteral("4,clRed"),
+                        QStringLiteral("--radius"),
+                        QStringLiteral("9"),
+                        QStringLiteral("-o"),
+                        QStringLiteral("{dir}/decor.jpg"),
+                        QStringLiteral("--save-project"),
+                        QStringLiteral("{dir}/decor.mirale")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Project saved = readProject(path(QStringLiteral("decor.mirale")));
+        const Decor &d = saved.decor;
+        QCOMPARE(d.background.colour, Colour(0x00E7F8FF));
+        QVERIFY(d.background.image.isEmpty());
+        QCOMPARE(d.photos, (PhotoStyle{12, 4, 0x000000FF, 9}));
+        QCOMPARE(d.values, (std::map<QString, QString>{{QStringLiteral("nom"), QStringLiteral("Anne")}}));
+        QCOMPARE(d.layers.size(), std::size_t(3));
+        for (const std::size_t i : {std::size_t(0), std::size_t(2)}) {
+            const auto &overlay = std::get<OverlayLayer>(d.layers[i]);
+            QCOMPARE(overlay.box, QRect(0, 0, 600, 400));
+            QCOMPARE(overlay.image, fileBytes(frame));
+            QCOMPARE(overlay.source, frame);
+            QCOMPARE(overlay.picture.size(), QSize(48, 32));
+        }
+        const auto &text = std::get<TextLayer>(d.layers[1]);
+        QCOMPARE(text.text, QStringLiteral("Pour {nom}"));
+        QCOMPARE(text.points, 10.0);
+        QCOMPARE(text.box.x() + text.box.width() / 2, 150);
+        QCOMPARE(text.box.y() + text.box.height() / 2, 330);
+        QCOMPARE(fileBytes(path(QStringLiteral("decor.mirale"))).count(fileBytes(frame)), qsizetype(1));
+        rendersAgainTo(path(QStringLiteral("decor.mirale")), QStringLiteral("decor.jpg"));
+
+        r = render({QStringLiteral("{dir}/decor.mirale"), QStringLiteral("--set"), QStringLiteral("nom=Paul"),
+                    QStringLiteral("--photo-margin"), QStringLiteral("0"), QStringLiteral("--save-project"),
+                    QStringLiteral("{dir}/over.mirale")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Decor over = readProject(path(QStringLiteral("over.mirale"))).decor;
+        QCOMPARE(over.values.at(QStringLiteral("nom")), QStringLiteral("Paul"));
+        QCOMPARE(over.photos, (PhotoStyle{0, 4, 0x000000FF, 9}));
+        QVERIFY(over.layers == d.layers && over.background == d.background);
+    }
+
+    // A jobs file's {mot} columns fill each page's texts: each page's
+    // project keeps its line's values, its text box sized to them, and
+    // renders that page again.
+    void batchValuesInEachPagesProject()
+    {
+        writeFile(QStringLiteral("values/jobs.csv"),
+                  "sortie,{nom},photo\n"
+                  "zoe.jpg,Zoé,../ramp-a.jpg\n"
+                  "long.jpg,Anne-Charlotte et Marie-Hélène,../ramp-b.jpg\n"
+                  "none.jpg,,../ramp-c.jpg\n");
+        const Run r =
+            render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--text"), QStringLiteral("300,380,10=Pour {nom}"),
+                    QStringLiteral("--set"), QStringLiteral("nom=tous"), QStringLiteral("--batch"),
+                    QStringLiteral("{dir}/values/jobs.csv"), QStringLiteral("--projects"),
+                    QStringLiteral("{dir}/values/projects")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QMap<QString, int> widths;
+        for (const auto &[page, value] : {std::pair{"zoe", "Zoé"}, std::pair{"long", "Anne-Charlotte et Marie-Hélène"},
+                                          std::pair{"none", "tous"}}) {
+            const QString project = path(QStringLiteral("values/projects/%1.mirale").arg(QLatin1String(page)));
+            const Decor d = readProject(project).decor;
+            QCOMPARE(d.values.at(QStringLiteral("nom")), QString::fromUtf8(value));
+            const QRect box = std::get<TextLayer>(d.layers.at(0)).box;
+            QCOMPARE(box.x() + box.width() / 2, 300);
+            widths.insert(QLatin1String(page), box.width());
+            rendersAgainTo(project, QStringLiteral("values/%1.jpg").arg(QLatin1String(page)));
+        }
+        QVERIFY(widths.value(QStringLiteral("zoe")) < widths.value(QStringLiteral("long")));
+        QVERIFY(widths.value(QStringLiteral("none")) < widths.value(QStringLiteral("long")));
+    }
+
     // More photos go into the cells a project left empty, and the page with
     // them saves as a project again, with the members this version does not
     // know kept as they were.
@@ -285,7 +379,7 @@ private Q_SLOTS:
         page.mode = Mode::Fill;
         applyTemplate(page, parseTemplate(kTemplate));
         page.images.push_back(keptPhotoIntoCell(path(QStringLiteral("ramp-a.jpg")), kTopLeft));
-        const QJsonObject extra{{QStringLiteral("decor"), QJsonObject{{QStringLiteral("background"), 42}}}};
+        const QJsonObject extra{{QStringLiteral("guestbook"), QJsonObject{{QStringLiteral("cover"), 42}}}};
         QVERIFY(writeProject(path(QStringLiteral("started.mirale")), page, {}, extra));
 
         Run r = render({QStringLiteral("{dir}/started.mirale"), QStringLiteral("--fill"),

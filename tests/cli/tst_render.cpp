@@ -4,6 +4,7 @@
 #include "editing/cells.h"
 #include "io/package.h"
 #include "io/photo_file.h"
+#include "io/project_file.h"
 #include "io/result_export.h"
 #include "io/template_file.h"
 #include "model/template_model.h"
@@ -245,6 +246,108 @@ private Q_SLOTS:
         QFETCH(QRgb, expected);
         const QRgb got = m_filled.pixel(at);
         QVERIFY2(near(got, expected), qPrintable(describe(got) + QStringLiteral(" instead of ") + describe(expected)));
+    }
+
+    // The decor through the whole road, in the right cell (the green photo)
+    // under the overlay's transparent quarter: the margin shows the
+    // background between the lines and the photo, the border rings the
+    // photo; the overlay's opaque quarters cover the photos and the lines.
+    void decorPixels_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QRgb>("expected");
+        const QRgb background = qRgb(255, 128, 0);
+        QTest::newRow("the margin beside the full line") << QPoint(312, 100) << background;
+        QTest::newRow("the margin under the page's frame") << QPoint(450, 17) << background;
+        QTest::newRow("the border inside the photo's edge") << QPoint(322, 100) << qRgb(0, 0, 0);
+        QTest::newRow("the photo within its border") << QPoint(450, 100) << kGreenPhoto;
+        QTest::newRow("the frame over the background") << QPoint(450, 4) << kBlueLine;
+        // png-alpha.png stretched over the page: its bottom left quarter
+        // opaque blue, its bottom right opaque yellow.
+        QTest::newRow("the overlay over a photo") << QPoint(150, 300) << qRgb(0, 0, 255);
+        QTest::newRow("the overlay over the frame") << QPoint(597, 300) << qRgb(255, 255, 0);
+    }
+
+    void decorPixels()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QRgb, expected);
+        const QString page = path(QStringLiteral("decor-pixels.jpg"));
+        if (!QFileInfo::exists(page)) {
+            const Run r =
+                render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill"), QStringLiteral("{dir}/red.jpg"),
+                        QStringLiteral("{dir}/green.jpg"), QStringLiteral("{dir}/yellow.jpg"),
+                        QStringLiteral("--background"), QStringLiteral("#FF8000"), QStringLiteral("--photo-margin"),
+                        QStringLiteral("15"), QStringLiteral("--border"), QStringLiteral("6,clBlack"),
+                        QStringLiteral("--overlay"), QStringLiteral(MIRALE_TESTDATA "/photos/formats/png-alpha.png"),
+                        QStringLiteral("--min-dpi"), QStringLiteral("1"), QStringLiteral("-o"), page});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        }
+        const QImage shown(page, "JPG");
+        QCOMPARE(shown.size(), QSize(600, 400));
+        const QRgb got = shown.pixel(at);
+        QVERIFY2(near(got, expected), qPrintable(describe(got) + QStringLiteral(" instead of ") + describe(expected)));
+    }
+
+    // {nom} is replaced by --set's value, or by each --batch line's {nom}
+    // column: the text's ink lies in its box, as wide as the name it shows.
+    void placeholdersFilledOnThePage()
+    {
+        writeFile(QStringLiteral("names.csv"),
+                  "sortie,photo,{nom}\n"
+                  "name-short.jpg,red.jpg,I\n"
+                  "name-long.jpg,red.jpg,WWWWWWWW\n");
+        const QStringList text{QStringLiteral("{dir}/page.tm"), QStringLiteral("--text"),
+                               QStringLiteral("450,200,8={nom}"), QStringLiteral("--min-dpi"), QStringLiteral("1")};
+        Run r = render(text + QStringList{QStringLiteral("--batch"), QStringLiteral("{dir}/names.csv")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        r = render(text
+                   + QStringList{QStringLiteral("--set"), QStringLiteral("nom=WWWWWWWW"), QStringLiteral("-o"),
+                                 QStringLiteral("{dir}/name-set.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("police")), qPrintable(r.err));
+        // The columns of the right cell, inside its lines, holding dark ink
+        // in the text's rows.
+        const auto inked = [&](const QString &name) {
+            const QImage page(path(name), "JPG");
+            int first = -1, last = -1;
+            for (int x = 310; x < 585; ++x)
+                for (int y = 150; y < 250; ++y)
+                    if (qGray(page.pixel(x, y)) < 80) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        const int shortName = inked(QStringLiteral("name-short.jpg"));
+        const int longName = inked(QStringLiteral("name-long.jpg"));
+        QVERIFY2(shortName > 0 && longName > 3 * shortName,
+                 qPrintable(QStringLiteral("%1 %2").arg(shortName).arg(longName)));
+        QCOMPARE(inked(QStringLiteral("name-set.jpg")), longName);
+    }
+
+    // A font this machine lacks is drawn in another one, and named on
+    // stderr; the page is written all the same.
+    void missingFontsAreTold()
+    {
+        TemplateModel page;
+        page.mode = Mode::Fill;
+        applyTemplate(page, parseTemplate(kTemplate));
+        TextLayer text;
+        text.text = QStringLiteral("Bonjour");
+        text.family = QStringLiteral("Police Introuvable 42");
+        text.box = QRect(100, 100, 300, 80);
+        page.decor.layers.push_back(text);
+        page.decor.layers.push_back(text); // told once
+        QVERIFY(writeProject(path(QStringLiteral("font.mirale")), page, {}));
+        const Run r =
+            render({QStringLiteral("{dir}/font.mirale"), QStringLiteral("-o"), QStringLiteral("{dir}/font.jpg")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.err,
+                 QStringLiteral("La police « Police Introuvable 42 » n'est pas installée : « DejaVu Sans » la "
+                                "remplace.\n"));
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("font.jpg"))));
     }
 
     void saveTemplateWritesCanonicalForm_data()
@@ -834,6 +937,17 @@ private Q_SLOTS:
             << QStringList{tm, QStringLiteral("--fill-from"), QStringLiteral("{dir}/keep/shoot"), QStringLiteral("-o"),
                            QStringLiteral("{dir}/keeplink/shoot/a.jpg")}
             << QStringLiteral("est aussi la photo « {dir}/keep/shoot/a.jpg »") + reason;
+        QTest::newRow("-o names the --background picture")
+            << QStringList{tm, QStringLiteral("--background"), QStringLiteral("{dir}/keep/red.jpg"),
+                           QStringLiteral("-o"), QStringLiteral("{dir}/keep/red.jpg")}
+            << QStringLiteral("La sortie « {dir}/keep/red.jpg » est aussi l'image de décor « {dir}/keep/red.jpg »")
+                + reason;
+        QTest::newRow("--save-project is a hard link of an --overlay")
+            << QStringList{tm, QStringLiteral("--overlay"), QStringLiteral("{dir}/keep/green.jpg"),
+                           QStringLiteral("--save-project"), QStringLiteral("{dir}/keeplink/hard.jpg")}
+            << QStringLiteral(
+                   "La sortie « {dir}/keeplink/hard.jpg » est aussi l'image de décor « {dir}/keep/green.jpg »")
+                + reason;
         QTest::newRow("the result written before the template that is refused")
             << QStringList{tm,
                            QStringLiteral("--fill"),

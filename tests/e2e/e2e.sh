@@ -382,6 +382,45 @@ close_editor
 editor_open && fail "the exported editor should close at once"
 settle 0.5
 
+# 8. The page decorated in the Décor panel beside it: a frame laid over the
+# photos (a blue band along the top, a white label in the middle, the rest
+# transparent) and a text on the label, filled from the project's values.
+step "8. an image and a text over the page"
+convert -size 800x600 xc:none -fill '#0000ff' -draw 'rectangle 0 0 799 39' \
+    -fill white -draw 'rectangle 150 200 649 399' "$work/frame.png"
+click $((lx + 300)) $((ly + 200))
+choose "Ouvrir un template" "$out/grid.tm"
+settle 1
+for _ in 1 2 3 4 5; do key ctrl+plus; done
+find_canvas
+press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
+at 1417 460 # Ajouter une image…
+choose "Choisir une image du décor" "$work/frame.png"
+settle 1
+near "$(page_pixel 300 20)" 0,0,255 40 || fail "the frame's band should lie over the page"
+at 1417 488 # Ajouter un texte
+at 1470 596; key ctrl+a; xdotool type --delay 20 "{nom}"; key Return
+at 1521 858; key F2; key ctrl+a; xdotool type --delay 20 "Julie"; key Return
+settle 1
+shot decor
+at 150 68
+choose "Enregistrer l'image résultante" "$out/decor.jpg"
+answer decor-saved
+near "$(pixel "$out/decor.jpg" 300 20)" 0,0,255 40 || fail "the frame's opaque band should win over the page"
+mean=$(convert "$out/decor.jpg" -crop "100x100+50+100" -format '%[fx:int(100*mean)]' info:)
+[ "$mean" -lt 85 ] || fail "the photo should show through the frame's transparent part (mean $mean%)"
+# The label is white but for the text's ink.
+ink=$(convert "$out/decor.jpg" -crop "480x180+160+210" -colorspace gray -threshold 50% -format '%[fx:int(1000*(1-mean))]' info:)
+[ "$ink" -gt 5 ] && [ "$ink" -lt 400 ] || fail "the text should be written on the label (ink $ink per thousand)"
+key ctrl+s
+choose "Enregistrer le projet" "$out/decor.mirale"
+answer decor-project-saved
+described=$(unzip -p "$out/decor.mirale" project.json)
+grep -q '"{nom}"' <<<"$described" && grep -q '"Julie"' <<<"$described" || fail "the project should keep the text and its value"
+close_editor
+editor_open && fail "the saved decorated editor should close at once"
+settle 0.5
+
 step "9. an A4 page split in three"
 # 9. Créer un template from the "A4 paysage" format: 3508 x 2480 at 300 dpi.
 click $((lx + 300)) $((ly + 60))

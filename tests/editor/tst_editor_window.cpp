@@ -83,7 +83,10 @@ private Q_SLOTS:
         auto *thickness = control<SpinEdit>(form, "SpinEdit1");
         QCOMPARE(thickness->minimumValue(), 1);
         QCOMPARE(thickness->maximumValue(), 200);
-        QCOMPARE(control<QComboBox>(form, "ColorBox1")->count(), 50);
+        // The 50 named colours, then "Autre couleur…".
+        auto *colours = control<QComboBox>(form, "ColorBox1");
+        QCOMPARE(colours->count(), 51);
+        QCOMPARE(colours->itemText(50), QStringLiteral("Autre couleur…"));
     }
 
     void visibilityPerMode_data()
@@ -512,10 +515,10 @@ private Q_SLOTS:
         Q_EMIT colours->activated(blue);
         QCOMPARE(m.couleur, Colour(0x00FF0000));
 
-        // A colour with no name selects nothing and stays in the model.
+        // A colour with no name shows as the template writes it, and stays in the model.
         m.couleur = 0x000080FF;
         form.selectColour(m.couleur);
-        QCOMPARE(colours->currentIndex(), -1);
+        QCOMPARE(colours->currentText(), QStringLiteral("$000080FF"));
         QCOMPARE(m.couleur, Colour(0x000080FF));
 
         // Typing takes any whole number; leaving the field clamps it.

@@ -67,6 +67,10 @@ public:
     }
     std::optional<EqualSplit> askEqualSplit() override { return script.askEqualSplit(); }
     bool askPrint(QPrinter &printer, bool &fitToPaper) override { return script.askPrint(printer, fitToPaper); }
+    std::optional<QColor> askColour(const QColor &initial, const QString &title) override
+    {
+        return script.askColour(initial, title);
+    }
 };
 
 image photo(int seed, QPoint tl, QPoint br)

@@ -158,21 +158,21 @@ private Q_SLOTS:
     }
 
     // What a project holds that this version does not read (a later
-    // version's decor, print settings and photo members) goes into the
+    // version's guest book, print settings and photo members) goes into the
     // recovery copy and the saved project, with the photo it belongs to.
     void membersItDoesNotReadAreSavedAgain()
     {
         TemplateModel page = filledPage(Resampling::Plain);
         page.images[1].unknownMembers = {{QStringLiteral("caption"), QStringLiteral("le gâteau")}};
-        const QJsonObject decor{{QStringLiteral("background"), QStringLiteral("#fff8e7")}};
+        const QJsonObject guestbook{{QStringLiteral("cover"), QStringLiteral("#fff8e7")}};
         const QJsonObject later{
-            {QStringLiteral("decor"), decor},
+            {QStringLiteral("guestbook"), guestbook},
             {QStringLiteral("print"), QJsonObject{{QStringLiteral("paper"), QStringLiteral("A4")}}}};
         const QString project = path(QStringLiteral("later.mirale"));
         QVERIFY(writeProject(project, page, {}, later));
         const auto check = [&](const QString &file) {
             const Project kept = readProject(file);
-            QCOMPARE(kept.extra.value(QStringLiteral("decor")), QJsonValue(decor));
+            QCOMPARE(kept.extra.value(QStringLiteral("guestbook")), QJsonValue(guestbook));
             QCOMPARE(kept.extra.value(QStringLiteral("print")), later.value(QStringLiteral("print")));
             QCOMPARE(kept.images.size(), std::size_t(2));
             QCOMPARE(kept.images[0].source, kPhotoB);
@@ -202,6 +202,34 @@ private Q_SLOTS:
 
     // In the filling mode Ctrl+S and Ctrl+Maj+S are the project's saves, not
     // the template's: the first writes to the project opened, the second asks.
+    // A project from a machine with other fonts: its text is drawn in this
+    // one's, and opening says which.
+    void missingFontIsToldOnOpening()
+    {
+        const QString opened = path(QStringLiteral("fonts.mirale"));
+        TemplateModel page = filledPage(Resampling::Plain);
+        TextLayer text;
+        text.text = QStringLiteral("{nom}");
+        text.family = QStringLiteral("Police Mirale Absente");
+        text.box = QRect(10, 10, 300, 80);
+        page.decor.layers.emplace_back(text);
+        QVERIFY(writeProject(opened, page, {}));
+        TemplateModel model;
+        model.mode = Mode::Fill;
+        ScriptedPrompts prompts;
+        EditorWindow form(model, prompts);
+        form.setPrintStore(store(QStringLiteral("fonts")));
+        form.openProject(opened);
+        form.show();
+        QTRY_VERIFY2_WITH_TIMEOUT(model.images.size() == 3 && !form.isWorking(), qPrintable(prompts.texts().join(u'|')),
+                                  kWorkTimeout);
+        QCOMPARE(model.decor.layers.size(), std::size_t(1));
+        QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY2(
+            prompts.texts()[0].startsWith(QStringLiteral("La police « Police Mirale Absente » n'est pas installée")),
+            qPrintable(prompts.texts()[0]));
+    }
+
     void keysSaveTheProject_data()
     {
         QTest::addColumn<int>("modifiers");

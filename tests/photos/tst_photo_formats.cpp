@@ -114,6 +114,13 @@ void TestPhotoFormats::placedUpright_data()
     QTest::newRow("PNG with transparency")
         << formats("png-alpha.png")
         << Colours{qRgb(255, 127, 127), qRgb(255, 255, 255), qRgb(0, 0, 255), qRgb(255, 255, 0)} << 1;
+    // A colour key at 16 bits: the keyed quarter white, the others whole.
+    QTest::newRow("PNG, 16 bits with a colour key")
+        << formats("png-16bit-keyed.png")
+        << Colours{qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255), qRgb(255, 255, 0)} << 0;
+    QTest::newRow("grey PNG, 16 bits with a colour key")
+        << formats("png-16bit-grey-keyed.png") << Colours{qRgb(64, 64, 64), qRgb(255, 255, 255), greys[1], greys[2]}
+        << 0;
 }
 
 // Placed both ways, plain and smooth, from the file and from its bytes (the

@@ -762,8 +762,35 @@ struct ProjectCase
 
 const ProjectCase kProjectCases[] = {
     {"newer-format.mirale", "project: a newer format",
-     "Ce projet a été enregistré par une version plus récente de Mirale (format 2, celle-ci lit le format 1) : "
+     "Ce projet a été enregistré par une version plus récente de Mirale (format 3, celle-ci lit le format 2) : "
      "mettez Mirale à jour pour l'ouvrir."},
+    // The page's decor: its pictures are named decor/<sha256>.<ext> and
+    // weighed by their headers before any is decoded; its layers, texts,
+    // colours, boxes and words are bounded.
+    {"decor-picture-missing.mirale", "project: a decor picture of no entry",
+     "Le projet est endommagé : image du décor introuvable « "
+     "decor/2dc529d034e3a1142005ab39d6f33a8f49d5b346bab86f1d4f31612e23b59e0d.png »."},
+    {"decor-picture-climbing-out.mirale", "project: a decor picture named decor/../photos/x.png",
+     "Le projet est endommagé : image du décor introuvable « decor/../photos/x.png »."},
+    {"decor-picture-not-matching-its-digest.mirale", "project: decor picture bytes not matching their SHA-256",
+     "L'image de décor « cadre.png » du projet est endommagée : ses octets ne correspondent pas à leur empreinte "
+     "SHA-256."},
+    {"decor-picture-claiming-65500x65500.mirale",
+     "project: a decor PNG claiming 65500 x 65500, refused before decoding",
+     "Image de décor « cadre.png » : Photo trop grande : 65500 x 65500 pixels."},
+    {"decor-pictures-beyond-the-budget.mirale",
+     "project: three decor PNGs claiming 16384 x 16384 each, beyond the project's pixels together",
+     "Les images du décor du projet sont trop grandes pour être ouvertes avec ses photos."},
+    {"decor-of-101-layers.mirale", "project: 101 layers",
+     "Le projet est endommagé : 101 calques, plus que les 100 qu'une page peut avoir."},
+    {"decor-text-of-a-million-characters.mirale", "project: a text of a million characters",
+     "Le projet est endommagé : valeur incorrecte pour un texte."},
+    {"decor-bad-colour.mirale", "project: a background colour #ff00zz",
+     "Le projet est endommagé : valeur incorrecte pour la couleur du fond."},
+    {"decor-box-of-absurd-size.mirale", "project: an overlay's box of 10^9 x 10^9",
+     "Le projet est endommagé : valeur incorrecte pour le cadre d'un calque."},
+    {"decor-value-of-a-brace.mirale", "project: a placeholder's word holding braces",
+     "Le projet est endommagé : valeur incorrecte pour un mot des textes."},
     {"photo-not-matching-its-digest.mirale", "project: photo bytes not matching their SHA-256, the photo named",
      "La photo « IMG_0042.jpg » du projet est endommagée : ses octets ne correspondent pas à leur empreinte "
      "SHA-256."},

@@ -3,6 +3,7 @@
 
 #include "editor/prompts.h"
 
+#include <QColor>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -164,6 +165,21 @@ public:
         printer.setCopyCount(answer.copies);
         fitToPaper = answer.fitToPaper;
         return true;
+    }
+
+    // "Autre couleur…": each colour dialog asked (its title and the colour it
+    // opened on), answered from colourAnswers in turn; unscripted, cancelled.
+    struct ColourAsked
+    {
+        QColor initial;
+        QString title;
+    };
+    QList<ColourAsked> coloursAsked;
+    QQueue<std::optional<QColor>> colourAnswers;
+    std::optional<QColor> askColour(const QColor &initial, const QString &title) override
+    {
+        coloursAsked.append({initial, title});
+        return colourAnswers.isEmpty() ? std::nullopt : colourAnswers.dequeue();
     }
 
     QStringList texts() const

@@ -68,9 +68,11 @@ def archive(entries):
     return out + central + end
 
 
-def description(photos, format_version=1):
-    return json.dumps({"format": format_version, "generator": "Mirale 0.1.0", "print": PRINT, "photos": photos},
-                      indent=4).encode()
+def description(photos, format_version=1, decor=None):
+    root = {"format": format_version, "generator": "Mirale 0.1.0", "print": PRINT, "photos": photos}
+    if decor is not None:
+        root["decor"] = decor
+    return json.dumps(root, indent=4).encode()
 
 
 def framed(rect, data, ext, source, zoom=1.0, x=0.5, y=0.5):
@@ -79,9 +81,9 @@ def framed(rect, data, ext, source, zoom=1.0, x=0.5, y=0.5):
             "framing": {"zoom": zoom, "x": x, "y": y}}
 
 
-def project(photos, files, format_version=1, first=None):
+def project(photos, files, format_version=1, first=None, decor=None):
     head = [Entry("mimetype", MIME), Entry("template.tm", TEMPLATE, 8),
-            Entry("project.json", description(photos, format_version), 8)]
+            Entry("project.json", description(photos, format_version, decor), 8)]
     if first is not None:
         head.insert(0, head.pop(first))
     return archive(head + files)
@@ -140,11 +142,55 @@ def named(name):
     return dict(claim, file=name)
 
 
+# The page's decor (format 2): a picture is named decor/<sha256>.<ext>, and
+# what its headers claim is weighed before any is decoded.
+def picture(data, ext, source="/mariage/cadre.png"):
+    sha = digest(data)
+    return {"file": "decor/%s.%s" % (sha, ext), "sha256": sha, "source": source}
+
+
+def overlay(data, ext="png", box=(0, 0, 600, 400), source="/mariage/cadre.png"):
+    return dict(picture(data, ext, source), kind="image", box=list(box))
+
+
+def text(words, box=(100, 300, 400, 60), **more):
+    return dict({"kind": "text", "box": list(box), "text": words, "family": "DejaVu Sans", "points": 24}, **more)
+
+
+def decor_project(decor, files):
+    return project([], files, 2, decor=decor)
+
+
+frame_png = png_claiming(600, 400)
+huge_png = png_claiming(65500, 65500)
+large_png = png_claiming(16384, 16384)
+large_pictures = [png_claiming(16384, 16384 - k) for k in range(3)]
+bad_picture = bytearray(png)
+bad_picture[len(bad_picture) // 2] ^= 0x55
+
 # A description of 17 MiB (padded with spaces, deflated to a few kilobytes).
 padded = description([png_entry])[:-1] + b" " * (17 << 20) + b"}"
 
 hostiles = {
-    "newer-format.mirale": project([], [], 2),
+    "newer-format.mirale": project([], [], 3),
+    "decor-picture-missing.mirale": decor_project({"layers": [overlay(frame_png)]}, []),
+    "decor-picture-claiming-65500x65500.mirale": decor_project(
+        {"layers": [overlay(huge_png)]}, [Entry(overlay(huge_png)["file"], huge_png)]),
+    "decor-pictures-beyond-the-budget.mirale": decor_project(
+        {"background": dict(picture(large_pictures[0], "png", "/mariage/fond.png"), colour="clWhite", fit="tile"),
+         "layers": [overlay(p) for p in large_pictures[1:]]},
+        [Entry(picture(p, "png")["file"], p) for p in large_pictures]),
+    "decor-picture-not-matching-its-digest.mirale": decor_project(
+        {"layers": [overlay(png)]}, [Entry(overlay(png)["file"], bytes(bad_picture))]),
+    "decor-picture-climbing-out.mirale": decor_project(
+        {"layers": [dict(overlay(png), file="decor/../photos/x.png")]}, [Entry("decor/../photos/x.png", png)]),
+    "decor-of-101-layers.mirale": decor_project({"layers": [text("{nom}")] * 101}, []),
+    "decor-text-of-a-million-characters.mirale": decor_project({"layers": [text("x" * 1000000)]}, []),
+    "decor-bad-colour.mirale": decor_project({"background": {"colour": "#ff00zz"}}, []),
+    "decor-box-of-absurd-size.mirale": decor_project(
+        {"layers": [overlay(frame_png, box=(0, 0, 1000000000, 1000000000))]},
+        [Entry(overlay(frame_png)["file"], frame_png)]),
+    "decor-value-of-a-brace.mirale": decor_project({"values": {"n}o{m": "Anne"}}, []),
     "photo-not-matching-its-digest.mirale": project([png_entry], [Entry(png_entry["file"], bytes(changed))]),
     "stored-entry-claims-4-gib.mirale": project([claim], [claimed_stored]),
     "deflated-entry-claims-4-gib.mirale": project([claim], [claimed_deflated]),
@@ -176,9 +222,24 @@ two = [framed([0, 0, 300, 200], harness_photo, "jpg", "/mariage/IMG_0042.jpg", 2
 seeds["description-two-photos.json"] = description(two)
 seeds["description-newer-format.json"] = description(two, 3)
 seeds["description-zoom-beyond-10.json"] = description([framed([0, 0, 300, 200], harness_photo, "jpg", "a.jpg", 10.5)])
-with_decor = json.loads(description(two))
-with_decor["decor"] = {"background": "#ffffff", "texts": [{"text": "Anne & Paul", "at": [10, 10]}]}
-seeds["description-with-decor.json"] = json.dumps(with_decor).encode()
+# The harness keeps its 2 x 2 PNG as a decor picture too.
+harness_picture = {"file": "decor/%s.png" % digest(harness_bitmap), "sha256": digest(harness_bitmap),
+                   "source": "/mariage/cadre.png"}
+every_decor = {
+    "background": dict(harness_picture, colour="$00E7F8FF", fit="tile"),
+    "photos": {"margin": 12, "borderWidth": 3, "borderColour": "clBtnFace", "radius": 20},
+    "layers": [dict(harness_picture, kind="image", box=[0, 0, 600, 400]),
+               text("{nom} & {date}", colour="#ff8000", bold=True, italic=True, alignment="right", quarterTurns=3)],
+    "values": {"nom": "Anne & Paul"},
+}
+looked = [dict(two[0], look={"quarterTurns": 1, "mirrored": True, "tone": "sepia"}), two[1]]
+seeds["description-with-decor.json"] = description(looked, 2, every_decor)
+seeds["description-decor-of-101-layers.json"] = description([], 2, {"layers": [text("x")] * 101})
+seeds["description-decor-huge-text.json"] = description([], 2, {"layers": [text("x" * 3000)]})
+seeds["description-decor-bad-colour.json"] = description([], 2, {"photos": {"borderColour": "clNone"}})
+seeds["description-decor-absurd-box.json"] = description([], 2, {"layers": [text("x", box=(0, 0, 65500, 65500))]})
+seeds["description-decor-missing-picture.json"] = description(
+    [], 2, {"layers": [dict(harness_picture, kind="image", box=[0, 0, 10, 10], file="decor/" + "0" * 64 + ".png")]})
 seeds["three-framed-photos.mirale"] = whole
 seeds["cut-short.mirale"] = whole[: len(whole) * 2 // 3]
 for name, data in seeds.items():

@@ -59,6 +59,29 @@ quarters "$work/alpha.png" 'rgba(255,0,0,0.5)' 'rgba(0,255,0,0)'
 convert "$work/alpha.png" -define png:exclude-chunks=gAMA,cHRM,bKGD,tIME,tEXt,zTXt,iTXt,date \
   -define png:color-type=6 png-alpha.png
 
+# A colour key at 16 bits a channel (a tRNS chunk, as ImageMagick writes a
+# frame with transparent parts), which ImageMagick cannot be made to write
+# this small: the key, fully transparent, is the top right quarter, green in
+# the colour file and white in the grey one.
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png(name, colour_type, quarters, key):
+    rows = b""
+    for y in range(32):
+        rows += b"\0" + b"".join(quarters[(y // 16) * 2 + x // 24] for x in range(48))
+    ihdr = struct.pack(">IIBBBBB", 48, 32, 16, colour_type, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"tRNS", key)
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    open(name, "wb").write(data)
+rgb = lambda r, g, b: struct.pack(">HHH", r, g, b)
+grey = lambda v: struct.pack(">H", v)
+png("png-16bit-keyed.png", 2, [rgb(65535, 0, 0), rgb(0, 65535, 0), rgb(0, 0, 65535), rgb(65535, 65535, 0)],
+    rgb(0, 65535, 0))
+png("png-16bit-grey-keyed.png", 0, [grey(0x4040), grey(0xFFFF), grey(0x8080), grey(0xC0C0)], grey(0xFFFF))
+PY
+
 # An embedded Display P3 profile: the quarters' values (mid colours, which
 # sRGB holds) are P3 values.
 convert "$work/mid.png" "${plain_png[@]}" png-icc-p3.png
