@@ -9,11 +9,16 @@
 #include "view/drawing.h"
 
 #include <QDir>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QThreadPool>
+#include <QUnhandledException>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mirale {
@@ -67,13 +72,45 @@ struct ResultWriter::Impl
     {
         checkPageSize(width, height);
         bandRows = std::min(resultBandRows(width), height);
-        band = QImage(width, bandRows, QImage::Format_RGB32);
-        if (band.isNull())
-            throw Error(savingImageOutOfMemoryMessage());
+        for (QImage &band : bands) {
+            band = QImage(width, bandRows, QImage::Format_RGB32);
+            if (band.isNull())
+                throw Error(savingImageOutOfMemoryMessage());
+        }
         page.images.clear();
         lines = LineIndex(page);
         file.emplace(path);
         encoder.emplace(file->device(), width, height, jpeg);
+        encoding.setMaxThreadCount(1);
+    }
+
+    // The band in the encoder's hands is done with before the encoder and
+    // the file go, whatever it threw.
+    ~Impl()
+    {
+        try {
+            if (encoded.isValid())
+                encoded.waitForFinished();
+        } catch (...) {
+            // Its failure no longer matters: the writer is going for another.
+        }
+    }
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+
+    // The encoder done with the band before; what it threw is thrown here.
+    void waitEncoded()
+    {
+        if (!encoded.isValid())
+            return;
+        QFuture<void> done = std::exchange(encoded, QFuture<void>());
+        try {
+            done.waitForFinished();
+        } catch (const QUnhandledException &wrapped) {
+            if (wrapped.exception())
+                std::rethrow_exception(wrapped.exception());
+            throw;
+        }
     }
 
     // Unless commit() runs, the temporary file is dropped: an error thrown
@@ -83,13 +120,20 @@ struct ResultWriter::Impl
     int height;
     int bandRows = 0;
     int y0 = 0;
-    QImage band;
+    // A band is drawn while the one before is encoded, each in turn.
+    QImage bands[2];
+    int drawing = 0;
     // The page without photos; each band lends it the photos meeting its rows.
     TemplateModel page;
     QPalette palette;
     DecorContext decor; // one time for every band
     LineIndex lines;
     std::optional<JpegEncoder> encoder; // after the file it writes to, so destroyed before it
+    // One thread of its own for the encoder, one band at a time and in
+    // order: on Qt's shared pool it would wait behind the page's photo
+    // placements, which the bands wait for.
+    QThreadPool encoding;
+    QFuture<void> encoded; // the band in the encoder's hands
 };
 
 ResultWriter::ResultWriter(const QString &path, const TemplateModel &page, const QPalette &palette,
@@ -108,18 +152,23 @@ void ResultWriter::writeBand(std::span<const image *const> photos)
     const int rows = nextBandRows();
     if (rows <= 0)
         return;
-    if (rows < d->band.height())
-        d->band = d->band.copy(0, 0, d->width, rows);
+    QImage &band = d->bands[d->drawing];
+    if (rows < band.height())
+        band = band.copy(0, 0, d->width, rows);
     for (const image *photo : photos)
         d->page.images.push_back(*photo);
-    renderResultBand(d->band, d->page, d->y0, d->palette, &d->lines, d->decor);
+    renderResultBand(band, d->page, d->y0, d->palette, &d->lines, d->decor);
     d->page.images.clear();
-    d->encoder->write(d->band, rows);
+    d->waitEncoded();
+    JpegEncoder *encoder = &*d->encoder;
+    d->encoded = QtConcurrent::run(&d->encoding, [encoder, &band, rows] { encoder->write(band, rows); });
+    d->drawing = 1 - d->drawing;
     d->y0 += rows;
 }
 
 void ResultWriter::commit()
 {
+    d->waitEncoded();
     d->encoder->finish();
     d->file->commit();
 }
