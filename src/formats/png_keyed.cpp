@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formats/decoders.h"
+#include "formats/png_memory.h"
 
 #include "model/error.h"
 #include "model/photo_errors.h"
@@ -22,24 +23,6 @@
 namespace mirale {
 
 namespace {
-
-struct Cursor
-{
-    const png_byte *data;
-    png_size_t size;
-    png_size_t at;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
-{
-    auto *cursor = static_cast<Cursor *>(png_get_io_ptr(png));
-    if (length > cursor->size - cursor->at)
-        png_error(png, "end of data");
-    std::memcpy(out, cursor->data + cursor->at, length);
-    cursor->at += length;
-}
-
-void silent(png_structp, png_const_charp) { }
 
 // Whether the header is that of a 16-bit grey or colour PNG with a colour
 // key; the header and the chunks before the pixels are read to tell.
@@ -73,15 +56,15 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows)
 
 std::optional<QImage> readKeyedDeepPng(const QByteArray &bytes, QSize size)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent, silent);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngSilent, pngSilent);
     if (!png)
         throw Error(photoOutOfMemoryMessage());
     png_set_chunk_malloc_max(png, png_alloc_size_t(16) << 20);
     png_infop info = png_create_info_struct(png);
-    Cursor cursor{reinterpret_cast<const png_byte *>(bytes.constData()), png_size_t(bytes.size()), 0};
+    PngCursor cursor{reinterpret_cast<const png_byte *>(bytes.constData()), png_size_t(bytes.size()), 0};
     std::optional<QImage> out;
     if (info) {
-        png_set_read_fn(png, &cursor, readFromMemory);
+        png_set_read_fn(png, &cursor, readPngFromMemory);
         const bool keyed = isKeyedDeep(png, info);
         if (keyed && QSize(int(png_get_image_width(png, info)), int(png_get_image_height(png, info))) == size) {
             QImage picture(size, QImage::Format_RGBA64);

@@ -2,6 +2,7 @@
 #include "formats/decoders.h"
 
 #include "formats/exif_orientation.h"
+#include "formats/png_memory.h"
 #include "model/error.h"
 #include "model/limits.h"
 #include "model/photo_errors.h"
@@ -39,24 +40,6 @@ struct Metadata
     unsigned orientation = 0; // the EXIF tag's value, 0 when there is none
 };
 
-struct PngCursor
-{
-    const png_byte *data;
-    png_size_t size;
-    png_size_t at;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
-{
-    auto *cursor = static_cast<PngCursor *>(png_get_io_ptr(png));
-    if (length > cursor->size - cursor->at)
-        png_error(png, "end of data");
-    std::memcpy(out, cursor->data + cursor->at, length);
-    cursor->at += length;
-}
-
-void pngSilent(png_structp, png_const_charp) { }
-
 // libpng's chunks up to the first IDAT. Any error leaves what was found:
 // the pixels are Qt's business, and it reports their faults.
 struct PngInfo
@@ -72,7 +55,7 @@ bool readPngInfo(png_structp png, png_infop info, PngCursor *cursor, PngInfo *ou
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, cursor, readFromMemory);
+    png_set_read_fn(png, cursor, readPngFromMemory);
     png_read_info(png, info);
     png_charp name = nullptr;
     int compression = 0;
