@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formats/decoders.h"
+#include "formats/heif_items.h"
 
 #include "model/error.h"
 #include "model/limits.h"
@@ -84,6 +85,8 @@ Handle primaryHandle(const QByteArray &bytes, Context &context)
     heif_context_set_maximum_image_size_limit(context.get(), 2 * limits::kMaxSide);
     check(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), std::size_t(bytes.size()),
                                                      nullptr));
+    if (!heifDerivedPicturesHold(bytes))
+        throw Error(damagedPhotoMessage(QStringLiteral("image composée d'éléments qui n'en sont pas")));
     heif_image_handle *raw = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &raw));
     return Handle(raw);
