@@ -24,23 +24,8 @@ for b in "$old" "$new"; do
         [[ -x $b/$p ]] || { echo "$b/$p not found: build both first" >&2; exit 1; }
     done
 done
-need=()
-command -v vips >/dev/null || need+=(libvips-tools)
-command -v python3 >/dev/null || need+=(python3)
-if ((${#need[@]})); then
-    sudo=; [[ $(id -u) -eq 0 ]] || sudo=sudo
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq "${need[@]}"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-inputs=${MIRALE_BENCH_INPUTS:-$work}
-mkdir -p "$inputs"
 source "$here/photos_24mp.sh"
-[[ -s $inputs/photo11.jpg ]] || (cd "$inputs" && generate)
-cd "$work"
-printf '6000\r\n9000\r\nclRed\r\n10\r\n2000,4000\r\n2250,4500,6750\r\nSL\r\n' > page.tm
+prepare_page python3
 photos=()
 for r in 0 1 2 3; do
     for c in 0 1 2; do

@@ -16,23 +16,8 @@ build=${1:-$here/../build}
 rounds=${2:-5}
 render=$build/mirale-render
 [[ -x $render ]] || { echo "mirale-render not found in $build: build the project first" >&2; exit 1; }
-need=()
-command -v vips >/dev/null || need+=(libvips-tools)
-command -v convert >/dev/null || need+=(imagemagick)
-if ((${#need[@]})); then
-    sudo=; [[ $(id -u) -eq 0 ]] || sudo=sudo
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq "${need[@]}"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-inputs=${MIRALE_BENCH_INPUTS:-$work}
-mkdir -p "$inputs"
 source "$here/photos_24mp.sh"
-[[ -s $inputs/photo11.jpg ]] || (cd "$inputs" && generate)
-cd "$work"
-printf '6000\r\n9000\r\nclRed\r\n10\r\n2000,4000\r\n2250,4500,6750\r\nSL\r\n' > page.tm
+prepare_page imagemagick
 fill=()
 for i in $(seq 0 11); do fill+=("$inputs/photo$i.jpg"); done
 # The frame, at a third of the page's sides: bands along the edges, a label
