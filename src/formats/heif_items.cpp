@@ -85,7 +85,8 @@ std::optional<Items> itemTypes(const Box &iinf)
         const std::size_t idBytes = version == 2 ? 2 : 4;
         if (infe->size < 4 + idBytes + 2 + 4)
             return std::nullopt;
-        const quint32 id = idBytes == 2 ? qFromBigEndian<quint16>(infe->body + 4) : qFromBigEndian<quint32>(infe->body + 4);
+        const quint32 id =
+            idBytes == 2 ? qFromBigEndian<quint16>(infe->body + 4) : qFromBigEndian<quint32>(infe->body + 4);
         std::array<char, 4> type{};
         std::memcpy(type.data(), infe->body + 4 + idBytes + 2, 4);
         items[id] = type;
