@@ -166,6 +166,15 @@ find_canvas() {
     [ -n "$canvas_x" ] && [ -n "$canvas_y" ] || fail "canvas not found"
 }
 press() { click $((canvas_x + $1)) $((canvas_y + $2)); } # template pixels at zoom 100
+# "Insérer des images dans un template" on the grid drawn in the first
+# steps, at zoom 100, its canvas found.
+fill_grid() {
+    click $((lx + 300)) $((ly + 200))
+    choose "Ouvrir un template" "$out/grid.tm"
+    settle 1
+    for _ in 1 2 3 4 5; do key ctrl+plus; done
+    find_canvas
+}
 # The colour on screen at template pixel (x, y).
 # The mouse goes off the page first: over the page it shows the guide of
 # the line it would add.
@@ -388,11 +397,7 @@ settle 0.5
 step "8. an image and a text over the page"
 convert -size 800x600 xc:none -fill '#0000ff' -draw 'rectangle 0 0 799 39' \
     -fill white -draw 'rectangle 150 200 649 399' "$work/frame.png"
-click $((lx + 300)) $((ly + 200))
-choose "Ouvrir un template" "$out/grid.tm"
-settle 1
-for _ in 1 2 3 4 5; do key ctrl+plus; done
-find_canvas
+fill_grid
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 at 1417 460 # Ajouter une image…
 choose "Choisir une image du décor" "$work/frame.png"
@@ -498,11 +503,7 @@ launcher=$(window '^Mirale$')
 [ -n "$launcher" ] || fail "no launcher"
 settle 1
 geometry "$launcher"; lx=$X; ly=$Y
-click $((lx + 300)) $((ly + 200))
-choose "Ouvrir un template" "$out/grid.tm"
-settle 1
-for _ in 1 2 3 4 5; do key ctrl+plus; done
-find_canvas
+fill_grid
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
 # The portrait photo framed: dragged up inside its cell.
