@@ -62,7 +62,7 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
 
 QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look)
 {
-    QImage preview = PhotoSource(photoBytes, look).preview(atLeast);
+    QImage preview = quickPreview(photoBytes, atLeast, look);
     applyTone(preview, look.tone);
     return preview;
 }

@@ -31,7 +31,8 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
 
 // A quick, smaller picture of the photo for showing a framing while it is
 // changed: upright, in sRGB, at least `atLeast` (or the full size). A JPEG is
-// decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it.
+// decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it,
+// a HEIF by its embedded thumbnail when one is that large (quickPreview).
 // With a `look`, the photo as it stands: turned, mirrored and toned.
 QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look = {});
 
