@@ -107,6 +107,7 @@ void Canvas::mousePressEvent(QMouseEvent *event)
         m_dragging = false;
         m_pressedAt = pos;
         m_pressModifiers = event->modifiers();
+        Q_EMIT photoPressed(pos);
     } else {
         Q_EMIT pressed(pos, event->button(), event->modifiers());
     }

@@ -42,6 +42,8 @@ Q_SIGNALS:
     // Files of this machine dropped at `at`, while the canvas accepts drops
     // (links to anything else are refused).
     void photosDropped(const QStringList &paths, QPoint at);
+    // A left press where the content holds a photo, at once (it may become a drag).
+    void photoPressed(QPoint at);
     // While a drag goes on, each mouse move: where it began and where the mouse is.
     void photoDragMoved(QPoint from, QPoint to);
     // The drag ended at `to`.
