@@ -159,6 +159,8 @@ void PhotoFramingController::dragTo(QPoint from, QPoint to)
     }
     if (within && !follows(*index)) {
         commit(); // a zoom of another photo still resting
+        if (m_committing)
+            return; // its framing is being made: no gesture starts meanwhile
         if (!start(*index))
             return;
         m_lastDrag = from;
@@ -198,8 +200,11 @@ bool PhotoFramingController::zoomAt(QPoint at, int delta)
         Q_EMIT refused(commands::framingRefused());
         return true;
     }
-    if (m_gesture && !follows(*index))
+    if (m_gesture && !follows(*index)) {
         commit();
+        if (m_committing)
+            return true; // its framing is being made: no gesture starts meanwhile
+    }
     if (!m_gesture && !start(*index))
         return true;
     const CellBounds cell = rectangleOf(m_model.images[*index]);

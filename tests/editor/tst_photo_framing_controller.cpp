@@ -199,6 +199,39 @@ private Q_SLOTS:
         QVERIFY(ran);
     }
 
+    // A zoom resting on one photo is made when another photo is taken; the
+    // other's gesture does not start while it is made, and is not lost into
+    // the first one's end: the next gesture on it works.
+    void otherPhotoWhileAZoomRests_data()
+    {
+        QTest::addColumn<bool>("byWheel");
+        QTest::newRow("dragged") << false;
+        QTest::newRow("zoomed") << true;
+    }
+    void otherPhotoWhileAZoomRests()
+    {
+        QFETCH(bool, byWheel);
+        Page page(m_photo);
+        page.model.images[1] = keptPhotoIntoCell(m_photo, CellBounds{400, 800, 0, 600});
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        if (byWheel)
+            QVERIFY(page.framing.zoomAt(kOnRed, 120));
+        else
+            page.framing.dragTo(kOnRed, kOnRed + QPoint(10, 10));
+        QVERIFY(page.work.isBusy());
+        QVERIFY(!page.framing.shownIndex() || *page.framing.shownIndex() == 0);
+        QVERIFY2(page.ended.wait(kWorkTimeout), "the first photo's zoom was not made");
+        QCOMPARE(page.history.count(), 1);
+        QCOMPARE(page.model.images[0].framing.zoom, 1.25);
+        QCOMPARE(page.model.images[1].framing.zoom, 1.0);
+
+        QVERIFY(page.framing.zoomAt(kOnRed, 120));
+        QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(1));
+        QVERIFY2(page.ended.wait(kWorkTimeout), "the second photo's zoom was not made");
+        QCOMPARE(page.history.count(), 2);
+        QCOMPARE(page.model.images[1].framing.zoom, 1.25);
+    }
+
     // A photo from a package keeps its pixels: the gesture is refused, with why.
     void packagePhotoRefused()
     {
