@@ -102,6 +102,36 @@ std::span<const PagePreset> pagePresets()
     return presets;
 }
 
+namespace {
+
+// A format's name as compared with what is typed: lower case, no blanks, "x" for "×".
+QString typedForm(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.isSpace())
+            continue;
+        out += c == QChar(0x00D7) ? QLatin1Char('x') : c.toLower();
+    }
+    return out;
+}
+
+} // namespace
+
+const PagePreset *pagePresetNamed(const QString &typed)
+{
+    const QString wanted = typedForm(typed);
+    if (wanted.isEmpty())
+        return nullptr;
+    static const QString portrait = QStringLiteral("portrait");
+    for (const PagePreset &preset : pagePresets()) {
+        const QString name = typedForm(preset.nom);
+        if (name == wanted || (name.endsWith(portrait) && name.chopped(portrait.size()) == wanted))
+            return &preset;
+    }
+    return nullptr;
+}
+
 QString pageSideProblem(int largeur, int hauteur, int dpi)
 {
     const int longest = std::max(largeur, hauteur);
