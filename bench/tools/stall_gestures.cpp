@@ -29,8 +29,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -44,7 +44,7 @@ using Step = std::function<void()>;
 // events come; then the loop runs until `done` holds and the page settled.
 struct Gestures
 {
-    Gestures(EditorWindow &window, ScriptedPrompts &answers) : form(window), prompts(answers) {}
+    Gestures(EditorWindow &window, ScriptedPrompts &answers) : form(window), prompts(answers) { }
 
     EditorWindow &form;
     ScriptedPrompts &prompts;
@@ -96,12 +96,17 @@ struct Gestures
                 ended = true;
                 loop.quit();
             }
-            if (spent.elapsed() > 180000)
+            if (spent.elapsed() > 120000)
                 loop.quit();
         });
         pace.start();
         check.start();
         loop.exec();
+        if (!ended)
+            std::fprintf(stderr, "%s: no end within 120 s (%d steps, working: %d, %lld boxes shown: %s)\n",
+                         qPrintable(name), form.history().count(), int(form.isWorking()),
+                         qlonglong(prompts.shown.size()),
+                         qPrintable(prompts.shown.isEmpty() ? QString() : prompts.shown.last().text));
         report(name, ended, startSteps > 0);
     }
 
@@ -196,22 +201,26 @@ void photoGestures(Gestures &g, const QString &photos)
                 {[&form, empty] { send(canvasOf(form), QEvent::MouseButtonPress, empty, Qt::LeftButton); },
                  [&form, empty] { send(canvasOf(form), QEvent::MouseButtonRelease, empty, Qt::NoButton); }},
                 stepsDone(1));
-    withHistory(g, QStringLiteral("déposer 11 photos"),
-                {[&, photos] {
-                     auto *data = new QMimeData;
-                     QList<QUrl> urls;
-                     for (int i = 1; i < 12; ++i)
-                         urls << QUrl::fromLocalFile(photos + QStringLiteral("/photo%1.jpg").arg(i));
-                     data->setUrls(urls);
-                     const QPoint at = on(form, 3000, 1100);
-                     QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-                     QApplication::sendEvent(canvasOf(form), &drop);
-                     delete data;
-                 }},
+    withHistory(g, QStringLiteral("déposer 11 photos"), {[&, photos] {
+                    auto *data = new QMimeData;
+                    QList<QUrl> urls;
+                    for (int i = 1; i < 12; ++i)
+                        urls << QUrl::fromLocalFile(photos + QStringLiteral("/photo%1.jpg").arg(i));
+                    data->setUrls(urls);
+                    const QPoint at = on(form, 3000, 1100);
+                    // As the desktop sends them: the drag comes in, then is dropped.
+                    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(canvasOf(form), &enter);
+                    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(canvasOf(form), &drop);
+                    delete data;
+                }},
                 stepsDone(2));
-    // The drag's start (the press and the first move) decodes the preview.
+    // The landscape photo overflows its cell sideways: dragged left to right.
+    // The drag starts once the mouse went QApplication::startDragDistance()
+    // (10 pixels, the fourth move): its first five steps decode the preview.
     withHistory(g, QStringLiteral("cadrer en glissant (60 mouvements)"),
-                drag(form, on(form, 1000, 1100), on(form, 1000, 700), 60), stepsDone(3), 2);
+                drag(form, on(form, 1000, 1100), on(form, 1400, 1100), 60), stepsDone(3), 5);
     withHistory(g, QStringLiteral("Ctrl+molette (5 crans)"), wheel(form, on(form, 3000, 1100), 5), stepsDone(4), 1);
     withHistory(g, QStringLiteral("échanger deux photos"), drag(form, on(form, 5000, 3300), on(form, 5000, 5600), 30),
                 stepsDone(5));
@@ -240,9 +249,7 @@ void zoomGestures(Gestures &g)
 {
     auto *zoom = control<QSlider>(g.form, "TrackBar1");
     for (const int value : {10, 100, 50})
-        g.measure(QStringLiteral("zoom %1, la page redessinée").arg(value), {[zoom, value] {
-                      zoom->setValue(value);
-                  }});
+        g.measure(QStringLiteral("zoom %1, la page redessinée").arg(value), {[zoom, value] { zoom->setValue(value); }});
 }
 
 void previewGestures(Gestures &g, const QString &photos, const QString &heic)
@@ -276,7 +283,8 @@ int main(int argc, char *argv[])
     std::puts("| geste | plus long tour (ms) | pendant |\n|---|---:|---|");
     form.resize(1920, 1080);
     form.openWith(page);
-    g.measure(QStringLiteral("ouvrir le template"), {[&form] { form.show(); }}, [&form] { return form.repaintCount() > 0; });
+    g.measure(QStringLiteral("ouvrir le template"), {[&form] { form.show(); }},
+              [&form] { return form.repaintCount() > 0; });
     control<QSlider>(form, "TrackBar1")->setValue(50);
     photoGestures(g, photos);
     zoomGestures(g);

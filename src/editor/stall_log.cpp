@@ -25,7 +25,7 @@ QString nameOfObject(const QObject *object)
 {
     if (!object->objectName().isEmpty())
         return object->objectName();
-    const QString kind = QString::fromLatin1(object->metaObject()->className());
+    QString kind = QString::fromLatin1(object->metaObject()->className());
     if (!object->isWidgetType() && object->parent() && !object->parent()->objectName().isEmpty())
         return QStringLiteral("%1 de %2").arg(kind, object->parent()->objectName());
     return kind;
