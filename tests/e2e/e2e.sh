@@ -81,6 +81,9 @@ watchdog=$!
 trap 'exit 1' TERM
 # Qt's own file dialogs, which choose() types into, whatever the desktop offers.
 export MIRALE_QT_DIALOGS=1
+# Every stall of the window over MIRALE_STALL_MS (50 ms unless CTest says
+# otherwise) goes to the program's log as a "stall:" line; any fails the run.
+export MIRALE_STALL_LOG=1 MIRALE_STALL_MS=${MIRALE_STALL_MS:-50}
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -582,5 +585,9 @@ diff <(sed 5d "$out/grid.tm") <(sed 5d "$out/recovered.tm") >/dev/null || fail "
 close_editor
 editor_open && fail "the saved recovered template should close at once"
 stop_mirale
+step "no stall of the window"
+stalls=$(grep -h '^stall: ' "$out"/mirale*.log 2>/dev/null)
+[ -z "$stalls" ] || fail "the window stalled over ${MIRALE_STALL_MS} ms:
+$stalls"
 step "done"
 echo "e2e: 1 passed, 0 failed"
