@@ -4,11 +4,13 @@
 #include "editor/photo_commands.h"
 #include "model/rounding.h"
 #include "view/drawing.h"
+#include "view/named_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace mirale {
 
@@ -40,13 +42,26 @@ QRect markArea(const DropMark &mark, double ratio)
 
 namespace {
 
-// The colour of a swap: the highlight's hue turned away from it, as bright.
-QColor swapColour(const QColor &highlight)
+// How far apart two hues are on the colour wheel; a grey has none and is
+// far from every hue.
+int hueDistance(const QColor &a, int hue)
 {
-    if (highlight.hsvHue() < 0)
-        return QColor(230, 120, 20); // a grey highlight: orange
-    return QColor::fromHsv((highlight.hsvHue() + 150) % 360, std::max(highlight.hsvSaturation(), 170),
-                           std::max(highlight.value(), 200));
+    if (a.hsvHue() < 0)
+        return 180;
+    const int d = std::abs(a.hsvHue() - hue) % 360;
+    return std::min(d, 360 - d);
+}
+
+// The colour of a swap: amber, green or violet, whichever stands farthest
+// from both the highlight and the page's lines.
+QColor swapColour(const QColor &highlight, const QColor &lines)
+{
+    int best = 30;
+    for (const int hue : {30, 140, 285})
+        if (std::min(hueDistance(highlight, hue), hueDistance(lines, hue))
+            > std::min(hueDistance(highlight, best), hueDistance(lines, best)))
+            best = hue;
+    return QColor::fromHsv(best, 220, 225);
 }
 
 // A horizontal arrow with a head at each end, across the middle of `area`,
@@ -76,6 +91,7 @@ void drawDropMarks(QPainter &painter, const TemplateModel &model, double ratio, 
                    const QRect &exposed, const QPalette &palette)
 {
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor swap = swapColour(highlight, toQColor(model.couleur, palette));
     // Inside the lines, however they are drawn at this zoom.
     const int lineWidth = std::max(model.epaisseur, roundHalfEven(model.epaisseur * ratio));
     const int inset = lineWidth / 2 + 1;
@@ -86,12 +102,12 @@ void drawDropMarks(QPainter &painter, const TemplateModel &model, double ratio, 
         const QRect area = markArea(mark, ratio).adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
         if (area.width() < 2 || area.height() < 2 || !area.intersects(exposed))
             continue;
-        QColor colour = mark.kind == DropMark::Kind::Lands ? highlight : swapColour(highlight);
+        QColor colour = mark.kind == DropMark::Kind::Lands ? highlight : swap;
         colour.setAlpha(255);
         QColor fill = colour;
-        fill.setAlpha(70);
+        fill.setAlpha(90);
         painter.fillRect(area, fill);
-        const int pen = std::clamp(std::min(area.width(), area.height()) / 20, 1, 4);
+        const int pen = std::clamp(std::min(area.width(), area.height()) / 16, 1, 5);
         const QRectF outline = QRectF(area).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colour, pen));

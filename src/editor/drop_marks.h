@@ -42,8 +42,9 @@ QRect markArea(const DropMark &mark, double ratio);
 
 // The marks, inside `exposed`: a translucent fill and an outline inside the
 // cell's lines, in the desktop's highlight colour (the cells of a swap in
-// another colour, the dragged photo's new cell with a two-way arrow), a
-// white edge along the outline to be seen on any photo.
+// another colour, far from it and from the lines', the dragged photo's new
+// cell with a two-way arrow), a white edge along the outline to be seen on
+// any photo.
 void drawDropMarks(QPainter &painter, const TemplateModel &model, double ratio, const std::vector<DropMark> &marks,
                    const QRect &exposed, const QPalette &palette);
 
