@@ -136,6 +136,7 @@ void EditorWindow::connectCanvas()
         m_canvas, &Canvas::photosDropped, this,
         [this](const QStringList &paths, QPoint at) { dropPhotos(paths, at.x(), at.y()); }, Qt::QueuedConnection);
     connect(m_canvas, &Canvas::photoDragged, this, &EditorWindow::movePhotoDragged);
+    connect(m_canvas, &Canvas::photoDragMoved, this, &EditorWindow::showPhotoDragTarget);
     m_framing->attach(*m_canvas);
     connect(m_framing, &PhotoFramingController::ended, this, &EditorWindow::repaintCanvas);
     connect(m_decor, &DecorController::pageChanged, this, &EditorWindow::repaintCanvas);
@@ -384,6 +385,8 @@ void EditorWindow::showBusy(bool busy)
     m_historyActions->setPaused(busy);
     m_decorPanel->setCommandsEnabled(!busy);
     m_canvas->setAcceptDrops(!busy && m_model.mode == Mode::Fill);
+    if (busy)
+        m_scene->clearDropMarks(); // a drag under way is refused from now on
 }
 
 void EditorWindow::showHistoryState()

@@ -150,6 +150,8 @@ public:
     // The tooltip at surface position (x, y): in the filling mode, over a
     // photo that prints below the resolution asked, the warning.
     QString tipAt(int x, int y) const;
+    // The page as the canvas shows it (tests read its marks).
+    const PageScene &scene() const { return *m_scene; }
 
 public Q_SLOTS:
     // A press at surface position (x, y) of the canvas, any button and keys;
@@ -221,6 +223,7 @@ private:
     void showPhotoMenu(int x, int y);
     void showCellMenu(int x, int y);
     void movePhotoDragged(QPoint from, QPoint to);
+    void showPhotoDragTarget(QPoint from, QPoint to);
     void onZoomChanged();
     void onColourChosen(Colour colour);
     void askOtherColour();

@@ -3,6 +3,7 @@
 
 #include "editing/edit_action.h"
 #include "editor/canvas.h"
+#include "editor/drop_marks.h"
 #include "model/cell_bounds.h"
 #include "model/print_settings.h"
 #include "model/print_units.h"
@@ -46,10 +47,22 @@ public:
 
     void paint(QPainter &painter, const QRect &exposed) override;
     bool holdsPhoto(QPoint at) const override;
+    // In the filling mode, files dragged over the page mark the cells their
+    // photos would go into (none is taken when none of them is a photo).
+    bool dropOver(const QStringList &paths, QPoint at) override;
+    void dropGone() override;
+    // The photo pressed at `from` dragged with the mouse to `to`, in the
+    // filling mode: the cell it would go to is marked (both cells for a
+    // swap); nothing inside its own cell nor off the page.
+    void followPhotoDrag(QPoint from, QPoint to);
+    // The marks of a drag gone; only the cells that change repaint.
+    void clearDropMarks() { setDropMarks({}); }
+    const std::vector<DropMark> &dropMarks() const { return m_dropMarks; }
 
 private:
     // The guide shown (nothing for none); the canvas repaints where it was and is.
     void setGuide(const std::optional<ligne> &guide);
+    void setDropMarks(std::vector<DropMark> marks);
     QRect guideRect() const;
     void paintGuide(QPainter &painter);
     void paintFillMarks(QPainter &painter, const QRect &exposed);
@@ -72,6 +85,11 @@ private:
     // The page's cells (pageCells), made again with the line index.
     std::vector<CellBounds> m_cells;
     std::optional<ligne> m_guide;
+    std::vector<DropMark> m_dropMarks;
+    // The files of the drag over the page, and how many of them are photos
+    // (their first bytes read once a drag).
+    QStringList m_dropPaths;
+    std::size_t m_dropPhotos = 0;
 };
 
 } // namespace mirale

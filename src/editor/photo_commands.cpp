@@ -72,17 +72,12 @@ QString notAPhoto(const QString &path)
     return photoFormatOf(head) == PhotoFormat::Unknown ? notAPhotoMessage() : QString();
 }
 
-// `cell`, then the empty cells after it in reading order, with the areas
-// their photos fill.
-std::vector<PhotoTarget> cellsFrom(const TemplateModel &model, const CellBounds &cell)
+// The cells of a drop at (x, y), with the areas their photos fill.
+std::vector<PhotoTarget> dropTargets(const TemplateModel &model, int x, int y, std::size_t count)
 {
-    std::vector<PhotoTarget> targets{photoTarget(model, cell)};
-    const auto after = [&cell](const CellBounds &c) {
-        return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
-    };
-    for (const CellBounds &c : pageCells(model))
-        if (after(c) && isEmptyCell(model, c))
-            targets.push_back(photoTarget(model, c));
+    std::vector<PhotoTarget> targets;
+    for (const CellBounds &cell : dropCells(model, x, y, count))
+        targets.push_back(photoTarget(model, cell));
     return targets;
 }
 
@@ -121,6 +116,30 @@ void report(Prompts &prompts, const Filling &out)
 }
 
 } // namespace
+
+std::vector<CellBounds> dropCells(const TemplateModel &model, int x, int y, std::size_t count)
+{
+    if (count == 0)
+        return {};
+    const CellBounds cell = findPhotoCell(model, x, y);
+    std::vector<CellBounds> cells{cell};
+    const auto after = [&cell](const CellBounds &c) {
+        return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
+    };
+    for (const CellBounds &c : pageCells(model)) {
+        if (cells.size() == count)
+            break;
+        if (after(c) && isEmptyCell(model, c))
+            cells.push_back(c);
+    }
+    return cells;
+}
+
+std::size_t photoFileCount(const QStringList &paths)
+{
+    return std::size_t(
+        std::count_if(paths.begin(), paths.end(), [](const QString &path) { return notAPhoto(path).isEmpty(); }));
+}
 
 void placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
                   Resampling resampling, const std::function<void()> &placed, const Then &then)
@@ -202,12 +221,11 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         tell(then, true);
         return;
     }
-    const CellBounds cell = findPhotoCell(model, x, y);
+    const std::vector<PhotoTarget> targets = dropTargets(model, x, y, std::size_t(paths.size()));
     if (paths.size() == 1) {
-        placeOne(model, prompts, history, work, paths.constFirst(), photoTarget(model, cell), resampling, then);
+        placeOne(model, prompts, history, work, paths.constFirst(), targets.front(), resampling, then);
         return;
     }
-    const std::vector<PhotoTarget> targets = cellsFrom(model, cell);
     work.run<Filling>(
         {QStringLiteral("Placement des photos..."), true, true},
         [paths, targets, resampling](WorkProgress &progress) {
@@ -240,17 +258,8 @@ image refitted(const image &photo, const PhotoTarget &target, Resampling resampl
     return out;
 }
 
-// A photo going from images[from] to another rectangle, and the one there
-// (images[other], when swapping) back into its place.
-struct Move
-{
-    std::size_t from;
-    std::optional<std::size_t> other;
-    CellBounds start, end;
-};
-
 // Out of their places, the later entry first; both end on top in their new ones.
-std::vector<image> moved(std::vector<image> photos, const Move &move, image there, std::optional<image> back)
+std::vector<image> moved(std::vector<image> photos, const PlannedMove &move, image there, std::optional<image> back)
 {
     if (move.other)
         photos.erase(photos.begin() + std::ptrdiff_t(std::max(move.from, *move.other)));
@@ -263,22 +272,32 @@ std::vector<image> moved(std::vector<image> photos, const Move &move, image ther
 
 } // namespace
 
-void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
-               int toX, int toY, Resampling resampling, const Then &then)
+std::optional<PlannedMove> plannedMove(const TemplateModel &model, int fromX, int fromY, int toX, int toY)
 {
     const std::optional<std::size_t> from = photoAt(model, fromX, fromY);
-    if (!from) {
-        tell(then, false);
-        return;
-    }
-    Move move{*from, std::nullopt, rectangleOf(model.images[*from]), {}};
+    if (!from)
+        return std::nullopt;
+    PlannedMove move{*from, std::nullopt, rectangleOf(model.images[*from]), {}};
+    const CellBounds &own = move.start;
+    if (toX >= own.gauche && toX <= own.droite && toY >= own.haut && toY <= own.bas)
+        return std::nullopt;
     if (const std::optional<std::size_t> there = photoAt(model, toX, toY); there && *there != *from)
         move.other = *there;
     move.end = move.other ? rectangleOf(model.images[*move.other]) : findPhotoCell(model, toX, toY);
-    if (move.end == move.start) {
+    if (move.end == move.start)
+        return std::nullopt;
+    return move;
+}
+
+void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
+               int toX, int toY, Resampling resampling, const Then &then)
+{
+    const std::optional<PlannedMove> planned = plannedMove(model, fromX, fromY, toX, toY);
+    if (!planned) {
         tell(then, false);
         return;
     }
+    const PlannedMove &move = *planned;
     const image moving = model.images[move.from];
     const std::optional<image> swapped = move.other ? std::optional(model.images[*move.other]) : std::nullopt;
     using Fitted = std::pair<image, std::optional<image>>;

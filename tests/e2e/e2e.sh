@@ -4,7 +4,8 @@
 # create a template, draw it (a stray line undone and redone on the way),
 # refuse to close it unsaved, save it, fill it with photos (one placed again
 # over another, one taken out, two dragged in from another program, one
-# dragged to the empty cell and back, one moved inside its cell and back),
+# dragged to the empty cell and back, one swapped with another and back, one
+# moved inside its cell and back, the cells marked meanwhile),
 # refuse to close, write the result, export the
 # package, reopen, import, export again; last, a page made from the
 # "A4 paysage" format, split in three; a recent template opened from the
@@ -309,6 +310,11 @@ for step in 1 2 3 4; do
     xdotool mousemove $((X + 60 + (canvas_x + 700 - X - 60) * step / 4)) $((Y + 60 + (canvas_y + 550 - Y - 60) * step / 4))
     settle 0.25
 done
+# Meanwhile the cell the photo would land in is marked, on the screen only.
+import -window root "$work/dragging.png"
+near "$(pixel "$work/dragging.png" $((canvas_x + 760)) $((canvas_y + 340)))" $tint 20 \
+    && fail "the cell the dragged files would land in should be marked"
+shot drop-highlight
 xdotool mouseup 1; settle 1.5
 answer drop-left-over
 kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null; dragger_pid=
@@ -321,12 +327,24 @@ near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should take the dropped ph
 xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
 xdotool mousemove $((canvas_x + 400)) $((canvas_y + 470)); settle 0.3
 xdotool mousemove $((canvas_x + 650)) $((canvas_y + 500)); settle 0.3
+shot photo-move-highlight
 xdotool mouseup 1; settle 1.5
 near "$(page_pixel 700 550)" $tint 20 && fail "the dragged photo should fill the empty cell"
 near "$(page_pixel 100 560)" $tint 20 || fail "the cell the photo left should show as empty"
 shot photo-moved
 key ctrl+z
 near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should put the dragged photo back"
+# Dragged onto the portrait, the two photos swap: both cells are marked
+# meanwhile, the portrait's with a two-way arrow; Ctrl+Z swaps them back.
+portrait=$(page_area 420 20 360 260)
+xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
+xdotool mousemove $((canvas_x + 400)) $((canvas_y + 300)); settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 150)); settle 0.3
+shot photo-swap-highlight
+xdotool mouseup 1; settle 1.5
+[ "$(page_area 420 20 360 260)" != "$portrait" ] || fail "the dragged photo should swap with the portrait"
+key ctrl+z
+[ "$(page_area 420 20 360 260)" = "$portrait" ] || fail "Ctrl+Z should swap the two photos back"
 # Dragged inside its own cell, the portrait photo moves up in it; Ctrl+Z puts it back.
 before=$(page_area 420 20 360 260)
 xdotool mousemove $((canvas_x + 600)) $((canvas_y + 220)) mousedown 1; settle 0.3
