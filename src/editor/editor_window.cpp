@@ -100,6 +100,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
     m_decor->setRatio(ratio());
+    showLineWidth();
     connectCanvas();
     connectControls();
     m_panel->addShortcuts(*this);
@@ -159,6 +160,8 @@ void EditorWindow::connectControls()
     for (const auto &[name, command] : commands)
         connect(&button(name), &QPushButton::clicked, this, command);
     connect(m_panel, &EditorPanel::zoomChanged, this, &EditorWindow::onZoomChanged);
+    connect(m_panel, &EditorPanel::fitAsked, this, &EditorWindow::fitPage);
+    connect(m_panel, &EditorPanel::realThicknessClicked, this, &EditorWindow::onRealThicknessClicked);
     connect(m_panel, &EditorPanel::colourChosen, this, &EditorWindow::onColourChosen);
     connect(m_panel, &EditorPanel::otherColourAsked, this, &EditorWindow::askOtherColour);
     connect(m_panel, &EditorPanel::thicknessChanged, this, &EditorWindow::onThicknessChanged);
@@ -470,12 +473,15 @@ void EditorWindow::showMousePosition(QPoint at)
         m_panel->showPosition(m_scene->followMouse(at, m_panel->selectedAction(), m_pageUnit));
 }
 
-void EditorWindow::onZoomChanged()
+void EditorWindow::onZoomChanged(bool keepCentre)
 {
+    const QPointF centre = viewCentre();
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
     m_decor->setRatio(ratio());
     repaintCanvas();
+    if (keepCentre)
+        centreViewOn(centre);
 }
 
 void EditorWindow::onColourChosen(Colour colour)
@@ -525,6 +531,7 @@ void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
     m_printStore = std::move(store);
     m_print = loadPrintSettings(*m_printStore);
     showPrintSettings();
+    showLineWidth();
 }
 
 } // namespace mirale

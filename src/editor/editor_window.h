@@ -31,6 +31,7 @@ class HistoryActions;
 class PageScene;
 class PhotoFramingController;
 class RecoveryKeeper;
+class ScrollBox;
 class Prompts;
 class WorkingPlace;
 
@@ -56,7 +57,7 @@ class WorkingPlace;
 // Button3        | panel → saveResultImage  | "Enregistrer l'image résultante"
 // Button4        | panel → exportPackage    | "Exporter un fichier  modifiable"
 // Button5        | panel → importPackage    | "Importer un fichier modifiable"
-// TrackBar1      | panel → ratio()          | zoom, 10 to 100 % (Ctrl+Plus, Ctrl+Minus)
+// TrackBar1      | panel → ratio()          | zoom, 10 to 100 % (Ctrl+Plus, Ctrl+Minus go on to 400 %)
 // RadioGroup1    | panel                    | "Action": what a press on the page does
 // ColorBox1      | panel → selectColour     | the lines' colour
 // SpinEdit1      | panel                    | the lines' thickness, 1 to 200
@@ -69,6 +70,9 @@ class WorkingPlace;
 // undoButton          | panel, HistoryActions       | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | panel, HistoryActions       | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
+// zoomLabel           | panel                       | the zoom beside the slider, "37 %", 1 to 400 %
+// fitButton           | panel → fitPage             | "Ajuster à la fenêtre" (Ctrl+0); Ctrl+1 is 100 %
+// realThicknessCheckBox | panel → PageScene          | "Épaisseur réelle": lines as thick as printed, remembered
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
 // ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
@@ -141,8 +145,12 @@ public:
     // the recent templates.
     QSettings &settingsStore() { return *m_printStore; }
 
-    // The zoom ratio: the zoom's position / 100.
+    // The zoom ratio: the zoom in percent / 100 (the slider's position while
+    // the user moves it; 1 to 400 % from the keys and the fit).
     double ratio() const;
+    // "Ajuster à la fenêtre": the largest whole zoom at which the page lies
+    // whole in the scroll box's visible area.
+    void fitPage();
     // How many times the page was asked to repaint (tests read it).
     int repaintCount() const { return m_repaints; }
     // Whether a command's work runs now (its conflicting commands wait).
@@ -224,7 +232,15 @@ private:
     void showCellMenu(int x, int y);
     void movePhotoDragged(QPoint from, QPoint to);
     void showPhotoDragTarget(QPoint from, QPoint to);
-    void onZoomChanged();
+    void onZoomChanged(bool keepCentre);
+    // The point of the page at the view's centre, in template pixels, and
+    // the view scrolled to put such a point there again.
+    QPointF viewCentre() const;
+    void centreViewOn(QPointF at);
+    ScrollBox &scrollBox() const;
+    // "Épaisseur réelle" as the settings remember it, and its box clicked.
+    void showLineWidth();
+    void onRealThicknessClicked(bool checked);
     void onColourChosen(Colour colour);
     void askOtherColour();
     void showDecor();

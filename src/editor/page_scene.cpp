@@ -185,7 +185,7 @@ void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
     // layers, as the photos do: a frame over the page hides them where it
     // is opaque.
     const bool filling = m_model.mode == Mode::Fill;
-    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex);
+    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex, m_lineWidth);
     if (filling)
         paintFillMarks(painter, exposed);
     if (filling && !m_model.decor.isPlain())
@@ -213,13 +213,13 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     for (const CellBounds &cell : m_cells)
         if (isEmptyCell(m_model, cell))
             empty.push_back(cell);
-    drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
+    drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed, m_lineWidth);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
         if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
             < m_print.minimumDotsPerInch)
             low.push_back(rectangleOf(photo));
-    drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
+    drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed, m_lineWidth);
 }
 
 } // namespace mirale

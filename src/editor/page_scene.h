@@ -8,6 +8,7 @@
 #include "model/print_settings.h"
 #include "model/print_units.h"
 #include "model/template_model.h"
+#include "view/drawing.h"
 #include "view/line_index.h"
 
 #include <optional>
@@ -33,6 +34,9 @@ public:
 
     double ratio() const { return m_ratio; }
     void setRatio(double ratio) { m_ratio = ratio; }
+    // How wide the lines show: today's surface pixels, or as printed ("Épaisseur réelle").
+    LineWidth lineWidth() const { return m_lineWidth; }
+    void setLineWidth(LineWidth width) { m_lineWidth = width; }
     // The canvas takes the page's size at the zoom.
     void fitCanvas();
     // The mouse at `at` ((-1, -1) once it left): the guide follows it, the
@@ -74,6 +78,7 @@ private:
     const DecorController &m_decor;
     Canvas &m_canvas;
     double m_ratio = 0.5;
+    LineWidth m_lineWidth = LineWidth::Surface;
     // The model's lines by position, so that a paint draws only those in
     // its exposed area. The model is a plain value that the windows share
     // by reference and that changes in many places (the editing actions,

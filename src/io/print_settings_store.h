@@ -28,4 +28,10 @@ void savePrintSettings(QSettings &store, const PrintSettings &settings);
 PageUnit loadPageUnit(const QSettings &store);
 void savePageUnit(QSettings &store, PageUnit unit);
 
+// Whether the editor draws the lines at their printed thickness
+// ("Épaisseur réelle"); off when never chosen or the stored value is
+// anything but a boolean's words.
+bool loadRealThickness(const QSettings &store);
+void saveRealThickness(QSettings &store, bool real);
+
 } // namespace mirale

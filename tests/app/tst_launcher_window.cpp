@@ -166,6 +166,9 @@ private Q_SLOTS:
         row("Form2", "redoButton", "Rétablir");
         row("Form2", "projectSaveButton", "Enregistrer le projet");
         row("Form2", "projectSaveAsButton", "Enregistrer le projet sous…");
+        row("Form2", "zoomLabel", "50 %");
+        row("Form2", "fitButton", "Ajuster à la fenêtre");
+        row("Form2", "realThicknessCheckBox", "Épaisseur réelle");
         row("Form2", "RadioGroup1", "Action");
         row("Form2", "RadioGroup1Item0", "Ajouter une ligne verticale");
         row("Form2", "RadioGroup1Item1", "Ajouter une ligne horizontale");

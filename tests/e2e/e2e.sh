@@ -176,7 +176,7 @@ fill_grid() {
     click $((lx + 300)) $((ly + 200))
     choose "Ouvrir un template" "$out/grid.tm"
     settle 1
-    for _ in 1 2 3 4 5; do key ctrl+plus; done
+    key ctrl+1   # zoom 100
     find_canvas
 }
 # The colour on screen at template pixel (x, y).
@@ -230,7 +230,7 @@ key Tab; key ctrl+a; xdotool type 600
 shot size-dialog
 click $((X + 370)) $((Y + 236))
 settle 1.5
-for _ in 1 2 3 4 5; do key ctrl+plus; done   # zoom 50 -> 100
+key ctrl+1   # zoom 50 -> 100
 find_canvas
 echo "canvas at $canvas_x,$canvas_y"
 action_x=$((ex + 540)); action_y=$((ey + 40)); action_step=19
@@ -283,7 +283,7 @@ click $((lx + 300)) $((ly + 200))
 choose "Ouvrir un template" "$out/grid.tm"
 settle 1
 shot fill-mode
-for _ in 1 2 3 4 5; do key ctrl+plus; done
+key ctrl+1   # zoom 100
 find_canvas
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
@@ -576,7 +576,7 @@ step "13. lines added, a crash, and the template recovered"
 "$mirale" "$out/grid.tm" >>"$out/mirale.log" 2>&1 &
 pid=$!
 settle 2.5
-for _ in 1 2 3 4 5; do key ctrl+plus; done
+key ctrl+1   # zoom 100
 find_canvas
 action_x=$((ex + 540)); action_y=$((ey + 40))
 action 0; press 700 450
