@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QSettings;
@@ -69,6 +70,7 @@ class WorkingPlace;
 // undoButton          | panel, HistoryActions       | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | panel, HistoryActions       | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
+// gridButton          | panel → makeGrid            | "Grille…": the whole page in rows × columns, editing modes
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
 // ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
@@ -116,6 +118,11 @@ public:
     // for a template, then, in the filling mode, imports `packagePath` when
     // given. An empty template path still asks.
     void openWith(const QString &templatePath, const QString &packagePath = {});
+    // The next opening of a new page starts from `page` (its size, its
+    // lines' thickness and colour, its lines: a ready template) rather than
+    // a blank page: a new template without a file, unsaved from the start,
+    // so that saving asks for a file and closing asks before losing it.
+    void openNewPage(const TemplateModel &page);
     // The next opening takes the project at `path` (asked for when empty):
     // the page, its photos as framed and its print settings, the history
     // fresh and the work saved. A recovery copy (`recovered`) opens in the
@@ -163,6 +170,8 @@ public Q_SLOTS:
     void dropPhotos(const QStringList &paths, int x, int y);
     // "Diviser en parts égales…" at surface position (x, y).
     void splitCellAt(int x, int y);
+    // "Grille…": the whole page cut into rows × columns (grid_commands.h).
+    void makeGrid();
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
     // "Recentrer" at surface position (x, y).
@@ -210,6 +219,7 @@ private:
     void showBusy(bool busy);
     void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void startHistory();
+    void takeGivenPage();
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
@@ -257,6 +267,8 @@ private:
     int m_repaints = 0;
     // Files the next opening takes without asking (openWith).
     QString m_givenTemplate, m_givenPackage;
+    std::optional<TemplateModel> m_givenPage; // for the next new page
+    bool m_givenPageTaken = false; // this opening's page came from it
     // The project the next opening takes (openProject).
     bool m_projectGiven = false, m_projectRecovered = false;
     QString m_givenProject;
