@@ -7,6 +7,7 @@
 #include "model/rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mirale {
 
@@ -23,8 +24,13 @@ TemplateModel blankPage(int largeur, int hauteur, int epaisseur)
     return page;
 }
 
-// How many photos of `photo` pixels fit along `side` with `space` around each.
-int fitting(int side, int photo, int space) { return std::max(0, (side - space) / (photo + space)); }
+// How many photos fit along `side` with `space` around each, in millimetres:
+// what fits on paper, whatever the pixels' rounding (a hair's breadth kept
+// for the sums of decimals).
+int fitting(double side, double photo, double space)
+{
+    return std::max(0, int(std::floor((side - space) / (photo + space) + 1e-9)));
+}
 
 // The first side of each of `count` photos of `photo` pixels along `side`,
 // the space left shared out evenly before, between and after them.
@@ -39,11 +45,12 @@ std::vector<int> photoStarts(int side, int photo, int count)
 
 struct SheetLayout
 {
-    int largeur, hauteur, columns, rows;
+    double largeurMm, hauteurMm;
+    int columns, rows;
 };
 
 // The sheet upright, or turned when that holds more photos.
-SheetLayout bestLayout(int shortSide, int longSide, int w, int h, int space)
+SheetLayout bestLayout(double shortSide, double longSide, double w, double h, double space)
 {
     const SheetLayout upright{shortSide, longSide, fitting(shortSide, w, space), fitting(longSide, h, space)};
     const SheetLayout turned{longSide, shortSide, fitting(longSide, w, space), fitting(shortSide, h, space)};
@@ -76,11 +83,12 @@ TemplateModel photoSheet(double sheetLargeurMm, double sheetHauteurMm, double ph
     const auto pixels = [dpi](double mm) { return toPixels(mm, PageUnit::Millimetres, dpi); };
     const int w = pixels(photoLargeurMm);
     const int h = pixels(photoHauteurMm);
-    const SheetLayout layout = bestLayout(pixels(std::min(sheetLargeurMm, sheetHauteurMm)),
-                                          pixels(std::max(sheetLargeurMm, sheetHauteurMm)), w, h, pixels(spaceMm));
-    TemplateModel page = blankPage(layout.largeur, layout.hauteur, kMinThickness);
-    const std::vector<int> lefts = photoStarts(layout.largeur, w, layout.columns);
-    const std::vector<int> tops = photoStarts(layout.hauteur, h, layout.rows);
+    const SheetLayout layout =
+        bestLayout(std::min(sheetLargeurMm, sheetHauteurMm), std::max(sheetLargeurMm, sheetHauteurMm), photoLargeurMm,
+                   photoHauteurMm, spaceMm);
+    TemplateModel page = blankPage(pixels(layout.largeurMm), pixels(layout.hauteurMm), kMinThickness);
+    const std::vector<int> lefts = photoStarts(page.largeur, w, layout.columns);
+    const std::vector<int> tops = photoStarts(page.hauteur, h, layout.rows);
     // A photo cell spans from its first line to its last, both included.
     for (const int left : lefts) {
         addFullLine(page, Axis::Vertical, left, 0);

@@ -34,7 +34,8 @@ TemplateModel gridTemplate(double largeurMm, double hauteurMm, int rows, int col
 // that holds the more photos (upright first), holding as many photo cells of
 // exactly `photoLargeurMm` x `photoHauteurMm` at `dpi` (CellBounds::width()
 // and height(), both lines included) as fit with at least `spaceMm` around
-// each, the space left shared out evenly. Full vertical lines bound the
+// each on paper (the space between may then lose a pixel to the
+// rounding), the space left shared out evenly. Full vertical lines bound the
 // photos' columns; in each column, cell lines bound its photos. The spaces
 // between are cells of their own, left empty. Thin lines (kMinThickness):
 // marks to cut along.
