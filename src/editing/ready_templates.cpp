@@ -38,6 +38,7 @@ std::vector<int> photoStarts(int side, int photo, int count)
 {
     const double free = double(side) - double(count) * photo;
     std::vector<int> starts;
+    starts.reserve(std::size_t(std::max(0, count)));
     for (int i = 0; i < count; ++i)
         starts.push_back(roundHalfEven(double(i + 1) * free / double(count + 1)) + i * photo);
     return starts;

@@ -41,7 +41,7 @@ QPixmap preview(const TemplateModel &page, const QPalette &palette)
     small.epaisseur = std::max(1, roundHalfEven(page.epaisseur * ratio));
     const QSize size = canvasSize(small, ratio);
     QPainter painter(&icon);
-    painter.translate((kPreviewSide - size.width()) / 2, (kPreviewSide - size.height()) / 2);
+    painter.translate(QPoint((kPreviewSide - size.width()) / 2, (kPreviewSide - size.height()) / 2));
     painter.setPen(palette.color(QPalette::Mid));
     painter.drawRect(-1, -1, size.width() + 1, size.height() + 1);
     painter.setClipRect(QRect(QPoint(0, 0), size));
