@@ -93,7 +93,8 @@ void PageSizeDialog::buildControls()
     m_widthInUnitEdit = named(new QDoubleSpinBox(this), "WidthInUnit");
     m_heightInUnitEdit = named(new QDoubleSpinBox(this), "HeightInUnit");
     m_unitBox = named(new QComboBox(this), "UnitBox");
-    m_dpiEdit = named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, 300, this), "DpiEdit");
+    m_dpiEdit =
+        named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, kDefaultDotsPerInch, this), "DpiEdit");
     m_messageLabel = named(new QLabel(this), "MessageLabel");
 }
 
@@ -159,7 +160,7 @@ int PageSizeDialog::dotsPerInch() const
 
 void PageSizeDialog::takeSettings()
 {
-    const int dpi = loadPrintSettings(*m_store).jpeg.dotsPerInch;
+    const int dpi = newPageDotsPerInch(*m_store);
     const PageUnit stored = loadPageUnit(*m_store);
     m_updating = true;
     m_unitBox->setCurrentIndex(static_cast<int>(std::ranges::find(kPageUnits, stored) - std::begin(kPageUnits)));

@@ -69,6 +69,7 @@ const PanelControl kControls[] = {
     {{"SpinEdit1", 918, 157, 121, 22}, Kind::Thickness, "", Shown::Editing},
     {{"Button1", 901, 3, 153, 25}, Kind::Button, "Enregistrer le template", Shown::Editing},
     {{"Button2", 901, 34, 153, 25}, Kind::Button, "Enregistrer sous le template", Shown::Editing},
+    {{"gridButton", 56, 56, 193, 25}, Kind::Button, "Grille…", Shown::Editing},
     {{"positionLabel", 521, 186, 520, 13}, Kind::Label, "", Shown::Editing},
     {{"projectSaveButton", 901, 3, 153, 25}, Kind::Button, "Enregistrer le projet", Shown::Filling},
     {{"projectSaveAsButton", 901, 34, 153, 25}, Kind::Button, "Enregistrer le projet sous…", Shown::Filling},

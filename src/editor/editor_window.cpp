@@ -12,6 +12,7 @@
 #include "editor/decor_panel.h"
 #include "editor/designer_layout.h"
 #include "editor/editor_panel.h"
+#include "editor/grid_commands.h"
 #include "editor/history.h"
 #include "editor/history_actions.h"
 #include "editor/page_scene.h"
@@ -149,6 +150,7 @@ void EditorWindow::connectControls()
     const std::pair<const char *, void (EditorWindow::*)()> commands[] = {
         {"Button1", &EditorWindow::saveTemplate},
         {"Button2", &EditorWindow::saveTemplateAs},
+        {"gridButton", &EditorWindow::makeGrid},
         {"Button3", &EditorWindow::saveResultImage},
         {"Button4", &EditorWindow::exportPackage},
         {"Button5", &EditorWindow::importPackage},
@@ -241,6 +243,8 @@ void EditorWindow::setUpForMode()
     showDecor();
     // What the set-up did is where this opening's history starts.
     startHistory();
+    if (std::exchange(m_givenPageTaken, false))
+        m_history->resetClean();
     showTemplateName();
     repaintCanvas();
 
@@ -256,8 +260,9 @@ void EditorWindow::setUpForMode()
 commands::Opening EditorWindow::openForMode()
 {
     if (m_model.mode == Mode::Create) {
-        showPage();
         m_model.clearLines();
+        takeGivenPage();
+        showPage();
         return commands::Opening::Opened;
     }
     if (m_model.mode != Mode::Edit && m_model.mode != Mode::Fill)
@@ -338,6 +343,25 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 // An empty history, the work counted as saved: QUndoStack::clear() leaves
 // an empty stack as it was, unsaved after a recovery.
+void EditorWindow::openNewPage(const TemplateModel &page) { m_givenPage = page; }
+
+void EditorWindow::takeGivenPage()
+{
+    if (!m_givenPage)
+        return;
+    const TemplateModel page = *std::exchange(m_givenPage, std::nullopt);
+    m_model.largeur = page.largeur;
+    m_model.hauteur = page.hauteur;
+    m_model.epaisseur = page.epaisseur;
+    m_model.couleur = page.couleur;
+    m_model.lignesVerticales = page.lignesVerticales;
+    m_model.lignesHorizontales = page.lignesHorizontales;
+    m_model.lignes = page.lignes;
+    m_model.souslignes = page.souslignes;
+    m_model.templatefilename.clear();
+    m_givenPageTaken = true;
+}
+
 void EditorWindow::startHistory()
 {
     m_history->clear();
@@ -442,8 +466,18 @@ void EditorWindow::pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardMod
 
 void EditorWindow::showCellMenu(int x, int y)
 {
-    if (askCellMenu(*this, m_canvas->mapToGlobal(QPoint(x, y)), m_historyActions->undo(), m_historyActions->redo()))
+    const CellChoice choice =
+        askCellMenu(*this, m_canvas->mapToGlobal(QPoint(x, y)), m_historyActions->undo(), m_historyActions->redo());
+    if (choice == CellChoice::Split)
         splitCellAt(x, y);
+    else if (choice == CellChoice::Grid)
+        makeGrid();
+}
+
+void EditorWindow::makeGrid()
+{
+    if (idle() && commands::splitPageIntoGrid(m_model, m_prompts, *m_history))
+        repaintCanvas();
 }
 
 void EditorWindow::splitCellAt(int x, int y)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QSettings;
@@ -73,6 +74,7 @@ class WorkingPlace;
 // zoomLabel           | panel                       | the zoom beside the slider, "37 %", 1 to 400 %
 // fitButton           | panel → fitPage             | "Ajuster à la fenêtre" (Ctrl+0); Ctrl+1 is 100 %
 // realThicknessCheckBox | panel → PageScene          | "Épaisseur réelle": lines as thick as printed, remembered
+// gridButton          | panel → makeGrid            | "Grille…": the whole page in rows × columns, editing modes
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
 // ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
@@ -120,6 +122,11 @@ public:
     // for a template, then, in the filling mode, imports `packagePath` when
     // given. An empty template path still asks.
     void openWith(const QString &templatePath, const QString &packagePath = {});
+    // The next opening of a new page starts from `page` (its size, its
+    // lines' thickness and colour, its lines: a ready template) rather than
+    // a blank page: a new template without a file, unsaved from the start,
+    // so that saving asks for a file and closing asks before losing it.
+    void openNewPage(const TemplateModel &page);
     // The next opening takes the project at `path` (asked for when empty):
     // the page, its photos as framed and its print settings, the history
     // fresh and the work saved. A recovery copy (`recovered`) opens in the
@@ -173,6 +180,8 @@ public Q_SLOTS:
     void dropPhotos(const QStringList &paths, int x, int y);
     // "Diviser en parts égales…" at surface position (x, y).
     void splitCellAt(int x, int y);
+    // "Grille…": the whole page cut into rows × columns (grid_commands.h).
+    void makeGrid();
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
     // "Recentrer" at surface position (x, y).
@@ -220,6 +229,7 @@ private:
     void showBusy(bool busy);
     void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void startHistory();
+    void takeGivenPage();
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
@@ -276,6 +286,8 @@ private:
     int m_repaints = 0;
     // Files the next opening takes without asking (openWith).
     QString m_givenTemplate, m_givenPackage;
+    std::optional<TemplateModel> m_givenPage; // for the next new page
+    bool m_givenPageTaken = false; // this opening's page came from it
     // The project the next opening takes (openProject).
     bool m_projectGiven = false, m_projectRecovered = false;
     QString m_givenProject;

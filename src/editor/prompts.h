@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPrinter;
 class QWidget;
@@ -97,6 +98,16 @@ public:
                                          int maximum) = 0;
     // "Diviser en parts égales…": the parts and the direction, or nothing when cancelled.
     virtual std::optional<EqualSplit> askEqualSplit() = 0;
+    // Two whole numbers typed in one small box titled `title`, each after its
+    // label with its value proposed, both kept within [minimum, maximum]:
+    // the two, or nothing when cancelled.
+    virtual std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                             const QString &secondLabel, int second, int minimum,
+                                                             int maximum) = 0;
+    // A question answered by one of the buttons captioned `choices` (the first
+    // the default) or "Annuler": the index of the choice, nothing for Annuler
+    // and Escape.
+    virtual std::optional<int> askChoice(const QString &text, const QStringList &choices) = 0;
     // "Imprimer…": the system's print dialog on `printer`, with the choice
     // to fit the page to the paper (`fitToPaper`, in and out). False when
     // cancelled.

@@ -143,6 +143,48 @@ std::optional<EqualSplit> QtPrompts::askEqualSplit()
     return EqualSplit{parts->value(), sideBySide->isChecked() ? Axis::Vertical : Axis::Horizontal};
 }
 
+std::optional<std::pair<int, int>> QtPrompts::askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                            const QString &secondLabel, int second, int minimum,
+                                                            int maximum)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *form = new QFormLayout(&dialog);
+    QSpinBox *edits[2] = {};
+    const std::pair<const QString *, int> fields[] = {{&firstLabel, first}, {&secondLabel, second}};
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new QSpinBox(&dialog);
+        edits[i]->setObjectName(QStringLiteral("numberEdit%1").arg(i + 1));
+        edits[i]->setRange(minimum, maximum);
+        edits[i]->setValue(fields[i].second);
+        form->addRow(*fields[i].first, edits[i]);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    edits[0]->selectAll();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair(edits[0]->value(), edits[1]->value());
+}
+
+std::optional<int> QtPrompts::askChoice(const QString &text, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
+    QList<QPushButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.front());
+    box.setEscapeButton(cancel);
+    box.exec();
+    const auto index = buttons.indexOf(box.clickedButton());
+    return index < 0 ? std::nullopt : std::optional(int(index));
+}
+
 bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
 {
     QPrintDialog dialog(&printer, dialogParent());

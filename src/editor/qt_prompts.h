@@ -27,6 +27,10 @@ public:
     std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
                                  int maximum) override;
     std::optional<EqualSplit> askEqualSplit() override;
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override;
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override;
     bool askPrint(QPrinter &printer, bool &fitToPaper) override;
     std::optional<QColor> askColour(const QColor &initial, const QString &title) override;
 

@@ -82,6 +82,8 @@ void savePrintSettings(QSettings &store, const PrintSettings &settings)
     store.setValue(kMinimumDotsPerInch, settings.minimumDotsPerInch);
 }
 
+int newPageDotsPerInch(const QSettings &store) { return loadPrintSettings(store).jpeg.dotsPerInch; }
+
 PageUnit loadPageUnit(const QSettings &store)
 {
     const QString stored = store.value(kPageUnit).toString().trimmed();

@@ -22,6 +22,10 @@ PrintSettings loadPrintSettings(const QSettings &store);
 // Stores them for the next run (written to disk when `store` syncs or goes).
 void savePrintSettings(QSettings &store, const PrintSettings &settings);
 
+// The print resolution a new page is made at, as the size dialog proposes
+// it and the ready templates are made: that of the print settings in `store`.
+int newPageDotsPerInch(const QSettings &store);
+
 // The unit page sizes were last shown in, chosen in the size dialog, for the
 // editor to show positions in too; pixels when none was chosen yet or the
 // stored value is unknown.

@@ -48,7 +48,9 @@ struct PagePreset
     double hauteurMm;
 };
 
-// The formats offered by the size dialog, in the order it lists them.
+// The formats offered by the size dialog, in the order it lists them: each
+// portrait format, then (but for a square) its landscape twin, its sides
+// swapped and " paysage" after its name ("A4 portrait" has "A4 paysage").
 std::span<const PagePreset> pagePresets();
 
 // The format of pagePresets() a user names by typing it: letter case,

@@ -603,6 +603,35 @@ diff <(sed 5d "$out/grid.tm") <(sed 5d "$out/recovered.tm") >/dev/null || fail "
 close_editor
 editor_open && fail "the saved recovered template should close at once"
 stop_mirale
+
+# 14. "Nouveau à partir d'un modèle…": the passport sheet of the gallery opens
+# as a new template, 10 × 15 cm lying at 300 dpi; saving asks for a file.
+step "14. a ready template from the gallery"
+"$mirale" >>"$out/mirale.log" 2>&1 &
+pid=$!
+launcher=$(window '^Mirale$')
+[ -n "$launcher" ] || fail "no launcher"
+settle 1
+geometry "$launcher"
+click $((X + 500)) $((Y + 60))
+gallery=$(window "^Nouveau à partir d'un modèle\$")
+[ -n "$gallery" ] || fail "no gallery"
+geometry "$gallery"
+# "Photos d'identité 35 × 45 mm", the sixth: second in the second row.
+click $((X + 330)) $((Y + 300))
+shot gallery
+xdotool mousemove $((X + 330)) $((Y + 300)) click --repeat 2 --delay 80 1; settle 2
+find_editor
+shot ready-template
+at 1000 46
+choose "Enregistrer le template" "$out/passport.tm"
+answer passport-saved
+[ "$(head -2 "$out/passport.tm" | tr -d '\r' | tr '\n' ' ')" = "1772 1181 " ] || fail "passport sheet size: $(head -2 "$out/passport.tm")"
+[ "$(sed -n 5p "$out/passport.tm" | tr -d '\r' | tr ',' '\n' | wc -l)" -eq 8 ] || fail "passport columns: $(sed -n 5p "$out/passport.tm")"
+close_editor
+editor_open && fail "the saved ready template should close at once"
+stop_mirale
+
 step "no stall of the window"
 stalls=$(grep -h '^stall: ' "$out"/mirale*.log 2>/dev/null)
 [ -z "$stalls" ] || fail "the window stalled over ${MIRALE_STALL_MS} ms:

@@ -123,7 +123,8 @@ private Q_SLOTS:
         control<QPushButton>(form, "Button4")->show();
         control<QPushButton>(form, "Button5")->show();
         open(form, prompts, mode == 1 ? 0 : 1);
-        for (const char *name : {"RadioGroup1", "Button1", "Button2", "ColorBox1", "SpinEdit1", "Label1", "Label2"})
+        for (const char *name :
+             {"RadioGroup1", "Button1", "Button2", "ColorBox1", "SpinEdit1", "Label1", "Label2", "gridButton"})
             QVERIFY2(control(form, name)->isVisible() == editing, name);
         QCOMPARE(control<QPushButton>(form, "Button3")->isVisible(), !editing);
         QCOMPARE(control<QPushButton>(form, "Button4")->isVisible(), package);

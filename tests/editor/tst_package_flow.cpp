@@ -66,6 +66,16 @@ public:
         return script.askNumber(title, label, value, minimum, maximum);
     }
     std::optional<EqualSplit> askEqualSplit() override { return script.askEqualSplit(); }
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override
+    {
+        return script.askTwoNumbers(title, firstLabel, first, secondLabel, second, minimum, maximum);
+    }
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override
+    {
+        return script.askChoice(text, choices);
+    }
     bool askPrint(QPrinter &printer, bool &fitToPaper) override { return script.askPrint(printer, fitToPaper); }
     std::optional<QColor> askColour(const QColor &initial, const QString &title) override
     {

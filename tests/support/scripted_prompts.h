@@ -22,7 +22,8 @@ class ScriptedPrompts final : public mirale::Prompts
 public:
     struct Shown
     {
-        QString kind; // "message", "error", "confirm", "save question", "close question", "recovery question"
+        QString kind; // "message", "error", "confirm", "save question", "close question", "recovery question",
+                      // "choice"
         QString text;
     };
 
@@ -125,6 +126,35 @@ public:
     {
         ++splitsAsked;
         return splitAnswers.isEmpty() ? std::nullopt : splitAnswers.dequeue();
+    }
+
+    // Each box of two numbers asked (its title, labels and proposed values),
+    // answered from twoNumbersAnswers in turn; unscripted, it is cancelled.
+    struct TwoNumbersAsked
+    {
+        QString title, firstLabel, secondLabel;
+        int first, second, minimum, maximum;
+    };
+    QList<TwoNumbersAsked> twoNumbersAsked;
+    QQueue<std::optional<std::pair<int, int>>> twoNumbersAnswers;
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override
+    {
+        twoNumbersAsked.append({title, firstLabel, secondLabel, first, second, minimum, maximum});
+        return twoNumbersAnswers.isEmpty() ? std::nullopt : twoNumbersAnswers.dequeue();
+    }
+
+    // A question with choices: shown as a "choice" box (its text), its
+    // choices kept, answered from choiceAnswers (an index, or nothing for
+    // Annuler); unscripted, Annuler.
+    QList<QStringList> choicesAsked;
+    QQueue<std::optional<int>> choiceAnswers;
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override
+    {
+        choicesAsked.append(choices);
+        show({QStringLiteral("choice"), text});
+        return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.dequeue();
     }
 
     // "Imprimer…": each answer prints to this PDF file (empty = cancel),
