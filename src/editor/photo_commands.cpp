@@ -393,7 +393,7 @@ QString resultPath(const TemplateModel &model, Prompts &prompts, const PrintSett
         /*preview=*/true};
     dialog.kind = FileKind::Results;
     dialog.templateFile = model.templatefilename;
-    const QString path = prompts.saveFile(dialog);
+    QString path = prompts.saveFile(dialog);
     if (path.isEmpty())
         return {};
     if (const QString clash = outputClash(model, path); !clash.isEmpty()) {

@@ -28,7 +28,7 @@ QStringList Prompts::askFiles(const FileDialogSpec &spec, FileDialogMode mode)
         if (!last.isEmpty() && !spec.resetName)
             shown.initialName = QFileInfo(last).fileName();
     }
-    const QStringList chosen = fileDialog(shown, mode);
+    QStringList chosen = fileDialog(shown, mode);
     if (chosen.isEmpty())
         return chosen;
     m_lastPath.insert(spec.name, chosen.constFirst());

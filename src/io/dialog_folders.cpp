@@ -53,7 +53,7 @@ QString dialogFolder(FileKind kind, const QString &remembered, const QString &te
     if (isFolder(remembered))
         return QFileInfo(remembered).absoluteFilePath();
     if (!templateFile.isEmpty()) {
-        const QString beside = QFileInfo(templateFile).absolutePath();
+        QString beside = QFileInfo(templateFile).absolutePath();
         if (isFolder(beside))
             return beside;
     }
