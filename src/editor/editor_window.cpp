@@ -109,10 +109,13 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
     m_panel->hideFillCommands();
     showPrintSettings();
+    // The dialogs' folders are remembered beside the print settings.
+    m_prompts.rememberFoldersIn(m_printStore.get());
 }
 
 EditorWindow::~EditorWindow()
 {
+    m_prompts.rememberFoldersIn(nullptr);
     // The work under way stops first: nothing it makes is applied, and the
     // working place it may write into goes only after it.
     m_work.reset();
@@ -563,6 +566,7 @@ void EditorWindow::showPrintSettings()
 void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
 {
     m_printStore = std::move(store);
+    m_prompts.rememberFoldersIn(m_printStore.get());
     m_print = loadPrintSettings(*m_printStore);
     showPrintSettings();
     showLineWidth();

@@ -161,7 +161,7 @@ void EditorWindow::showPhotoDragTarget(QPoint from, QPoint to)
 void EditorWindow::saveResultImage()
 {
     whenFramed([this] {
-        commands::saveResultImage(m_model, m_prompts, *m_work, m_print.jpeg, [this](bool written) {
+        commands::saveResultImage(m_model, m_prompts, *m_work, m_print, [this](bool written) {
             if (written)
                 m_history->setClean();
         });

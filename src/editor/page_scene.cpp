@@ -216,8 +216,7 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed, m_lineWidth);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
-        if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
-            < m_print.minimumDotsPerInch)
+        if (printsBelowMinimum(m_model, photo, m_print))
             low.push_back(rectangleOf(photo));
     drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed, m_lineWidth);
 }

@@ -12,6 +12,7 @@
 #include "io/result_export.h"
 #include "model/error.h"
 #include "model/photo_errors.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 
 #include <QFile>
@@ -27,8 +28,18 @@ namespace mirale::commands {
 namespace {
 
 // Every photo format first; the two JPEG filters stay for those who want them.
-const FileDialogSpec kPictureDialog{
-    QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
+FileDialogSpec pictureDialog(const TemplateModel &model)
+{
+    return {QStringLiteral("OpenPictureDialog1"),
+            photoDialogFilter(),
+            QStringLiteral(".jpg"),
+            {},
+            false,
+            true,
+            {},
+            FileKind::Photos,
+            model.templatefilename};
+}
 
 void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, const QString &path,
               const PhotoTarget &target, Resampling resampling, const Then &then)
@@ -147,9 +158,9 @@ void placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, B
     const CellBounds cell = findPhotoCell(model, x, y);
     QStringList paths;
     if (isEmptyCell(model, cell)) {
-        paths = prompts.openFiles(kPictureDialog);
+        paths = prompts.openFiles(pictureDialog(model));
     } else {
-        const QString path = prompts.openFile(kPictureDialog);
+        const QString path = prompts.openFile(pictureDialog(model));
         if (!path.isEmpty())
             paths << path;
     }
@@ -384,24 +395,55 @@ bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
     return true;
 }
 
-void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg,
+namespace {
+
+// Where the result goes: asked, named after the template every time
+// ("mariage.tm" gives "mariage.jpg"); empty when the user gave it up. A
+// file of the page itself is refused, and photos printing below the minimum
+// resolution are pointed out first.
+QString resultPath(const TemplateModel &model, Prompts &prompts, const PrintSettings &print)
+{
+    FileDialogSpec dialog{
+        QStringLiteral("SavePictureDialog1"),
+        QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+        QStringLiteral(".jpg"),
+        nameAfterTemplate(model.templatefilename, QStringLiteral("jpg"), QStringLiteral("resultat.jpg")),
+        /*resetName=*/true,
+        /*preview=*/true};
+    dialog.kind = FileKind::Results;
+    dialog.templateFile = model.templatefilename;
+    QString path = prompts.saveFile(dialog);
+    if (path.isEmpty())
+        return {};
+    if (const QString clash = outputClash(model, path); !clash.isEmpty()) {
+        prompts.error(clash);
+        return {};
+    }
+    const std::size_t low = photosBelowMinimum(model, print);
+    if (low == 0)
+        return path;
+    const QString question = low == 1
+        ? QStringLiteral("1 photo sera imprimée sous %1 dpi. Enregistrer quand même ?").arg(print.minimumDotsPerInch)
+        : QStringLiteral("%1 photos seront imprimées sous %2 dpi. Enregistrer quand même ?")
+              .arg(low)
+              .arg(print.minimumDotsPerInch);
+    return prompts.confirm(question) ? path : QString();
+}
+
+} // namespace
+
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const PrintSettings &print,
                      const Then &then)
 {
-    const QString path =
-        prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                          QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
-                          /*resetName=*/false, /*preview=*/true});
-    const QString clash = path.isEmpty() ? QString() : outputClash(model, path);
-    if (!clash.isEmpty())
-        prompts.error(clash);
-    if (path.isEmpty() || !clash.isEmpty()) {
+    const QString path = resultPath(model, prompts, print);
+    if (path.isEmpty()) {
         tell(then, false);
         return;
     }
     // The worker draws a copy of the page: its photos share their pixels.
     work.run<bool>(
         {QStringLiteral("Enregistrement de l'image résultante..."), true, true},
-        [page = model, path, palette = currentPalette(), jpeg](WorkProgress &progress) {
+        [page = model, path, palette = currentPalette(), jpeg = print.jpeg](WorkProgress &progress) {
             return exportResult(
                 page, path,
                 [&progress](int done, int total) {

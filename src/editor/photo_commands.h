@@ -107,12 +107,16 @@ QString framingRefused();
 // (x, y), as one step of `history`. Returns false when there is none.
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y);
 
-// "Enregistrer l'image résultante": asks for a file ("SavePictureDialog1")
-// and writes the page there as one JPEG at full resolution, with `jpeg`'s
-// quality, colour subsampling and print resolution, and a progress box that
-// can stop it (nothing is written then). The outcome is true once it is written.
-void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg = {},
-                     const Then &then = {});
+// "Enregistrer l'image résultante": asks for a file ("SavePictureDialog1",
+// named after the template) and writes the page there as one JPEG at full
+// resolution, with `print`'s quality, colour subsampling and print
+// resolution, and a progress box that can stop it (nothing is written then).
+// When photos would print below `print`'s minimum resolution, the user is
+// asked first ("2 photos seront imprimées sous 150 dpi. Enregistrer quand
+// même ?"), and nothing is written unless they agree. The outcome is true
+// once it is written.
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work,
+                     const PrintSettings &print = {}, const Then &then = {});
 
 } // namespace commands
 } // namespace mirale

@@ -291,14 +291,9 @@ RecoveryChoice QtPrompts::askRecovery(const QString &text)
     return box.clickedButton() == discard ? RecoveryChoice::Discard : RecoveryChoice::Later;
 }
 
-QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false).value(0); }
-
-QString QtPrompts::saveFile(const FileDialogSpec &spec) { return runFileDialog(spec, true).value(0); }
-
-QStringList QtPrompts::openFiles(const FileDialogSpec &spec) { return runFileDialog(spec, false, true); }
-
-QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool several)
+QStringList QtPrompts::fileDialog(const FileDialogSpec &spec, FileDialogMode mode)
 {
+    const bool save = mode == FileDialogMode::Save;
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
     dialog.setWindowTitle(dialogTitle(spec.name));
@@ -307,7 +302,9 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     if (useQtFileDialogs())
         dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setFileMode(save                               ? QFileDialog::AnyFile
+                           : mode == FileDialogMode::Open ? QFileDialog::ExistingFile
+                                                          : QFileDialog::ExistingFiles);
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QString filter = toQtFilter(spec.filter);
@@ -317,18 +314,10 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-
-    const QString last = m_lastPath.value(spec.name);
-    if (!spec.folder.isEmpty()) {
+    if (!spec.folder.isEmpty())
         dialog.setDirectory(spec.folder);
-        if (!spec.initialName.isEmpty())
-            dialog.selectFile(spec.initialName);
-    } else if (!last.isEmpty()) {
-        dialog.setDirectory(QFileInfo(last).absolutePath());
-        dialog.selectFile(spec.resetName ? spec.initialName : QFileInfo(last).fileName());
-    } else if (!spec.initialName.isEmpty()) {
+    if (!spec.initialName.isEmpty())
         dialog.selectFile(spec.initialName);
-    }
 
     if (spec.preview)
         PhotoPreview::attach(dialog);
@@ -338,7 +327,6 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     QStringList chosen;
     for (const QString &file : dialog.selectedFiles())
         chosen << QFileInfo(file).absoluteFilePath();
-    m_lastPath.insert(spec.name, chosen.constFirst());
     return chosen;
 }
 

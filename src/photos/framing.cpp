@@ -94,6 +94,18 @@ int printResolution(const image &photo, const CellBounds &cell, int dotsPerInch)
     return roundHalfEven(double(dotsPerInch) * perCellPixel);
 }
 
+bool printsBelowMinimum(const TemplateModel &page, const image &photo, const PrintSettings &print)
+{
+    return printResolution(photo, photoArea(page, rectangleOf(photo)), print.jpeg.dotsPerInch)
+        < print.minimumDotsPerInch;
+}
+
+std::size_t photosBelowMinimum(const TemplateModel &page, const PrintSettings &print)
+{
+    return std::size_t(std::count_if(page.images.begin(), page.images.end(),
+                                     [&](const image &photo) { return printsBelowMinimum(page, photo, print); }));
+}
+
 QString lowResolutionWarning(int printed, int wanted)
 {
     return QStringLiteral("Résolution faible : %1 dpi à l'impression (%2 dpi demandés)").arg(printed).arg(wanted);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
 #include "model/template_model.h"
 
 #include <QByteArray>
@@ -48,6 +49,13 @@ QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framin
 // same there.
 int printResolution(const image &photo, int dotsPerInch);
 int printResolution(const image &photo, const CellBounds &area, int dotsPerInch);
+
+// Whether `photo` prints below `print`'s minimum resolution in the part of
+// its cell it fills on `page`: the editor frames it in orange, and the
+// result's save warns of it first.
+bool printsBelowMinimum(const TemplateModel &page, const image &photo, const PrintSettings &print);
+// How many of the page's photos do.
+std::size_t photosBelowMinimum(const TemplateModel &page, const PrintSettings &print);
 
 // "Résolution faible : 96 dpi à l'impression (300 dpi demandés)"
 QString lowResolutionWarning(int printed, int wanted);

@@ -31,7 +31,9 @@ public:
     // Runs as each box comes up, before it is answered: what the windows
     // show then is what the user sees behind the box.
     std::function<void(const Shown &)> onShown;
-    QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
+    // Every file dialog, in order, as it opened: its folder and the name it
+    // proposed are those the user would see.
+    QList<mirale::FileDialogSpec> dialogs;
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers; // empty string = cancel
     // Answers of the dialogs taking several files (empty list = cancel); when
@@ -77,17 +79,17 @@ public:
         show({QStringLiteral("recovery question"), text});
         return recoveryAnswers.isEmpty() ? mirale::RecoveryChoice::Later : recoveryAnswers.dequeue();
     }
-    QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
-    QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
-    QStringList openFiles(const mirale::FileDialogSpec &spec) override
+    QStringList fileDialog(const mirale::FileDialogSpec &spec, mirale::FileDialogMode mode) override
     {
-        severalDialogs.append(spec);
-        if (filesAnswers.isEmpty()) {
-            const QString one = answer(spec);
-            return one.isEmpty() ? QStringList() : QStringList{one};
+        if (mode == mirale::FileDialogMode::OpenSeveral) {
+            severalDialogs.append(spec);
+            if (!filesAnswers.isEmpty()) {
+                dialogs.append(spec);
+                return filesAnswers.dequeue();
+            }
         }
-        dialogs.append(spec);
-        return filesAnswers.dequeue();
+        const QString one = answer(spec);
+        return one.isEmpty() ? QStringList() : QStringList{one};
     }
     std::unique_ptr<mirale::ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
