@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks the include arrows and the house style, builds Mirale, runs
+# Checks the include arrows and the house style, builds Mirale, checks that
+# every text has its English, runs
 # clang-tidy over its sources and the whole test suite, then builds it once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs the suite again,
 # with the fuzz corpora and reproducers replayed as tests.
@@ -9,6 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/check_arrows.sh"
 source "$here/scripts/setup.sh"
 "$here/scripts/check_style.sh"
+"$here/scripts/check_translations.sh"
 "$here/scripts/check_tidy.sh" "$BUILD_DIR"
 ctest --preset "$PRESET" -j"$(nproc)"
 

@@ -6,6 +6,7 @@
 #include "cli/render_options.h"
 #include "cli/watch_run.h"
 #include "io/image_readers.h"
+#include "io/language.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -40,6 +41,18 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QFile::decodeName(argv[i]);
+    // A GUI application gives the result export the same palette for system
+    // colours as the editor under Qt's default theme; offscreen, so no
+    // display is ever needed. It exists before the command line is read, so
+    // that its messages come in the user's language.
+    qInstallMessageHandler(quietQt);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+    mirale::installTranslations(app);
     const mirale::CommandLine cl = mirale::parseRenderCommandLine(args);
 
     using Request = mirale::CommandLine::Request;
@@ -57,16 +70,6 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // A GUI application gives the result export the same palette for system
-    // colours as the editor under Qt's default theme; offscreen, so no
-    // display is ever needed.
-    qInstallMessageHandler(quietQt);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
     mirale::configureImageReaders();
 
     const mirale::RenderOptions &o = cl.options;

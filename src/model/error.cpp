@@ -34,6 +34,9 @@ const Reason kReasons[] = {
     {ELOOP, "trop de liens symboliques"},
 };
 
+// Qt's own context, named outside the call so that lupdate leaves it to Qt.
+const char *const kSaveFileContext = "QSaveFile";
+
 } // namespace
 
 QString systemErrorReason(int errnum)
@@ -50,9 +53,9 @@ QString fileErrorReason(const QString &qtText)
         if (qtText == qt_error_string(r.errnum))
             return QString::fromUtf8(r.text);
     // QSaveFile's own texts for what it checks before the system is asked.
-    if (qtText == QCoreApplication::translate("QSaveFile", "Filename refers to a directory"))
+    if (qtText == QCoreApplication::translate(kSaveFileContext, "Filename refers to a directory"))
         return systemErrorReason(EISDIR);
-    if (qtText.startsWith(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable")
+    if (qtText.startsWith(QCoreApplication::translate(kSaveFileContext, "Existing file %1 is not writable")
                               .section(QLatin1Char('%'), 0, 0)))
         return systemErrorReason(EACCES);
     if (qtText.isEmpty())
