@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -86,8 +88,8 @@ double shownSize(double size, PageUnit unit)
 std::span<const PagePreset> pagePresets()
 {
     static const PagePreset presets[] = {
-        {QStringLiteral("A4 portrait"), 210, 297},
-        {QStringLiteral("A4 paysage"), 297, 210},
+        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "A4 portrait")), 210, 297},
+        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "A4 paysage")), 297, 210},
         {QStringLiteral("A5"), 148, 210},
         {QStringLiteral("A3"), 297, 420},
         {QStringLiteral("10 × 15 cm"), 100, 150},
@@ -95,9 +97,9 @@ std::span<const PagePreset> pagePresets()
         {QStringLiteral("15 × 20 cm"), 150, 200},
         {QStringLiteral("20 × 30 cm"), 200, 300},
         {QStringLiteral("30 × 45 cm"), 300, 450},
-        {QStringLiteral("Bandelette 5 × 15 cm"), 50, 150},
-        {QStringLiteral("Carré 20 × 20 cm"), 200, 200},
-        {QStringLiteral("Carré 30 × 30 cm"), 300, 300},
+        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Bandelette 5 × 15 cm")), 50, 150},
+        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Carré 20 × 20 cm")), 200, 200},
+        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Carré 30 × 30 cm")), 300, 300},
     };
     return presets;
 }
@@ -106,10 +108,13 @@ QString pageSideProblem(int largeur, int hauteur, int dpi)
 {
     const int longest = std::max(largeur, hauteur);
     if (longest > kMaxPageSide)
-        return QStringLiteral("Trop grand à %1 dpi : %2 pixels (%3 au plus).").arg(dpi).arg(longest).arg(kMaxPageSide);
+        return QCoreApplication::translate("print_units", "Trop grand à %1 dpi : %2 pixels (%3 au plus).")
+            .arg(dpi)
+            .arg(longest)
+            .arg(kMaxPageSide);
     const int shortest = std::min(largeur, hauteur);
     if (shortest < kMinPageSide)
-        return QStringLiteral("Trop petit à %1 dpi : %2 pixels (%3 au moins).")
+        return QCoreApplication::translate("print_units", "Trop petit à %1 dpi : %2 pixels (%3 au moins).")
             .arg(dpi)
             .arg(shortest)
             .arg(kMinPageSide);
