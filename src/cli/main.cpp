@@ -8,6 +8,7 @@
 #include "io/image_readers.h"
 #include "io/language.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -64,7 +65,9 @@ int main(int argc, char *argv[])
         print(stdout, QStringLiteral("mirale-render " MIRALE_VERSION "\n"));
         return 0;
     case Request::UsageError:
-        print(stderr, QStringLiteral("mirale-render : %1\nEssayez « mirale-render --help ».\n").arg(cl.error));
+        print(stderr,
+              QCoreApplication::translate("main", "mirale-render : %1\nEssayez « mirale-render --help ».\n")
+                  .arg(cl.error));
         return 2;
     case Request::Render:
         break;

@@ -7,6 +7,7 @@
 #include "model/error.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -58,16 +59,19 @@ SheetLayout sheetLayout(QSize page, const SheetOptions &sheet, int dotsPerInch)
     const int rows = page.height() > 0 ? sheet.size.height() / page.height() : 0;
     const std::int64_t room = std::int64_t(perRow) * rows;
     if (room < sheet.copies)
-        throw Error(QStringLiteral("La planche de %1 x %2 pixels ne peut contenir que %3 copie(s) de la page de "
-                                   "%4 x %5 pixels, %6 demandées.")
-                        .arg(sheet.size.width())
-                        .arg(sheet.size.height())
-                        .arg(room)
-                        .arg(page.width())
-                        .arg(page.height())
-                        .arg(sheet.copies));
+        throw Error(
+            QCoreApplication::translate("sheet_writer",
+                                        "La planche de %1 x %2 pixels ne peut contenir que %n copie(s) de la page de "
+                                        "%3 x %4 pixels, %5 demandées.",
+                                        nullptr, int(room))
+                .arg(sheet.size.width())
+                .arg(sheet.size.height())
+                .arg(page.width())
+                .arg(page.height())
+                .arg(sheet.copies));
     if (!limits::fits(sheet.size.width(), sheet.size.height(), limits::kMaxPagePixels))
-        throw Error(QStringLiteral("La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
+        throw Error(QCoreApplication::translate(
+                        "sheet_writer", "La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
                         .arg(sheet.size.width())
                         .arg(sheet.size.height())
                         .arg(limits::kMaxPagePixels / 1000000));

@@ -4,6 +4,8 @@
 #include "editing/cells.h"
 #include "model/rounding.h"
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 EqualSplitPlan planEqualSplit(const TemplateModel &model, int x, int y, int parts, Axis axis)
@@ -33,7 +35,8 @@ EqualSplitPlan planEqualSplit(const TemplateModel &model, int x, int y, int part
         const int at = first + roundHalfEven(double(k) * double(last - first) / double(parts));
         if (at <= previous || at >= last) {
             plan.presses.clear();
-            plan.refusal = QStringLiteral("Cette case est trop petite pour %1 parts.").arg(parts);
+            plan.refusal =
+                QCoreApplication::translate("equal_split", "Cette case est trop petite pour %1 parts.").arg(parts);
             return plan;
         }
         plan.presses.push_back({action, vertical ? TPoint(at, y) : TPoint(x, at)});

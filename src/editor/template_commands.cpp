@@ -46,9 +46,9 @@ QString unreadable(const QString &path)
 QString openingFailure(const QString &path, const QString &detail)
 {
     QString said = detail.trimmed();
-    if (said.startsWith(kBadTemplateMessage))
-        said = said.mid(kBadTemplateMessage.size()).trimmed();
-    QStringList lines{kBadTemplateMessage};
+    if (said.startsWith(badTemplateMessage()))
+        said = said.mid(badTemplateMessage().size()).trimmed();
+    QStringList lines{badTemplateMessage()};
     if (!said.contains(QDir::toNativeSeparators(path)))
         lines << QStringLiteral("Le fichier « %1 » n'est pas un template valide.").arg(QDir::toNativeSeparators(path));
     if (!said.isEmpty())
@@ -68,7 +68,7 @@ Opening openTemplate(TemplateModel &model, Prompts &prompts, QSettings &store, c
     if (path.isEmpty())
         return Opening::Cancelled;
     if (const QString why = unreadable(path); !why.isEmpty()) {
-        prompts.message(kBadTemplateMessage + QLatin1Char('\n') + why);
+        prompts.message(badTemplateMessage() + QLatin1Char('\n') + why);
         return Opening::Failed;
     }
     TemplateData data;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -96,7 +98,9 @@ int printResolution(const image &photo, const CellBounds &cell, int dotsPerInch)
 
 QString lowResolutionWarning(int printed, int wanted)
 {
-    return QStringLiteral("Résolution faible : %1 dpi à l'impression (%2 dpi demandés)").arg(printed).arg(wanted);
+    return QCoreApplication::translate("framing", "Résolution faible : %1 dpi à l'impression (%2 dpi demandés)")
+        .arg(printed)
+        .arg(wanted);
 }
 
 } // namespace mirale
