@@ -679,9 +679,11 @@ private:
         m_pagePaths.clear();
         const qint64 after = now() - m_lastComplete;
         m_lastComplete = 0;
-        m_report(QCoreApplication::translate("watch_run", "%1 écrite %2 s après sa dernière photo : %3\n")
-                     .arg(pageName(number), QLocale(QLocale::French).toString(double(after) / 1000.0, 'f', 2),
-                          names.join(QStringLiteral(", "))));
+        m_report(
+            QCoreApplication::translate("watch_run", "%1 écrite %2 s après sa dernière photo : %3\n")
+                .arg(pageName(number),
+                     QLocale(QCoreApplication::translate("watch_run", "fr")).toString(double(after) / 1000.0, 'f', 2),
+                     names.join(QStringLiteral(", "))));
     }
 
     // The project of the page just numbered, under the page's number; one
