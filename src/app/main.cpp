@@ -10,6 +10,7 @@
 #include "model/template_model.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QTimer>
 
@@ -28,7 +29,7 @@ int answerWithoutWindow(const mirale::LaunchRequest &request)
     else if (request.kind == Kind::Version)
         print(stdout, QStringLiteral("mirale %1\n").arg(QStringLiteral(MIRALE_VERSION)));
     else
-        print(stderr, QStringLiteral("mirale : %1\n%2").arg(request.problem, mirale::usageText()));
+        print(stderr, QCoreApplication::translate("main", "mirale : %1\n%2").arg(request.problem, mirale::usageText()));
     return request.kind == Kind::Usage ? 2 : 0;
 }
 
