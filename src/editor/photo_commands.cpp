@@ -14,6 +14,7 @@
 #include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,15 +36,16 @@ void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, Backg
 {
     // The decode reads only the path and the rectangle, never the model.
     work.run<image>(
-        {QStringLiteral("Placement de la photo...")},
+        {QCoreApplication::translate("photo_commands", "Placement de la photo...")},
         [path, target, resampling](WorkProgress &) { return keptPhotoIntoCell(path, target, resampling); },
         [&model, &prompts, &history, path, then](Finished<image> done) {
             if (done.complete()) {
                 history::placePhoto(history, model, std::move(*done.result));
             } else if (done.failure) {
                 // The file named, as when several are placed at once.
-                prompts.error(QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
-                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
+                prompts.error(
+                    QCoreApplication::translate("photo_commands", "Ce fichier n'a pas pu être placé :\n« %1 » : %2")
+                        .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
             }
             tell(then, !done.failure);
         });
@@ -109,15 +111,18 @@ void report(Prompts &prompts, const Filling &out)
         return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     };
     if (!out.unreadable.isEmpty())
-        prompts.error(listed(out.unreadable.size() == 1 ? QStringLiteral("Ce fichier n'a pas pu être placé :")
-                                                        : QStringLiteral("Ces fichiers n'ont pas pu être placés :"),
-                             out.unreadable));
+        prompts.error(
+            listed(out.unreadable.size() == 1
+                       ? QCoreApplication::translate("photo_commands", "Ce fichier n'a pas pu être placé :")
+                       : QCoreApplication::translate("photo_commands", "Ces fichiers n'ont pas pu être placés :"),
+                   out.unreadable));
     if (!out.left.isEmpty())
-        prompts.message(
-            listed(out.left.size() == 1
-                       ? QStringLiteral("Il ne reste pas de case vide pour cette photo :")
-                       : QStringLiteral("Il ne reste pas de case vide pour ces %1 photos :").arg(out.left.size()),
-                   out.left));
+        prompts.message(listed(
+            out.left.size() == 1
+                ? QCoreApplication::translate("photo_commands", "Il ne reste pas de case vide pour cette photo :")
+                : QCoreApplication::translate("photo_commands", "Il ne reste pas de case vide pour ces %1 photos :")
+                      .arg(out.left.size()),
+            out.left));
 }
 
 } // namespace
@@ -209,7 +214,7 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     }
     const std::vector<PhotoTarget> targets = cellsFrom(model, cell);
     work.run<Filling>(
-        {QStringLiteral("Placement des photos..."), true, true},
+        {QCoreApplication::translate("photo_commands", "Placement des photos..."), true, true},
         [paths, targets, resampling](WorkProgress &progress) {
             return fillCells(paths, targets, resampling, progress);
         },
@@ -283,7 +288,7 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
     const std::optional<image> swapped = move.other ? std::optional(model.images[*move.other]) : std::nullopt;
     using Fitted = std::pair<image, std::optional<image>>;
     work.run<Fitted>(
-        {QStringLiteral("Placement des photos...")},
+        {QCoreApplication::translate("photo_commands", "Placement des photos...")},
         [moving, swapped, start = photoTarget(model, move.start), end = photoTarget(model, move.end),
          resampling](WorkProgress &) {
             std::optional<image> back;
@@ -308,8 +313,10 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
 
 QString framingRefused()
 {
-    return QStringLiteral("Cette photo vient d'un fichier modifiable : elle peut être retirée, remplacée ou déplacée, "
-                          "mais pas recadrée.");
+    return QCoreApplication::translate(
+        "photo_commands",
+        "Cette photo vient d'un fichier modifiable : elle peut être retirée, remplacée ou déplacée, "
+        "mais pas recadrée.");
 }
 
 void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, std::size_t index,
@@ -327,7 +334,7 @@ void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Bac
         return;
     }
     work.run<image>(
-        {QStringLiteral("Cadrage de la photo...")},
+        {QCoreApplication::translate("photo_commands", "Cadrage de la photo...")},
         [photo, target = photoTarget(model, rectangleOf(photo)), resampling, framing](WorkProgress &) {
             return refitPhoto(photo, target, resampling, framing);
         },
@@ -369,7 +376,8 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
                      const Then &then)
 {
     const QString path =
-        prompts.saveFile({QStringLiteral("SavePictureDialog1"), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+        prompts.saveFile({QStringLiteral("SavePictureDialog1"),
+                          QCoreApplication::translate("photo_commands", "Image JPEG|*.jpg|Image JPEG|*.jpeg"),
                           QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
                           /*resetName=*/false, /*preview=*/true});
     const QString clash = path.isEmpty() ? QString() : outputClash(model, path);
@@ -381,7 +389,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
     }
     // The worker draws a copy of the page: its photos share their pixels.
     work.run<bool>(
-        {QStringLiteral("Enregistrement de l'image résultante..."), true, true},
+        {QCoreApplication::translate("photo_commands", "Enregistrement de l'image résultante..."), true, true},
         [page = model, path, palette = currentPalette(), jpeg](WorkProgress &progress) {
             return exportResult(
                 page, path,
@@ -396,7 +404,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
                 prompts.error(reasonOf(done.failure, savingImageOutOfMemoryMessage()));
             const bool written = done.result.value_or(false);
             if (written)
-                prompts.message(QStringLiteral("Enregistré !"));
+                prompts.message(QCoreApplication::translate("photo_commands", "Enregistré !"));
             tell(then, written);
         });
 }

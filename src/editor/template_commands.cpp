@@ -7,6 +7,7 @@
 #include "io/template_file.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ bool saveTo(TemplateModel &model, Prompts &prompts, QSettings &store, const QStr
     // The file name changes only once the file is really there.
     model.templatefilename = path;
     noteRecentTemplate(store, path, model.mode);
-    prompts.message(QStringLiteral("Enregistré !"));
+    prompts.message(QCoreApplication::translate("template_commands", "Enregistré !"));
     return true;
 }
 
@@ -50,7 +51,8 @@ QString openingFailure(const QString &path, const QString &detail)
         said = said.mid(badTemplateMessage().size()).trimmed();
     QStringList lines{badTemplateMessage()};
     if (!said.contains(QDir::toNativeSeparators(path)))
-        lines << QStringLiteral("Le fichier « %1 » n'est pas un template valide.").arg(QDir::toNativeSeparators(path));
+        lines << QCoreApplication::translate("template_commands", "Le fichier « %1 » n'est pas un template valide.")
+                     .arg(QDir::toNativeSeparators(path));
     if (!said.isEmpty())
         lines << said;
     return lines.join(QLatin1Char('\n'));
@@ -61,8 +63,11 @@ QString openingFailure(const QString &path, const QString &detail)
 Opening openTemplate(TemplateModel &model, Prompts &prompts, QSettings &store, const QString &given,
                      const QString &folder)
 {
-    FileDialogSpec dialog{
-        QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false};
+    FileDialogSpec dialog{QStringLiteral("OpenDialog1"),
+                          QCoreApplication::translate("template_commands", "Template Mirale|*.tm"),
+                          QStringLiteral(".tm"),
+                          {},
+                          false};
     dialog.folder = folder;
     const QString path = !given.isEmpty() ? QFileInfo(given).absoluteFilePath() : prompts.openFile(dialog);
     if (path.isEmpty())
@@ -93,7 +98,8 @@ bool saveTemplate(TemplateModel &model, Prompts &prompts, QSettings &store)
 
 bool saveTemplateAs(TemplateModel &model, Prompts &prompts, QSettings &store)
 {
-    const QString path = prompts.saveFile({QStringLiteral("SaveDialog1"), QStringLiteral("Template mirale|*.tm"),
+    const QString path = prompts.saveFile({QStringLiteral("SaveDialog1"),
+                                           QCoreApplication::translate("template_commands", "Template mirale|*.tm"),
                                            QStringLiteral(".tm"), QStringLiteral("template.tm")});
     return !path.isEmpty() && saveTo(model, prompts, store, path);
 }
