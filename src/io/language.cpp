@@ -26,7 +26,7 @@ bool spoken(const QString &language) { return language == kSource || language ==
 QString chosenLanguage(const EnvironmentLookup &variable)
 {
     for (const QByteArray &entry : variable("LANGUAGE").split(':')) {
-        const QString language = languageOf(entry);
+        QString language = languageOf(entry);
         if (spoken(language))
             return language;
     }
@@ -47,7 +47,7 @@ QString chosenLanguage()
 
 QString installTranslations(QCoreApplication &app)
 {
-    const QString language = chosenLanguage();
+    QString language = chosenLanguage();
     // Qt's own words (the file dialogs, the message boxes' buttons) from its
     // Debian translations, in French too.
     auto *qt = new QTranslator(&app);
