@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Framing a photo in its cell, with a 24-megapixel photo in a cell of
 // 2000 x 2000 template pixels:
-// - the preview a drag or a zoom starts with, and each frame shown while
-//   the photo moves (the page painted where the cell is, as the window does),
-//   at page zooms of 50 and 100 % (a 1600 x 1000 view at most);
+// - what the window's thread does from the press to the first frame of a
+//   drag, the preview's decode (on a worker), and each frame shown while the
+//   photo moves, from the preview and from the cell's bitmap before it came
+//   (the page painted where the cell is, as the window does), at page zooms
+//   of 50 and 100 % (a 1600 x 1000 view at most);
 // - the full-quality fit when the mouse is released, beside a placement of
 //   the same photo into the same cell (plain and smooth);
 // - what keeping the photos' bytes costs: the heap taken by 12 placed photos
@@ -11,6 +13,7 @@
 #include "big_photo.h"
 #include "editor/photo_framing.h"
 #include "io/photo_file.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
 
@@ -49,25 +52,53 @@ mirale::TemplateModel filledPage()
     return m;
 }
 
-void BM_FramingPreviewStart(benchmark::State &state)
+// What the window's thread does when a drag starts, up to its first frame:
+// the gesture made (its preview only asked of a worker, not waited for),
+// moved, and the cell painted from its bitmap.
+void BM_FramingPressToFirstFrame(benchmark::State &state)
+{
+    mirale::TemplateModel m = filledPage();
+    const double ratio = double(state.range(0)) / 100.0;
+    QImage surface(mirale::canvasSize(m, ratio).boundedTo(QSize(1600, 1000)), QImage::Format_RGB32);
+    const QPalette palette;
+    for (auto _ : state) {
+        mirale::FramingGesture gesture(m.images[0], 0, ratio);
+        gesture.panBy(0, -6);
+        QImage shown = gesture.previewBitmap();
+        std::swap(m.images[0].bitmap, shown);
+        QPainter p(&surface);
+        mirale::paintPage(p, m, ratio, surface.rect(), true, palette);
+        p.end();
+        std::swap(m.images[0].bitmap, shown);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+BENCHMARK(BM_FramingPressToFirstFrame)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The preview's decode, on a worker now (the window's thread did it when the
+// drag started before): a JPEG by a reduced decode.
+void BM_FramingPreviewDecode(benchmark::State &state)
 {
     const mirale::TemplateModel m = filledPage();
     const double ratio = double(state.range(0)) / 100.0;
-    for (auto _ : state) {
-        mirale::FramingGesture gesture(m.images[0], 0, ratio);
-        benchmark::DoNotOptimize(gesture.previewBitmap().constBits());
-    }
+    const mirale::FramingGesture gesture(m.images[0], 0, ratio);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            mirale::framingPreview(gesture.bytes(), gesture.previewWanted(), gesture.look()).constBits());
 }
-BENCHMARK(BM_FramingPreviewStart)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramingPreviewDecode)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // One frame of a drag: the framing moves, the cell is painted from the
-// preview over a view of at most 1600 x 1000 pixels. Frames per second are
+// preview (or, range(1) = 0, from the cell's bitmap, before the preview
+// came) over a view of at most 1600 x 1000 pixels. Frames per second are
 // the "items" rate.
 void BM_FramingPreviewFrame(benchmark::State &state)
 {
     mirale::TemplateModel m = filledPage();
     const double ratio = double(state.range(0)) / 100.0;
     mirale::FramingGesture gesture(m.images[0], 0, ratio);
+    if (state.range(1))
+        gesture.setPreview(mirale::framingPreview(gesture.bytes(), gesture.previewWanted(), gesture.look()));
     const QSize canvas = mirale::canvasSize(m, ratio);
     QImage surface(canvas.boundedTo(QSize(1600, 1000)), QImage::Format_RGB32);
     const QPalette palette;
@@ -84,7 +115,7 @@ void BM_FramingPreviewFrame(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FramingPreviewFrame)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramingPreviewFrame)->ArgsProduct({{50, 100}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // Released: the photo fitted with its new framing (moved and zoomed in),
 // from the kept bytes.

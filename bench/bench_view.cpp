@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Canvas repaint cost: a full-HD viewport of a 10000 x 10000 page holding 12
 // photos, at three zooms, beside a full-page render at ratio 1; the same
-// viewport over a page with a decor, as its overlay is dragged.
+// viewport over a page with a decor, as its overlay is dragged; and that
+// page zoomed up to 400 %, its lines at their printed thickness or not.
 #include "big_page.h"
 #include "command_wait.h"
 #include "io/template_file.h"
@@ -73,7 +74,34 @@ void BM_RepaintDecor(benchmark::State &state)
         mirale::paintPage(p, m, ratio, viewport.translated(offset), true, palette, &lines, context);
     }
 }
-BENCHMARK(BM_RepaintDecor)->ArgsProduct({{10, 50, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintDecor)->ArgsProduct({{10, 50, 100, 400}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The editor's full-HD view of the decor page (6000 x 9000) at a zoom, its
+// lines as the screen draws them by default (argument 0) or at their printed
+// thickness (1, "Épaisseur réelle"), through the line index, as PageScene
+// paints it: at 400 % the canvas is 24000 x 36000 and only the view is drawn.
+void BM_RepaintZoomed(benchmark::State &state)
+{
+    bench::ensureGuiApplication();
+    static const mirale::TemplateModel m = bench::decorPage(true);
+    const double ratio = state.range(0) / 100.0;
+    const auto width = state.range(1) != 0 ? mirale::LineWidth::Printed : mirale::LineWidth::Surface;
+    const QRect viewport(0, 0, 1920, 1080);
+    QImage surface(viewport.size(), QImage::Format_RGB32);
+    const QPalette palette;
+    const QSize canvas = mirale::canvasSize(m, ratio);
+    const QPoint offset(std::max(0, canvas.width() / 2 - 960), std::max(0, canvas.height() / 2 - 540));
+    const mirale::LineIndex lines(m);
+    const mirale::DecorContext context{300};
+    for (auto _ : state) {
+        QPainter p(&surface);
+        p.translate(-offset);
+        const QRect exposed = viewport.translated(offset);
+        mirale::paintPageUnderLayers(p, m, ratio, exposed, true, palette, &lines, width);
+        mirale::drawLayers(p, m, ratio, exposed, palette, context);
+    }
+}
+BENCHMARK(BM_RepaintZoomed)->ArgsProduct({{10, 100, 200, 400}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The same viewport over a page of many cell lines (bench::manyLines):
 // arguments are the line count, the zoom, and 1 to draw through the line

@@ -15,7 +15,7 @@ packages=(
   libheif-dev libpng-dev libwebp-dev qt6-image-formats-plugins
   libbenchmark-dev
   xvfb xauth xdotool x11-utils unzip imagemagick openbox wmctrl
-  scdoc dpkg-dev shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils poppler-utils qt6-qpa-plugins
+  scdoc dpkg-dev shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils appstream poppler-utils qt6-qpa-plugins
   fonts-dejavu-core
 )
 

@@ -106,6 +106,10 @@
         <source>Diviser en parts égales…</source>
         <translation>Split into Equal Parts…</translation>
     </message>
+    <message>
+        <source>Grille…</source>
+        <translation>Grid…</translation>
+    </message>
 </context>
 <context>
     <name>canvas_press</name>
@@ -601,6 +605,18 @@ To fill templates without a window: mirale-render --help.
         <source>Autre couleur…</source>
         <translation>Other Color…</translation>
     </message>
+    <message>
+        <source>Ajuster à la fenêtre</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>Épaisseur réelle</source>
+        <translation>Real thickness</translation>
+    </message>
+    <message>
+        <source>Grille…</source>
+        <translation>Grid…</translation>
+    </message>
 </context>
 <context>
     <name>equal_split</name>
@@ -752,6 +768,41 @@ To fill templates without a window: mirale-render --help.
     </message>
 </context>
 <context>
+    <name>grid_commands</name>
+    <message>
+        <source>la grille</source>
+        <translation>the grid</translation>
+    </message>
+    <message>
+        <source>La page a déjà des lignes. La grille doit-elle les remplacer, ou s&apos;y ajouter ?</source>
+        <translation>The page already has lines. Should the grid replace them, or be added to them?</translation>
+    </message>
+    <message>
+        <source>Remplacer les lignes</source>
+        <translation>Replace the lines</translation>
+    </message>
+    <message>
+        <source>Ajouter la grille</source>
+        <translation>Add the grid</translation>
+    </message>
+    <message>
+        <source>Grille</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Nombre de rangées :</source>
+        <translation>Number of rows:</translation>
+    </message>
+    <message>
+        <source>Nombre de colonnes :</source>
+        <translation>Number of columns:</translation>
+    </message>
+    <message>
+        <source>La page est trop petite pour une grille de %1 × %2 cases.</source>
+        <translation>The page is too small for a grid of %1 × %2 cells.</translation>
+    </message>
+</context>
+<context>
     <name>heif_decoder</name>
     <message>
         <source>image composée d&apos;éléments qui n&apos;en sont pas</source>
@@ -879,6 +930,10 @@ To fill templates without a window: mirale-render --help.
     <message>
         <source>Ouvert pour</source>
         <translation>Opened for</translation>
+    </message>
+    <message>
+        <source>Nouveau à partir d&apos;un modèle…</source>
+        <translation>New from a ready template…</translation>
     </message>
 </context>
 <context>
@@ -1132,6 +1187,10 @@ Import anyway?</translation>
         <source>Importé !</source>
         <translation>Imported!</translation>
     </message>
+    <message>
+        <source>Fichier modifiable Mirale|*.me</source>
+        <translation>Mirale editable file|*.me</translation>
+    </message>
 </context>
 <context>
     <name>package_fit</name>
@@ -1272,6 +1331,10 @@ Import anyway?</translation>
         <source>Définition de la taille du template</source>
         <translation>Template Size</translation>
     </message>
+    <message>
+        <source>%1 paysage</source>
+        <translation>%1 landscape</translation>
+    </message>
 </context>
 <context>
     <name>photo_commands</name>
@@ -1324,6 +1387,14 @@ Import anyway?</translation>
     <message>
         <source>Enregistré !</source>
         <translation>Saved!</translation>
+    </message>
+    <message>
+        <source>1 photo sera imprimée sous %1 dpi. Enregistrer quand même ?</source>
+        <translation>1 photo will print below %1 dpi. Save anyway?</translation>
+    </message>
+    <message>
+        <source>%1 photos seront imprimées sous %2 dpi. Enregistrer quand même ?</source>
+        <translation>%1 photos will print below %2 dpi. Save anyway?</translation>
     </message>
 </context>
 <context>
@@ -1517,10 +1588,6 @@ Detail: </translation>
     <message>
         <source>Projet enregistré !</source>
         <translation>Project saved!</translation>
-    </message>
-    <message>
-        <source>Projet Mirale|*.mirale</source>
-        <translation>Mirale project|*.mirale</translation>
     </message>
     <message>
         <source>Ouverture du projet…</source>
@@ -1905,6 +1972,33 @@ Detail: </translation>
     </message>
 </context>
 <context>
+    <name>ready_templates</name>
+    <message>
+        <source>2 × 2 sur A4</source>
+        <translation>2 × 2 on A4</translation>
+    </message>
+    <message>
+        <source>3 × 3 sur A4</source>
+        <translation>3 × 3 on A4</translation>
+    </message>
+    <message>
+        <source>2 × 3 sur A4</source>
+        <translation>2 × 3 on A4</translation>
+    </message>
+    <message>
+        <source>Quatre photos sur 10 × 15 cm</source>
+        <translation>Four photos on 10 × 15 cm</translation>
+    </message>
+    <message>
+        <source>Bande de quatre sur 5 × 15 cm</source>
+        <translation>Strip of four on 5 × 15 cm</translation>
+    </message>
+    <message>
+        <source>Photos d&apos;identité 35 × 45 mm</source>
+        <translation>Passport photos 35 × 45 mm</translation>
+    </message>
+</context>
+<context>
     <name>recovery</name>
     <message>
         <source>Impossible de créer le dossier de récupération %1.</source>
@@ -2025,10 +2119,6 @@ Detail: </translation>
         <translation>The number of copies must be between 1 and %1.</translation>
     </message>
     <message>
-        <source>l&apos;option %1 attend une taille LARGEURxHAUTEUR en pixels, de 1 à %2 de côté, reçu %3</source>
-        <translation>the option %1 expects a size WIDTHxHEIGHT in pixels, from 1 to %2 a side, got %3</translation>
-    </message>
-    <message>
         <source>photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)</source>
         <translation>wrong photo: %1 (expected: --photo X,Y=PHOTO.jpg, X and Y whole numbers)</translation>
     </message>
@@ -2072,7 +2162,7 @@ Detail: </translation>
                       [--save-project OUT.mirale] [-o OUT.jpg]
                       [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]
                       [--min-dpi N]
-                      [--sheet LxH [--copies N] [--cut-marks]]
+                      [--sheet TAILLE [--copies N] [--gap ESPACE] [--cut-marks]]
                       [--background COULEUR|IMAGE] [--overlay IMAGE.png]...
                       [--text X,Y,TAILLE=TEXTE]... [--set MOT=VALEUR]...
                       [--photo-margin N] [--border N,COULEUR] [--radius N]
@@ -2136,10 +2226,17 @@ Plusieurs pages en une fois (le template, --package et --photo valent pour chacu
                              le nom de l&apos;image suivi de .mirale ; un projet qui ne
                              peut être écrit est signalé, sa page reste écrite.
 Planche (pour chaque image écrite) :
-  --sheet LxH                écrit la page sur une planche de L x H pixels ;
+  --sheet TAILLE             écrit la page sur une planche de cette taille : LxH en
+                             pixels, ou suivi de son unité (10x15cm, 4x6in,
+                             100x150mm, 8.5x11in ou 8,5x11in), ou un format (A4, A5,
+                             A3, 13x18cm, A4 paysage...), mesuré à la résolution
+                             d&apos;impression (--dpi, ou celle du projet) ;
   --copies N                 nombre de copies de la page sur la planche [1], côte à
                              côte, centrées ;
-  --cut-marks                trace de fines marques de coupe aux bords des copies.
+  --gap ESPACE               espace laissé entre deux copies pour la coupe, en mm,
+                             cm, in ou px (3mm ; un nombre seul est en pixels) [0] ;
+  --cut-marks                trace de fines marques de coupe dans les marges, au
+                             bord de chaque copie.
 Décor de la page (chaque option remplace ce qu&apos;un projet en garde) :
   --background COULEUR|IMAGE fond de la page, sous les photos et les traits : une
                              couleur, ou une image (JPEG, PNG, HEIC...) qui couvre
@@ -2189,7 +2286,7 @@ quand même rendues), 2 si la ligne de commande est incorrecte.
                      [--save-project OUT.mirale] [-o OUT.jpg]
                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]
                      [--min-dpi N]
-                     [--sheet WxH [--copies N] [--cut-marks]]
+                     [--sheet SIZE [--copies N] [--gap SPACE] [--cut-marks]]
                      [--background COLOR|IMAGE] [--overlay IMAGE.png]...
                      [--text X,Y,SIZE=TEXT]... [--set WORD=VALUE]...
                      [--photo-margin N] [--border N,COLOR] [--radius N]
@@ -2253,10 +2350,17 @@ Several pages at once (the template, --package and --photo hold for each):
                              the image&apos;s name followed by .mirale; a project that
                              cannot be written is reported, its page stays written.
 Sheet (for each image written):
-  --sheet WxH                writes the page on a sheet of W x H pixels;
+  --sheet SIZE               writes the page on a sheet of that size: WxH in
+                             pixels, or followed by its unit (10x15cm, 4x6in,
+                             100x150mm, 8.5x11in or 8,5x11in), or a format (A4, A5,
+                             A3, 13x18cm, A4 paysage...), measured at the print
+                             resolution (--dpi, or the project&apos;s);
   --copies N                 number of copies of the page on the sheet [1], side
                              by side, centered;
-  --cut-marks                draws thin cut marks at the edges of the copies.
+  --gap SPACE                space left between two copies for cutting, in mm,
+                             cm, in or px (3mm; a bare number is pixels) [0];
+  --cut-marks                draws thin cut marks in the margins, at the edge of
+                             each copy.
 Page decor (each option replaces what a project keeps):
   --background COLOR|IMAGE   background of the page, under the photos and the
                              lines: a color, or an image (JPEG, PNG, HEIC...)
@@ -2312,17 +2416,73 @@ the same), 2 if the command line is wrong.
     </message>
 </context>
 <context>
-    <name>sheet_writer</name>
-    <message numerus="yes">
-        <source>La planche de %1 x %2 pixels ne peut contenir que %n copie(s) de la page de %3 x %4 pixels, %5 demandées.</source>
-        <translation>
-            <numerusform>The sheet of %1 x %2 pixels can hold only %n copy of the page of %3 x %4 pixels, %5 asked for.</numerusform>
-            <numerusform>The sheet of %1 x %2 pixels can hold only %n copies of the page of %3 x %4 pixels, %5 asked for.</numerusform>
-        </translation>
+    <name>sheet_options</name>
+    <message>
+        <source>mm, cm, in ou px</source>
+        <translation>mm, cm, in or px</translation>
     </message>
+    <message>
+        <source>l&apos;option %1 ne connaît pas l&apos;unité %2 (%3), reçu %4</source>
+        <translation>option %1 does not know the unit %2 (%3), got %4</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend un nombre entier de pixels, reçu %2</source>
+        <translation>option %1 expects a whole number of pixels, got %2</translation>
+    </message>
+    <message>
+        <source> à %1 dpi</source>
+        <translation> at %1 dpi</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend des côtés positifs, reçu %2</source>
+        <translation>option %1 expects positive sides, got %2</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend des côtés plus grands que zéro, reçu %2</source>
+        <translation>option %1 expects sides larger than zero, got %2</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend une taille LARGEURxHAUTEUR en pixels ou suivie de son unité (%2), ou un format (A4, A5, A3, 10x15cm...), reçu %3</source>
+        <translation>option %1 expects a size WIDTHxHEIGHT in pixels or followed by its unit (%2), or a format (A4, A5, A3, 10x15cm...), got %3</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend une longueur en pixels ou suivie de son unité (%2), reçu %3</source>
+        <translation>option %1 expects a length in pixels or followed by its unit (%2), got %3</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 attend une longueur positive ou nulle, reçu %2</source>
+        <translation>option %1 expects a length of zero or more, got %2</translation>
+    </message>
+    <message>
+        <source>l&apos;option « --sheet » donne une planche de %1 x %2 pixels%3, trop petite (1 pixel de côté au moins), reçu %4</source>
+        <translation>option “--sheet” gives a sheet of %1 x %2 pixels%3, too small (1 pixel a side at least), got %4</translation>
+    </message>
+    <message>
+        <source>l&apos;option « --sheet » donne une planche de %1 x %2 pixels%3, trop grande (%4 pixels de côté et %5 millions de pixels au plus), reçu %6</source>
+        <translation>option “--sheet” gives a sheet of %1 x %2 pixels%3, too large (%4 pixels a side and %5 million pixels at most), got %6</translation>
+    </message>
+    <message>
+        <source>l&apos;option « --gap » donne un espace de %1 pixels%2, qui doit rester plus petit que chaque côté de la planche de %3 x %4 pixels, reçu %5</source>
+        <translation>option “--gap” gives a space of %1 pixels%2, which must stay smaller than each side of the %3 x %4 pixel sheet, got %5</translation>
+    </message>
+</context>
+<context>
+    <name>sheet_writer</name>
     <message>
         <source>La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).</source>
         <translation>The sheet of %1 x %2 pixels is too large (%3 million pixels at most).</translation>
+    </message>
+    <message>
+        <source>La planche de %1 x %2 pixels est trop petite.</source>
+        <translation>The sheet of %1 x %2 pixels is too small.</translation>
+    </message>
+    <message>
+        <source> espacées de %1 pixels</source>
+        <translation> spaced %1 pixels apart</translation>
+    </message>
+    <message>
+        <source>La planche de %1 x %2 pixels ne peut contenir que %3 copie(s) de la page de %4 x %5 pixels%6, %7 demandées.</source>
+        <translation>The sheet of %1 x %2 pixels can hold only %3 copies of the %4 x %5 pixel page%6, %7 asked for.</translation>
     </message>
 </context>
 <context>
@@ -2339,10 +2499,6 @@ the same), 2 if the command line is wrong.
         <source>Template Mirale|*.tm</source>
         <translation>Mirale template|*.tm</translation>
     </message>
-    <message>
-        <source>Template mirale|*.tm</source>
-        <translation>Mirale template|*.tm</translation>
-    </message>
 </context>
 <context>
     <name>template_file</name>
@@ -2353,6 +2509,21 @@ the same), 2 if the command line is wrong.
     <message>
         <source>Erreur ! Fichier incorrect !</source>
         <translation>Error! Wrong file!</translation>
+    </message>
+</context>
+<context>
+    <name>template_gallery</name>
+    <message>
+        <source>Nouveau à partir d&apos;un modèle</source>
+        <translation>New from a ready template</translation>
+    </message>
+    <message>
+        <source>Ouvrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,8 @@
 
 #include "editor/project_commands.h"
 #include "editor/prompts.h"
+#include "editor/template_gallery.h"
+#include "io/print_settings_store.h"
 #include "io/recent_templates.h"
 #include "io/recovery.h"
 
@@ -39,6 +41,10 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
         "Button3");
     m_projectButton = named(new QPushButton(QCoreApplication::translate("launcher_window", "Ouvrir un projet"), this),
                             "openProjectButton");
+    m_galleryButton =
+        named(new QPushButton(QCoreApplication::translate("launcher_window", "Nouveau à partir d'un modèle…"), this),
+              "galleryButton");
+    m_gallery = new TemplateGallery(this);
     named(new QLabel(QCoreApplication::translate("launcher_window", "Fichiers récents :"), this), "recentLabel");
     m_recentList = named(new QTreeWidget(this), "recentList");
     m_recentList->setColumnCount(3);
@@ -56,6 +62,7 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
                       {"Button2", 192, 112, 225, 41},
                       {"Button3", 192, 184, 225, 41},
                       {"openProjectButton", 192, 256, 225, 41},
+                      {"galleryButton", 425, 40, 186, 41},
                       {"recentLabel", 24, 328, 587, 13},
                       {"recentList", 24, 346, 587, 206},
                   });
@@ -63,6 +70,7 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     connect(m_editButton, &QPushButton::clicked, this, &LauncherWindow::editTemplate);
     connect(m_fillButton, &QPushButton::clicked, this, &LauncherWindow::fillTemplate);
     connect(m_projectButton, &QPushButton::clicked, this, [this] { openProject(); });
+    connect(m_galleryButton, &QPushButton::clicked, this, [this] { newFromGallery(); });
     // A click, or Enter on the row; where the desktop activates on a single
     // click both come for one click, and the row opens once.
     const auto request = [this](QTreeWidgetItem *item) {
@@ -84,6 +92,20 @@ void LauncherWindow::createTemplate()
 {
     m_sizeDialog.exec();
     showRecentTemplates();
+}
+
+void LauncherWindow::newFromGallery(const QString &userFolder)
+{
+    const QSettings &store = m_editor.settingsStore();
+    m_gallery->showEntries(galleryEntries(
+        newPageDotsPerInch(store), userFolder.isEmpty() ? userTemplatesFolder() : userFolder, loadPageUnit(store)));
+    if (m_gallery->exec() != QDialog::Accepted)
+        return;
+    const std::optional<TemplateModel> page = m_gallery->chosenPage();
+    if (!page)
+        return;
+    m_editor.openNewPage(*page);
+    openEditor(Mode::Create);
 }
 
 void LauncherWindow::editTemplate() { openEditor(Mode::Edit); }

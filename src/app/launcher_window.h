@@ -13,6 +13,7 @@ namespace mirale {
 
 class EditorWindow;
 class PageSizeDialog;
+class TemplateGallery;
 
 // The launcher: three ways into the editor. Closing it ends the program;
 // with the editor open, the editor closes first (asking about unsaved work,
@@ -25,6 +26,8 @@ class PageSizeDialog;
 // Button3       | m_fillButton    | "Insérer des images dans un template"
 // Added since the designer:
 // openProjectButton | m_projectButton | "Ouvrir un projet": a saved page, to go on filling it
+// galleryButton | m_galleryButton | "Nouveau à partir d'un modèle…": a ready template or one of the
+//               |                 | user's own (TemplateGallery), opened as a new template
 // recentLabel   | (caption)       | "Fichiers récents :"
 // recentList    | m_recentList    | the last templates and projects opened or saved, a click opens one
 class LauncherWindow : public QWidget
@@ -34,6 +37,10 @@ public:
     LauncherWindow(TemplateModel &model, EditorWindow &editor, PageSizeDialog &sizeDialog, QWidget *parent = nullptr);
 
     void createTemplate();
+    // "Nouveau à partir d'un modèle…": the gallery at the print resolution a
+    // new page is made at, with the templates of `userFolder` (the user's
+    // own when empty); the one chosen opens in the editor as a new template.
+    void newFromGallery(const QString &userFolder = {});
     void editTemplate();
     void fillTemplate();
     // The editor on a project (asked for when `path` is empty); a recovery
@@ -64,7 +71,8 @@ private:
     TemplateModel &m_model;
     EditorWindow &m_editor;
     PageSizeDialog &m_sizeDialog;
-    QPushButton *m_createButton, *m_editButton, *m_fillButton, *m_projectButton;
+    QPushButton *m_createButton, *m_editButton, *m_fillButton, *m_projectButton, *m_galleryButton;
+    TemplateGallery *m_gallery;
     QTreeWidget *m_recentList;
     bool m_recentPending = false; // a row of the recent list is about to open
 };

@@ -4,6 +4,7 @@
 #include "app/page_size_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/qt_prompts.h"
+#include "editor/stall_log.h"
 #include "io/image_readers.h"
 #include "io/language.h"
 #include "io/package.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -60,6 +62,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("mirale"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mirale")));
     mirale::configureImageReaders();
+    // MIRALE_STALL_LOG=1: every turn of the window's loop over MIRALE_STALL_MS
+    // (50 ms) is told on stderr; unset, nothing watches.
+    const std::unique_ptr<mirale::StallLog> stalls = mirale::StallLog::fromEnvironment();
 
     // The windows, and Qt's own dialogs and buttons, speak the user's language.
     mirale::installTranslations(app);

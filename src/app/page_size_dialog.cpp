@@ -20,6 +20,24 @@ namespace mirale {
 
 namespace {
 
+// A format's name in the user's language; a landscape twin made from its
+// format ("10 × 15 cm paysage") is named from the format's.
+QString shownPresetName(const QString &nom)
+{
+    const QByteArray key = nom.toUtf8();
+    const QString shown = QCoreApplication::translate("print_units", key.constData());
+    static const QString suffix = QStringLiteral(" paysage");
+    if (shown != nom || !nom.endsWith(suffix))
+        return shown;
+    const QByteArray format = nom.chopped(suffix.size()).toUtf8();
+    return QCoreApplication::translate("page_size_dialog", "%1 paysage")
+        .arg(QCoreApplication::translate("print_units", format.constData()));
+}
+
+} // namespace
+
+namespace {
+
 // Wide enough for any size the pixel fields can take at any resolution; what
 // is beyond their range is refused with a message rather than cut short here.
 constexpr double kMaxSizeInUnit = 9999999;
@@ -94,7 +112,8 @@ void PageSizeDialog::buildControls()
     m_widthInUnitEdit = named(new QDoubleSpinBox(this), "WidthInUnit");
     m_heightInUnitEdit = named(new QDoubleSpinBox(this), "HeightInUnit");
     m_unitBox = named(new QComboBox(this), "UnitBox");
-    m_dpiEdit = named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, 300, this), "DpiEdit");
+    m_dpiEdit =
+        named(new SpinEdit(limits::kMinDotsPerInch, limits::kMaxDotsPerInch, kDefaultDotsPerInch, this), "DpiEdit");
     m_messageLabel = named(new QLabel(this), "MessageLabel");
 }
 
@@ -102,7 +121,7 @@ void PageSizeDialog::setUpFields()
 {
     m_presetBox->addItem(tr("Personnalisé"));
     for (const PagePreset &preset : pagePresets())
-        m_presetBox->addItem(QCoreApplication::translate("print_units", preset.nom.toUtf8().constData()));
+        m_presetBox->addItem(shownPresetName(preset.nom));
     m_presetBox->setMaxVisibleItems(m_presetBox->count());
     for (PageUnit unit : kPageUnits)
         m_unitBox->addItem(unitName(unit));
@@ -160,7 +179,7 @@ int PageSizeDialog::dotsPerInch() const
 
 void PageSizeDialog::takeSettings()
 {
-    const int dpi = loadPrintSettings(*m_store).jpeg.dotsPerInch;
+    const int dpi = newPageDotsPerInch(*m_store);
     const PageUnit stored = loadPageUnit(*m_store);
     m_updating = true;
     m_unitBox->setCurrentIndex(static_cast<int>(std::ranges::find(kPageUnits, stored) - std::begin(kPageUnits)));

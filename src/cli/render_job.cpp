@@ -457,7 +457,8 @@ std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const Templa
             std::move(filled.begin(), filled.end(), std::back_inserter(out));
         }
         if (o.sheet.wanted() && !o.resultJpeg.isEmpty())
-            sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, o.print.jpeg.dotsPerInch);
+            sheetLayout(QSize(model.largeur, model.hauteur), o.sheet.at(o.print.jpeg.dotsPerInch),
+                        o.print.jpeg.dotsPerInch);
     } catch (...) {
         return RenderOutcome{1, reasonOf(std::current_exception())};
     }
@@ -579,7 +580,7 @@ RenderOutcome commitResult(const RenderOptions &o, const TemplateModel &model, R
         return {};
     try {
         if (o.sheet.wanted()) {
-            writeSheet(model, o.resultJpeg, o.sheet, o.print.jpeg, currentPalette());
+            writeSheet(model, o.resultJpeg, o.sheet.at(o.print.jpeg.dotsPerInch), o.print.jpeg, currentPalette());
             return {};
         }
         if (!result.writer)
@@ -748,7 +749,8 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     if (!problem) {
         try {
             if (o.sheet.wanted())
-                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet, source.print.jpeg.dotsPerInch);
+                sheetLayout(QSize(model.largeur, model.hauteur), o.sheet.at(source.print.jpeg.dotsPerInch),
+                            source.print.jpeg.dotsPerInch);
             const std::vector<Placement> requests = requestPlacements(model, o.photos);
             base.cells = freeCells(model, requests);
             std::vector<image> placed = placePhotos(model, requests, source.print, !o.projectsDir.isEmpty());
@@ -762,7 +764,7 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
         return false;
     }
     base.print = source.print;
-    base.sheet = o.sheet;
+    base.sheet = o.sheet.at(source.print.jpeg.dotsPerInch);
     base.palette = currentPalette();
     base.projects = o.projectsDir;
     base.extra = std::move(source.extra);

@@ -152,7 +152,7 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
         out = {name, {}};
         return true;
     }
-    if (!withValue.contains(name) && !isDecorOption(name)) {
+    if (!withValue.contains(name) && !isDecorOption(name) && name != QLatin1String("--gap")) {
         cl.error =
             QCoreApplication::translate("render_options", "option inconnue : %1").arg(quoted(printableName(arg)));
         return false;
@@ -240,7 +240,7 @@ QString copiesProblem(int copies)
     return {};
 }
 
-// --sheet, --copies, --cut-marks and --cycle; false, with cl.error, for a
+// --sheet, --copies, --gap, --cut-marks and --cycle; false, with cl.error, for a
 // malformed value.
 bool applySheetOption(const OptionValue &option, CommandLine &cl)
 {
@@ -255,24 +255,9 @@ bool applySheetOption(const OptionValue &option, CommandLine &cl)
     }
     if (option.name == QLatin1String("--copies"))
         return setNumber(o.sheet.copies, option, copiesProblem, cl);
-    static const QRegularExpression form(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
-    const QRegularExpressionMatch m = form.match(option.value);
-    bool okW = false;
-    bool okH = false;
-    const int w = m.captured(1).toInt(&okW, 10);
-    const int h = m.captured(2).toInt(&okH, 10);
-    if (!okW || !okH || w < 1 || h < 1 || w > limits::kMaxSide || h > limits::kMaxSide) {
-        cl.error =
-            QCoreApplication::translate("render_options",
-                                        "l'option %1 attend une taille LARGEURxHAUTEUR en pixels, de 1 à %2 de côté, "
-                                        "reçu %3")
-                .arg(quoted(option.name))
-                .arg(limits::kMaxSide)
-                .arg(quoted(option.value));
-        return false;
-    }
-    o.sheet.size = QSize(w, h);
-    return true;
+    cl.error = option.name == QLatin1String("--gap") ? readSheetGap(option.value, o.sheet)
+                                                     : readSheetSize(option.value, o.sheet);
+    return cl.error.isEmpty();
 }
 
 // Where an option naming one file or folder keeps it.
@@ -305,7 +290,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
                                              QStringLiteral("--subsampling"), QStringLiteral("--dpi"),
                                              QStringLiteral("--min-dpi")};
     static const QStringList sheetOptions = {QStringLiteral("--sheet"), QStringLiteral("--copies"),
-                                             QStringLiteral("--cut-marks"), QStringLiteral("--cycle")};
+                                             QStringLiteral("--gap"), QStringLiteral("--cut-marks"),
+                                             QStringLiteral("--cycle")};
     if (printOptions.contains(name) || sheetOptions.contains(name)) {
         if (!given.insert(name).second) {
             cl.error =
@@ -382,13 +368,22 @@ bool foldersDistinct(const RenderOptions &o, CommandLine &cl)
     return false;
 }
 
-// --copies and --cut-marks are about a sheet.
+// --copies, --gap and --cut-marks are about a sheet, measured at the
+// resolution the command line gives (a project's own is checked again when
+// the page is made).
 bool sheetGiven(const RenderOptions &o, CommandLine &cl)
 {
-    if (o.sheet.wanted() || (o.sheet.copies == 1 && !o.sheet.cutMarks))
+    if (o.sheet.wanted()) {
+        cl.error = sheetProblem(o.sheet, o.print.jpeg.dotsPerInch);
+        return cl.error.isEmpty();
+    }
+    if (o.sheet.copies == 1 && !o.sheet.cutMarks && o.sheet.gapText.isEmpty())
         return true;
-    cl.error = QCoreApplication::translate("render_options", "l'option %1 demande l'option « --sheet »")
-                   .arg(quoted(o.sheet.cutMarks ? QStringLiteral("--cut-marks") : QStringLiteral("--copies")));
+    const QString option = o.sheet.cutMarks ? QStringLiteral("--cut-marks")
+        : o.sheet.gapText.isEmpty()         ? QStringLiteral("--copies")
+                                            : QStringLiteral("--gap");
+    cl.error =
+        QCoreApplication::translate("render_options", "l'option %1 demande l'option « --sheet »").arg(quoted(option));
     return false;
 }
 
@@ -545,7 +540,7 @@ QString usageText()
         "                      [--save-project OUT.mirale] [-o OUT.jpg]\n"
         "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
         "                      [--min-dpi N]\n"
-        "                      [--sheet LxH [--copies N] [--cut-marks]]\n"
+        "                      [--sheet TAILLE [--copies N] [--gap ESPACE] [--cut-marks]]\n"
         "                      [--background COULEUR|IMAGE] [--overlay IMAGE.png]...\n"
         "                      [--text X,Y,TAILLE=TEXTE]... [--set MOT=VALEUR]...\n"
         "                      [--photo-margin N] [--border N,COULEUR] [--radius N]\n"
@@ -609,10 +604,17 @@ QString usageText()
         "                             le nom de l'image suivi de .mirale ; un projet qui ne\n"
         "                             peut être écrit est signalé, sa page reste écrite.\n"
         "Planche (pour chaque image écrite) :\n"
-        "  --sheet LxH                écrit la page sur une planche de L x H pixels ;\n"
+        "  --sheet TAILLE             écrit la page sur une planche de cette taille : LxH en\n"
+        "                             pixels, ou suivi de son unité (10x15cm, 4x6in,\n"
+        "                             100x150mm, 8.5x11in ou 8,5x11in), ou un format (A4, A5,\n"
+        "                             A3, 13x18cm, A4 paysage...), mesuré à la résolution\n"
+        "                             d'impression (--dpi, ou celle du projet) ;\n"
         "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
         "                             côte, centrées ;\n"
-        "  --cut-marks                trace de fines marques de coupe aux bords des copies.\n"
+        "  --gap ESPACE               espace laissé entre deux copies pour la coupe, en mm,\n"
+        "                             cm, in ou px (3mm ; un nombre seul est en pixels) [0] ;\n"
+        "  --cut-marks                trace de fines marques de coupe dans les marges, au\n"
+        "                             bord de chaque copie.\n"
         "Décor de la page (chaque option remplace ce qu'un projet en garde) :\n"
         "  --background COULEUR|IMAGE fond de la page, sous les photos et les traits : une\n"
         "                             couleur, ou une image (JPEG, PNG, HEIC...) qui couvre\n"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/decor_options.h"
+#include "cli/sheet_options.h"
 #include "model/print_settings.h"
 
 #include <QSize>
@@ -19,16 +20,6 @@ struct PhotoRequest
     int x = 0;
     int y = 0;
     QString path;
-};
-
-// --sheet WxH --copies N [--cut-marks]: each page written as N copies on a
-// sheet of that size. An empty size is the page alone.
-struct SheetOptions
-{
-    QSize size;
-    int copies = 1;
-    bool cutMarks = false;
-    bool wanted() const { return !size.isEmpty(); }
 };
 
 // Which print options the command line gave: over a project's own print
@@ -74,7 +65,9 @@ struct RenderOptions
     // and how the result JPEG is written.
     PrintSettings print;
     PrintOptionsGiven printGiven;
-    SheetOptions sheet;
+    // --sheet, --copies, --gap, --cut-marks: each page written as copies on
+    // a sheet, at the page's print resolution.
+    SheetRequest sheet;
     // --background, --overlay, --text, --set, --photo-margin, --border,
     // --radius: the page's decor, over a project's own.
     DecorOptions decor;

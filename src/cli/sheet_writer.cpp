@@ -21,24 +21,37 @@ namespace {
 
 constexpr double kMarkMillimetres = 4.0;
 
-// The marks across the sheet's top and bottom (or left and right) edges for
-// the copy edges at `edges` (x, or y when `vertical` is false). They lie in
-// the margins before and after the block of copies only, `length` long at
-// most: a mark never leaves the sheet nor crosses a copy, and where the
-// copies reach the sheet's edge there is no room for one.
-void addMarks(SheetLayout &out, const std::vector<int> &edges, int blockStart, int blockEnd, int length, bool vertical)
+// The lines the cuts of `count` copies of `size` pixels, from `start`, `gap`
+// apart, are marked on, across a sheet `side` long: just outside each copy,
+// before its first edge and after its last. Copies that touch share the line
+// after their common edge, and a gap of one pixel is one line for both
+// edges. The sheet's own edges need no cut.
+std::vector<int> cutLines(int start, int count, int size, int gap, int side)
 {
-    const int side = vertical ? out.sheet.width() : out.sheet.height();
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) {
+        const int first = start + i * (size + gap);
+        const int last = first + size;
+        const int before = gap == 0 && i > 0 ? first : first - 1;
+        if (first > 0 && (out.empty() || out.back() != before))
+            out.push_back(before);
+        if (last < side)
+            out.push_back(last);
+    }
+    return out;
+}
+
+// The marks on the `lines` (x, or y when `vertical` is false), across the
+// sheet's top and bottom (or left and right) edges. They lie in the margins
+// before and after the block of copies only, `length` long at most: a mark
+// never leaves the sheet nor crosses a copy, and where the copies reach the
+// sheet's edge there is no room for one.
+void addMarks(SheetLayout &out, const std::vector<int> &lines, int blockStart, int blockEnd, int length, bool vertical)
+{
     const int across = vertical ? out.sheet.height() : out.sheet.width();
     const int lengthBefore = std::clamp(blockStart, 0, length);
     const int lengthAfter = std::clamp(across - blockEnd, 0, length);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const int at = edges[i];
-        if (at <= 0 || at >= side)
-            continue; // the sheet's own edge needs no cut
-        // The first edge's mark goes just outside the copies; the others run
-        // along the first pixels after the edge.
-        const int line = i == 0 ? at - 1 : at;
+    for (const int line : lines) {
         const QRect before = vertical ? QRect(line, 0, 1, lengthBefore) : QRect(0, line, lengthBefore, 1);
         const QRect after = vertical ? QRect(line, across - lengthAfter, 1, lengthAfter)
                                      : QRect(across - lengthAfter, line, lengthAfter, 1);
@@ -48,6 +61,45 @@ void addMarks(SheetLayout &out, const std::vector<int> &edges, int blockStart, i
     }
 }
 
+// How many copies of `page` pixels, `gap` apart, fit along `side`.
+int fitting(int side, int page, int gap)
+{
+    if (page <= 0 || side <= 0)
+        return 0;
+    return int((std::int64_t(side) + gap) / (std::int64_t(page) + gap));
+}
+
+void refuseSheet(const SheetOptions &sheet, QSize page, std::int64_t room)
+{
+    const QSize size = sheet.size;
+    if (size.width() < 1 || size.height() < 1)
+        throw Error(QCoreApplication::translate("sheet_writer", "La planche de %1 x %2 pixels est trop petite.")
+                        .arg(size.width())
+                        .arg(size.height()));
+    if (room < sheet.copies) {
+        const QString apart = sheet.gap > 0
+            ? QCoreApplication::translate("sheet_writer", " espacées de %1 pixels").arg(sheet.gap)
+            : QString();
+        throw Error(
+            QCoreApplication::translate("sheet_writer",
+                                        "La planche de %1 x %2 pixels ne peut contenir que %3 copie(s) de la page de "
+                                        "%4 x %5 pixels%6, %7 demandées.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(room)
+                .arg(page.width())
+                .arg(page.height())
+                .arg(apart)
+                .arg(sheet.copies));
+    }
+    if (!limits::fits(size.width(), size.height(), limits::kMaxPagePixels))
+        throw Error(QCoreApplication::translate(
+                        "sheet_writer", "La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(limits::kMaxPagePixels / 1000000));
+}
+
 } // namespace
 
 SheetLayout sheetLayout(QSize page, const SheetOptions &sheet, int dotsPerInch)
@@ -55,43 +107,25 @@ SheetLayout sheetLayout(QSize page, const SheetOptions &sheet, int dotsPerInch)
     SheetLayout out;
     out.sheet = sheet.size;
     out.page = page;
-    const int perRow = page.width() > 0 ? sheet.size.width() / page.width() : 0;
-    const int rows = page.height() > 0 ? sheet.size.height() / page.height() : 0;
-    const std::int64_t room = std::int64_t(perRow) * rows;
-    if (room < sheet.copies)
-        throw Error(
-            QCoreApplication::translate("sheet_writer",
-                                        "La planche de %1 x %2 pixels ne peut contenir que %n copie(s) de la page de "
-                                        "%3 x %4 pixels, %5 demandées.",
-                                        nullptr, int(room))
-                .arg(sheet.size.width())
-                .arg(sheet.size.height())
-                .arg(page.width())
-                .arg(page.height())
-                .arg(sheet.copies));
-    if (!limits::fits(sheet.size.width(), sheet.size.height(), limits::kMaxPagePixels))
-        throw Error(QCoreApplication::translate(
-                        "sheet_writer", "La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
-                        .arg(sheet.size.width())
-                        .arg(sheet.size.height())
-                        .arg(limits::kMaxPagePixels / 1000000));
+    const int gap = std::max(0, sheet.gap);
+    const int perRow = fitting(sheet.size.width(), page.width(), gap);
+    const int rows = fitting(sheet.size.height(), page.height(), gap);
+    refuseSheet(sheet, page, std::int64_t(perRow) * rows);
     const int across = std::min(sheet.copies, perRow);
     const int down = (sheet.copies + across - 1) / across;
-    const int x0 = (sheet.size.width() - across * page.width()) / 2;
-    const int y0 = (sheet.size.height() - down * page.height()) / 2;
+    const int stepX = page.width() + gap;
+    const int stepY = page.height() + gap;
+    const int blockWidth = across * stepX - gap;
+    const int blockHeight = down * stepY - gap;
+    const int x0 = (sheet.size.width() - blockWidth) / 2;
+    const int y0 = (sheet.size.height() - blockHeight) / 2;
     for (int k = 0; k < sheet.copies; ++k)
-        out.copies.emplace_back(x0 + k % across * page.width(), y0 + k / across * page.height());
+        out.copies.emplace_back(x0 + k % across * stepX, y0 + k / across * stepY);
     if (!sheet.cutMarks)
         return out;
     const int length = std::max(1, int(std::lround(dotsPerInch * kMarkMillimetres / 25.4)));
-    std::vector<int> xs;
-    for (int i = 0; i <= across; ++i)
-        xs.push_back(x0 + i * page.width());
-    std::vector<int> ys;
-    for (int j = 0; j <= down; ++j)
-        ys.push_back(y0 + j * page.height());
-    addMarks(out, xs, y0, y0 + down * page.height(), length, true);
-    addMarks(out, ys, x0, x0 + across * page.width(), length, false);
+    addMarks(out, cutLines(x0, across, page.width(), gap, sheet.size.width()), y0, y0 + blockHeight, length, true);
+    addMarks(out, cutLines(y0, down, page.height(), gap, sheet.size.height()), x0, x0 + blockWidth, length, false);
     return out;
 }
 

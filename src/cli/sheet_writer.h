@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/render_options.h"
+#include "cli/sheet_options.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
@@ -16,9 +16,11 @@
 namespace mirale {
 
 // Where the copies of a page go on a sheet: side by side in rows, as many
-// to a row as fit, the block of copies centred on the sheet, and, with cut
-// marks, the thin marks that run in from the sheet's edges, through the
-// margins, along every copy edge that is not an edge of the sheet.
+// to a row as fit, the sheet's gap between two copies, the block of copies
+// centred on the sheet, and, with cut marks, the thin marks that run in from
+// the sheet's edges, through the margins, along every copy edge that is not
+// an edge of the sheet (one line for the edges of copies less than two
+// pixels apart).
 struct SheetLayout
 {
     QSize sheet;

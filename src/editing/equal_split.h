@@ -34,4 +34,23 @@ struct EqualSplitPlan
 // many parts.
 EqualSplitPlan planEqualSplit(const TemplateModel &model, int x, int y, int parts, Axis axis);
 
+// Where the lines go that cut the span from `first` to `last` into `parts`
+// equal parts: the k-th at first + Round(k x (last - first) / parts), halves
+// to even, k from 1 to parts - 1, in that order. Empty when two of them, or
+// one and a side, would meet (the span is too small for that many parts);
+// empty too for one part.
+std::vector<int> equalCuts(int first, int last, int parts);
+
+// "Grille…": the full lines that cut a page of `largeur` x `hauteur` into
+// `rows` x `columns` equal cells, as equalCuts places them from the page's
+// edges (the vertical lines from its width, the horizontal ones from its
+// height). Empty lists when the page is too small for that many.
+struct GridLines
+{
+    std::vector<int> verticales;
+    std::vector<int> horizontales;
+    friend bool operator==(const GridLines &, const GridLines &) = default;
+};
+GridLines gridLines(int largeur, int hauteur, int rows, int columns);
+
 } // namespace mirale

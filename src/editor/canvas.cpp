@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace mirale {
 
 Canvas::Canvas(QWidget *parent) : QWidget(parent)
@@ -42,22 +44,39 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-void Canvas::dragEnterEvent(QDragEnterEvent *event)
+void Canvas::followFilesDrag(QDragMoveEvent *event)
 {
-    if (acceptDrops() && !localFiles(event->mimeData()).isEmpty())
+    const QStringList paths = localFiles(event->mimeData());
+    const bool offered = acceptDrops() && !paths.isEmpty() && m_content;
+    m_dropTaken = offered && m_content->dropOver(paths, event->position().toPoint());
+    if (m_dropTaken) {
         event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+    if (!offered && m_content)
+        m_content->dropGone(); // the content refusing them shows nothing already
 }
 
-void Canvas::dragMoveEvent(QDragMoveEvent *event)
+void Canvas::dragEnterEvent(QDragEnterEvent *event) { followFilesDrag(event); }
+
+void Canvas::dragMoveEvent(QDragMoveEvent *event) { followFilesDrag(event); }
+
+void Canvas::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    if (acceptDrops() && !localFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    m_dropTaken = false;
+    if (m_content)
+        m_content->dropGone();
+    event->accept();
 }
 
 void Canvas::dropEvent(QDropEvent *event)
 {
     const QStringList paths = localFiles(event->mimeData());
-    if (!acceptDrops() || paths.isEmpty())
+    const bool taken = std::exchange(m_dropTaken, false) && acceptDrops() && !paths.isEmpty();
+    if (m_content)
+        m_content->dropGone();
+    if (!taken)
         return;
     event->acceptProposedAction();
     Q_EMIT photosDropped(paths, event->position().toPoint());
@@ -107,6 +126,7 @@ void Canvas::mousePressEvent(QMouseEvent *event)
         m_dragging = false;
         m_pressedAt = pos;
         m_pressModifiers = event->modifiers();
+        Q_EMIT photoPressed(pos);
     } else {
         Q_EMIT pressed(pos, event->button(), event->modifiers());
     }

@@ -18,6 +18,16 @@ public:
     // Whether a left press at `at` may start dragging what is there, and
     // Ctrl+wheel there zooms it (otherwise the scroll box scrolls).
     virtual bool holdsPhoto(QPoint at) const = 0;
+    // Files of this machine dragged from the desktop over `at`: shows where
+    // they would land, and returns whether a drop there takes them.
+    virtual bool dropOver(const QStringList &paths, QPoint at)
+    {
+        Q_UNUSED(paths);
+        Q_UNUSED(at);
+        return true;
+    }
+    // The drag of files left, was dropped or refused: nothing shown any more.
+    virtual void dropGone() { }
 };
 
 // The drawing canvas PaintBox1: paints its content and tells what the mouse
@@ -40,8 +50,10 @@ Q_SIGNALS:
     // The desktop asks for a tooltip at `at` (`globalPos` on the screen).
     void tipRequested(QPoint at, QPoint globalPos);
     // Files of this machine dropped at `at`, while the canvas accepts drops
-    // (links to anything else are refused).
+    // and its content takes them (links to anything else are refused).
     void photosDropped(const QStringList &paths, QPoint at);
+    // A left press where the content holds a photo, at once (it may become a drag).
+    void photoPressed(QPoint at);
     // While a drag goes on, each mouse move: where it began and where the mouse is.
     void photoDragMoved(QPoint from, QPoint to);
     // The drag ended at `to`.
@@ -57,13 +69,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    // A drag of files entering or moving: taken or refused, shown by the content.
+    void followFilesDrag(QDragMoveEvent *event);
+
     CanvasContent *m_content = nullptr;
+    bool m_dropTaken = false; // the drag of files over the canvas would be taken
     bool m_pressPending = false; // a left press that may become a drag
     bool m_dragging = false;
     QPoint m_pressedAt;

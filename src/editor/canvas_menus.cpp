@@ -70,14 +70,18 @@ PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, 
     return PhotoChoice::Nothing;
 }
 
-bool askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo)
+CellChoice askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo)
 {
     QMenu menu(&parent);
     const QAction *split = menu.addAction(QCoreApplication::translate("canvas_menus", "Diviser en parts égales…"));
+    const QAction *grid = menu.addAction(QCoreApplication::translate("canvas_menus", "Grille…"));
     menu.addSeparator();
     menu.addAction(&undo);
     menu.addAction(&redo);
-    return menu.exec(globalPos) == split;
+    const QAction *chosen = menu.exec(globalPos);
+    if (chosen && chosen == split)
+        return CellChoice::Split;
+    return chosen && chosen == grid ? CellChoice::Grid : CellChoice::Nothing;
 }
 
 } // namespace mirale

@@ -21,8 +21,12 @@ enum class PhotoChoice { Nothing, Remove, Recentre, TurnLeft, TurnRight, Mirror,
 // themselves when chosen.
 PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, QAction &undo, QAction &redo);
 
+// What was chosen in the cell's menu (the right button, editing modes).
+enum class CellChoice { Nothing, Split, Grid };
+
 // The cell's menu of the editing modes at `globalPos`: "Diviser en parts
-// égales…", then `undo` and `redo`. True when the split was chosen.
-bool askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo);
+// égales…", "Grille…" (the whole page), then `undo` and `redo`, which run
+// themselves when chosen.
+CellChoice askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo);
 
 } // namespace mirale

@@ -29,14 +29,20 @@ namespace mirale::commands {
 
 namespace {
 
-const FileDialogSpec kDecorDialog{QStringLiteral("OpenDecorDialog"),
-                                  QCoreApplication::translate("decor_commands", "Toutes les images|")
-                                      + photoNamePatterns().join(QLatin1Char(';'))
-                                      + QCoreApplication::translate("decor_commands", "|Image PNG|*.png"),
-                                  QStringLiteral(".png"),
-                                  {},
-                                  false,
-                                  true};
+FileDialogSpec decorDialog(const TemplateModel &model)
+{
+    return {QStringLiteral("OpenDecorDialog"),
+            QCoreApplication::translate("decor_commands", "Toutes les images|")
+                + photoNamePatterns().join(QLatin1Char(';'))
+                + QCoreApplication::translate("decor_commands", "|Image PNG|*.png"),
+            QStringLiteral(".png"),
+            {},
+            false,
+            true,
+            {},
+            FileKind::DecorPictures,
+            model.templatefilename};
+}
 
 struct ReadPicture
 {
@@ -50,7 +56,7 @@ void choosePicture(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
                    std::function<void(Decor &, QByteArray, QString, QImage)> apply, const QString &what,
                    const Then &then)
 {
-    const QString path = prompts.openFile(kDecorDialog);
+    const QString path = prompts.openFile(decorDialog(model));
     if (path.isEmpty()) {
         tell(then, false);
         return;

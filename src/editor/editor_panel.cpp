@@ -4,6 +4,7 @@
 #include "editor/colour_choice.h"
 #include "editor/designer_layout.h"
 #include "editor/spin_edit.h"
+#include "editor/zoom.h"
 #include "io/template_file.h"
 #include "view/named_colours.h"
 
@@ -29,7 +30,8 @@ namespace mirale {
 
 namespace {
 
-enum class Kind { Label, Button, CheckBox, Zoom, Actions, Colours, Thickness };
+// A view button or option acts on the view alone: it never waits for work.
+enum class Kind { Label, Button, CheckBox, Zoom, Actions, Colours, Thickness, ViewButton, ViewOption };
 // In which modes a control is on show.
 enum class Shown { Always, Editing, NotEditing, Filling, Packages };
 
@@ -70,6 +72,15 @@ const PanelControl kControls[] = {
     {{"printButton", 256, 56, 110, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Imprimer…"), Shown::Filling},
     {{"Label3", 24, 212, 33, 13}, Kind::Label, QT_TRANSLATE_NOOP("editor_panel", "Zoom :"), Shown::Always},
     {{"TrackBar1", 88, 208, 657, 45}, Kind::Zoom, "", Shown::Always},
+    {{"zoomLabel", 752, 212, 40, 13}, Kind::Label, "", Shown::Always},
+    {{"fitButton", 800, 208, 130, 25},
+     Kind::ViewButton,
+     QT_TRANSLATE_NOOP("editor_panel", "Ajuster à la fenêtre"),
+     Shown::Always},
+    {{"realThicknessCheckBox", 938, 212, 110, 17},
+     Kind::ViewOption,
+     QT_TRANSLATE_NOOP("editor_panel", "Épaisseur réelle"),
+     Shown::Always},
     {{"RadioGroup1", 521, 8, 273, 154}, Kind::Actions, QT_TRANSLATE_NOOP("editor_panel", "Action"), Shown::Editing},
     {{"Label1", 800, 120, 95, 13},
      Kind::Label,
@@ -86,6 +97,7 @@ const PanelControl kControls[] = {
      Kind::Button,
      QT_TRANSLATE_NOOP("editor_panel", "Enregistrer sous le template"),
      Shown::Editing},
+    {{"gridButton", 56, 56, 193, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Grille…"), Shown::Editing},
     {{"positionLabel", 521, 186, 520, 13}, Kind::Label, "", Shown::Editing},
     {{"projectSaveButton", 901, 3, 153, 25},
      Kind::Button,
@@ -114,6 +126,8 @@ const char *const kTabOrder[] = {
     "ColorBox1",
     "SpinEdit1",
     "TrackBar1",
+    "fitButton",
+    "realThicknessCheckBox",
     "RadioGroup1Item0",
     "Button1",
     "Button2",
@@ -133,13 +147,16 @@ const char *const kTabOrder[] = {
 const char *const kRightColumn[] = {"ColorBox1", "SpinEdit1",         "Button1",
                                     "Button2",   "projectSaveButton", "projectSaveAsButton"};
 
+// Beside the slider, one after the other, moved by arrange().
+const char *const kZoomRow[] = {"zoomLabel", "fitButton", "realThicknessCheckBox"};
+
 QSlider *zoomSlider(QWidget *parent)
 {
     auto *slider = new QSlider(Qt::Horizontal, parent);
-    slider->setRange(10, 100);
+    slider->setRange(kSliderMinZoom, kSliderMaxZoom);
     slider->setValue(50);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(10);
+    slider->setTickInterval(kSliderStep);
     return slider;
 }
 
@@ -208,10 +225,12 @@ EditorPanel::EditorPanel(QWidget *parent) : QWidget(parent)
             w = new QLabel(caption, this);
             break;
         case Kind::Button:
+        case Kind::ViewButton:
             w = new QPushButton(caption, this);
             static_cast<QPushButton *>(w)->setAutoDefault(false);
             break;
         case Kind::CheckBox:
+        case Kind::ViewOption:
             w = new QCheckBox(caption, this);
             break;
         case Kind::Zoom:
@@ -230,6 +249,7 @@ EditorPanel::EditorPanel(QWidget *parent) : QWidget(parent)
         named(w, c.place.name);
     }
     control<QLabel>("Label4").setTextInteractionFlags(Qt::TextSelectableByMouse);
+    control<QLabel>("zoomLabel").setText(zoomText(m_zoom));
     std::vector<DesignerPlace> places;
     for (const PanelControl &c : kControls)
         places.push_back(c.place);
@@ -240,7 +260,14 @@ EditorPanel::EditorPanel(QWidget *parent) : QWidget(parent)
 
 void EditorPanel::connectControls()
 {
-    connect(&control<QSlider>("TrackBar1"), &QSlider::valueChanged, this, &EditorPanel::zoomChanged);
+    // The slider's position is the zoom again as soon as the user moves it,
+    // even onto the end it sits at while the zoom is beyond its range.
+    auto &slider = control<QSlider>("TrackBar1");
+    connect(&slider, &QSlider::valueChanged, this, &EditorPanel::takeSlider);
+    connect(&slider, &QSlider::actionTriggered, this, [this, &slider] { takeSlider(slider.sliderPosition()); });
+    connect(&button("fitButton"), &QPushButton::clicked, this, &EditorPanel::fitAsked);
+    connect(&control<QCheckBox>("realThicknessCheckBox"), &QCheckBox::clicked, this,
+            &EditorPanel::realThicknessClicked);
     auto &colours = control<QComboBox>("ColorBox1");
     connect(&colours, &QComboBox::activated, this, [this, &colours] {
         if (colours.currentIndex() < 0)
@@ -256,13 +283,35 @@ void EditorPanel::connectControls()
 
 QPushButton &EditorPanel::button(const char *name) const { return control<QPushButton>(name); }
 
-double EditorPanel::ratio() const { return control<QSlider>("TrackBar1").value() / 100.0; }
+double EditorPanel::ratio() const { return m_zoom / 100.0; }
 
-void EditorPanel::stepZoom(int steps)
+void EditorPanel::stepZoom(int steps) { setZoom(steppedZoom(m_zoom, steps)); }
+
+void EditorPanel::setZoom(int percent)
 {
-    auto &zoom = control<QSlider>("TrackBar1");
-    zoom.setValue(zoom.value() + steps * 10);
+    percent = std::clamp(percent, kMinZoom, kMaxZoom);
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    m_movingSlider = true;
+    control<QSlider>("TrackBar1").setValue(std::clamp(percent, kSliderMinZoom, kSliderMaxZoom));
+    m_movingSlider = false;
+    control<QLabel>("zoomLabel").setText(zoomText(m_zoom));
+    Q_EMIT zoomChanged(true);
 }
+
+void EditorPanel::takeSlider(int position)
+{
+    if (m_movingSlider || position == m_zoom)
+        return;
+    m_zoom = position;
+    control<QLabel>("zoomLabel").setText(zoomText(m_zoom));
+    Q_EMIT zoomChanged(false);
+}
+
+bool EditorPanel::realThickness() const { return control<QCheckBox>("realThicknessCheckBox").isChecked(); }
+
+void EditorPanel::showRealThickness(bool real) { control<QCheckBox>("realThicknessCheckBox").setChecked(real); }
 
 QString otherColourCaption() { return QCoreApplication::translate("editor_panel", "Autre couleur…"); }
 
@@ -349,6 +398,10 @@ void EditorPanel::addShortcuts(QWidget &window)
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
         connect(new QShortcut(keys, &window), &QShortcut::activated, this, [this] { stepZoom(1); });
     connect(new QShortcut(QKeySequence::ZoomOut, &window), &QShortcut::activated, this, [this] { stepZoom(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), &window), &QShortcut::activated, this,
+            [this] { setZoom(kSliderMaxZoom); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &window), &QShortcut::activated, this,
+            &EditorPanel::fitAsked);
 }
 
 void EditorPanel::setCommandsEnabled(bool enabled)
@@ -388,6 +441,30 @@ void EditorPanel::arrange()
     colourLabel.move(colours.x() - colourLabel.width() - 4, colourLabel.y());
     const QWidget &thickness = control<QWidget>("SpinEdit1");
     thicknessLabel.move(thickness.x() - thicknessLabel.width() - 4, thicknessLabel.y());
+    arrangeZoomRow();
+}
+
+// The zoom's label as wide as its widest text, then the row beside the
+// slider; the slider gives up room when the panel is too narrow for it.
+void EditorPanel::arrangeZoomRow()
+{
+    auto &label = control<QLabel>("zoomLabel");
+    label.resize(std::max(label.width(), label.fontMetrics().horizontalAdvance(zoomText(kMaxZoom)) + 2),
+                 label.height());
+    constexpr int kGap = 8;
+    int row = 0;
+    for (const char *name : kZoomRow)
+        row += kGap + control<QWidget>(name).width();
+    auto &slider = control<QWidget>("TrackBar1");
+    const int room = width() - kGap - row - slider.x();
+    if (room < slider.width())
+        slider.resize(std::max(slider.minimumSizeHint().width(), room), slider.height());
+    int x = slider.geometry().right() + 1;
+    for (const char *name : kZoomRow) {
+        QWidget &w = control<QWidget>(name);
+        w.move(x + kGap, w.y());
+        x = w.geometry().right() + 1;
+    }
 }
 
 } // namespace mirale

@@ -36,9 +36,17 @@ public:
 
     // The "Action" list's choice.
     EditAction selectedAction() const;
-    // The zoom ratio: the zoom's position / 100; a step moves it by 10 %.
+    // The zoom ratio: the zoom in percent / 100. The slider covers 10 to
+    // 100 % and is the zoom while the user moves it; the keys and the fit go
+    // beyond (1 to 400 %, zoom.h), the slider then at its end.
     double ratio() const;
+    int zoom() const { return m_zoom; }
+    // One key step (steppedZoom), or a zoom of its own: zoomChanged(true).
     void stepZoom(int steps);
+    void setZoom(int percent);
+    // "Épaisseur réelle": the lines at their printed thickness on the screen.
+    bool realThickness() const;
+    void showRealThickness(bool real);
     // Shows `value` in the colour list; a colour without a name shows as the
     // template writes it ("$000080FF"), in the one entry kept for it.
     void showColour(Colour value);
@@ -57,7 +65,8 @@ public:
     // their actions, HistoryActions).
     void setCommandsEnabled(bool enabled);
     // The usual keys of `window`: save, save as, print (each clicks its
-    // button, not when it is hidden in this mode or waits), zoom in and out.
+    // button, not when it is hidden in this mode or waits), zoom in and out,
+    // back to 100 % (Ctrl+1) and the page fitted to the window (Ctrl+0).
     void addShortcuts(QWidget &window);
     // Designer positions assume the design font; once the desktop's font and
     // style are known (at show time), grow what needs it and move the
@@ -65,7 +74,12 @@ public:
     void arrange();
 
 Q_SIGNALS:
-    void zoomChanged();
+    // The zoom changed: from the keys or the fit (`keepCentre`: the point
+    // under the view's centre stays there), or from the slider.
+    void zoomChanged(bool keepCentre);
+    // "Ajuster à la fenêtre" or Ctrl+0: the window works the zoom out.
+    void fitAsked();
+    void realThicknessClicked(bool checked);
     // A colour chosen in the list.
     void colourChosen(Colour value);
     // "Autre couleur…" chosen: the window asks for the colour.
@@ -77,8 +91,12 @@ Q_SIGNALS:
 private:
     void setTabOrder();
     void connectControls();
+    void takeSlider(int position);
+    void arrangeZoomRow();
 
     QButtonGroup *m_actions = nullptr;
+    int m_zoom = 50; // percent
+    bool m_movingSlider = false; // the slider follows the zoom set
     QList<QWidget *> m_heldBack; // disabled while work runs
 };
 

@@ -12,6 +12,7 @@
 #include "editor/decor_panel.h"
 #include "editor/designer_layout.h"
 #include "editor/editor_panel.h"
+#include "editor/grid_commands.h"
 #include "editor/history.h"
 #include "editor/history_actions.h"
 #include "editor/page_scene.h"
@@ -100,6 +101,7 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
     m_decor->setRatio(ratio());
+    showLineWidth();
     connectCanvas();
     connectControls();
     m_panel->addShortcuts(*this);
@@ -107,10 +109,13 @@ EditorWindow::EditorWindow(TemplateModel &model, Prompts &prompts, QWidget *pare
     // Until the first opening sets them up for its mode, the fill-mode commands stay out of sight.
     m_panel->hideFillCommands();
     showPrintSettings();
+    // The dialogs' folders are remembered beside the print settings.
+    m_prompts.rememberFoldersIn(m_printStore.get());
 }
 
 EditorWindow::~EditorWindow()
 {
+    m_prompts.rememberFoldersIn(nullptr);
     // The work under way stops first: nothing it makes is applied, and the
     // working place it may write into goes only after it.
     m_work.reset();
@@ -136,6 +141,7 @@ void EditorWindow::connectCanvas()
         m_canvas, &Canvas::photosDropped, this,
         [this](const QStringList &paths, QPoint at) { dropPhotos(paths, at.x(), at.y()); }, Qt::QueuedConnection);
     connect(m_canvas, &Canvas::photoDragged, this, &EditorWindow::movePhotoDragged);
+    connect(m_canvas, &Canvas::photoDragMoved, this, &EditorWindow::showPhotoDragTarget);
     m_framing->attach(*m_canvas);
     connect(m_framing, &PhotoFramingController::ended, this, &EditorWindow::repaintCanvas);
     connect(m_decor, &DecorController::pageChanged, this, &EditorWindow::repaintCanvas);
@@ -147,6 +153,7 @@ void EditorWindow::connectControls()
     const std::pair<const char *, void (EditorWindow::*)()> commands[] = {
         {"Button1", &EditorWindow::saveTemplate},
         {"Button2", &EditorWindow::saveTemplateAs},
+        {"gridButton", &EditorWindow::makeGrid},
         {"Button3", &EditorWindow::saveResultImage},
         {"Button4", &EditorWindow::exportPackage},
         {"Button5", &EditorWindow::importPackage},
@@ -158,6 +165,8 @@ void EditorWindow::connectControls()
     for (const auto &[name, command] : commands)
         connect(&button(name), &QPushButton::clicked, this, command);
     connect(m_panel, &EditorPanel::zoomChanged, this, &EditorWindow::onZoomChanged);
+    connect(m_panel, &EditorPanel::fitAsked, this, &EditorWindow::fitPage);
+    connect(m_panel, &EditorPanel::realThicknessClicked, this, &EditorWindow::onRealThicknessClicked);
     connect(m_panel, &EditorPanel::colourChosen, this, &EditorWindow::onColourChosen);
     connect(m_panel, &EditorPanel::otherColourAsked, this, &EditorWindow::askOtherColour);
     connect(m_panel, &EditorPanel::thicknessChanged, this, &EditorWindow::onThicknessChanged);
@@ -237,6 +246,8 @@ void EditorWindow::setUpForMode()
     showDecor();
     // What the set-up did is where this opening's history starts.
     startHistory();
+    if (std::exchange(m_givenPageTaken, false))
+        m_history->resetClean();
     showTemplateName();
     repaintCanvas();
 
@@ -252,8 +263,9 @@ void EditorWindow::setUpForMode()
 commands::Opening EditorWindow::openForMode()
 {
     if (m_model.mode == Mode::Create) {
-        showPage();
         m_model.clearLines();
+        takeGivenPage();
+        showPage();
         return commands::Opening::Opened;
     }
     if (m_model.mode != Mode::Edit && m_model.mode != Mode::Fill)
@@ -334,6 +346,25 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 // An empty history, the work counted as saved: QUndoStack::clear() leaves
 // an empty stack as it was, unsaved after a recovery.
+void EditorWindow::openNewPage(const TemplateModel &page) { m_givenPage = page; }
+
+void EditorWindow::takeGivenPage()
+{
+    if (!m_givenPage)
+        return;
+    const TemplateModel page = *std::exchange(m_givenPage, std::nullopt);
+    m_model.largeur = page.largeur;
+    m_model.hauteur = page.hauteur;
+    m_model.epaisseur = page.epaisseur;
+    m_model.couleur = page.couleur;
+    m_model.lignesVerticales = page.lignesVerticales;
+    m_model.lignesHorizontales = page.lignesHorizontales;
+    m_model.lignes = page.lignes;
+    m_model.souslignes = page.souslignes;
+    m_model.templatefilename.clear();
+    m_givenPageTaken = true;
+}
+
 void EditorWindow::startHistory()
 {
     m_history->clear();
@@ -384,6 +415,8 @@ void EditorWindow::showBusy(bool busy)
     m_historyActions->setPaused(busy);
     m_decorPanel->setCommandsEnabled(!busy);
     m_canvas->setAcceptDrops(!busy && m_model.mode == Mode::Fill);
+    if (busy)
+        m_scene->clearDropMarks(); // a drag under way is refused from now on
 }
 
 void EditorWindow::showHistoryState()
@@ -436,8 +469,18 @@ void EditorWindow::pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardMod
 
 void EditorWindow::showCellMenu(int x, int y)
 {
-    if (askCellMenu(*this, m_canvas->mapToGlobal(QPoint(x, y)), m_historyActions->undo(), m_historyActions->redo()))
+    const CellChoice choice =
+        askCellMenu(*this, m_canvas->mapToGlobal(QPoint(x, y)), m_historyActions->undo(), m_historyActions->redo());
+    if (choice == CellChoice::Split)
         splitCellAt(x, y);
+    else if (choice == CellChoice::Grid)
+        makeGrid();
+}
+
+void EditorWindow::makeGrid()
+{
+    if (idle() && commands::splitPageIntoGrid(m_model, m_prompts, *m_history))
+        repaintCanvas();
 }
 
 void EditorWindow::splitCellAt(int x, int y)
@@ -467,12 +510,15 @@ void EditorWindow::showMousePosition(QPoint at)
         m_panel->showPosition(m_scene->followMouse(at, m_panel->selectedAction(), m_pageUnit));
 }
 
-void EditorWindow::onZoomChanged()
+void EditorWindow::onZoomChanged(bool keepCentre)
 {
+    const QPointF centre = viewCentre();
     m_scene->setRatio(ratio());
     m_framing->setRatio(ratio());
     m_decor->setRatio(ratio());
     repaintCanvas();
+    if (keepCentre)
+        centreViewOn(centre);
 }
 
 void EditorWindow::onColourChosen(Colour colour)
@@ -519,8 +565,10 @@ void EditorWindow::showPrintSettings()
 void EditorWindow::setPrintStore(std::unique_ptr<QSettings> store)
 {
     m_printStore = std::move(store);
+    m_prompts.rememberFoldersIn(m_printStore.get());
     m_print = loadPrintSettings(*m_printStore);
     showPrintSettings();
+    showLineWidth();
 }
 
 } // namespace mirale

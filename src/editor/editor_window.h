@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QSettings;
@@ -31,6 +32,7 @@ class HistoryActions;
 class PageScene;
 class PhotoFramingController;
 class RecoveryKeeper;
+class ScrollBox;
 class Prompts;
 class WorkingPlace;
 
@@ -56,7 +58,7 @@ class WorkingPlace;
 // Button3        | panel → saveResultImage  | "Enregistrer l'image résultante"
 // Button4        | panel → exportPackage    | "Exporter un fichier  modifiable"
 // Button5        | panel → importPackage    | "Importer un fichier modifiable"
-// TrackBar1      | panel → ratio()          | zoom, 10 to 100 % (Ctrl+Plus, Ctrl+Minus)
+// TrackBar1      | panel → ratio()          | zoom, 10 to 100 % (Ctrl+Plus, Ctrl+Minus go on to 400 %)
 // RadioGroup1    | panel                    | "Action": what a press on the page does
 // ColorBox1      | panel → selectColour     | the lines' colour
 // SpinEdit1      | panel                    | the lines' thickness, 1 to 200
@@ -69,6 +71,10 @@ class WorkingPlace;
 // undoButton          | panel, HistoryActions       | "Annuler" the last change (Ctrl+Z), every mode
 // redoButton          | panel, HistoryActions       | "Rétablir" it (Ctrl+Y, Ctrl+Maj+Z), every mode
 // positionLabel       | panel                       | where the mouse is on the page, editing modes
+// zoomLabel           | panel                       | the zoom beside the slider, "37 %", 1 to 400 %
+// fitButton           | panel → fitPage             | "Ajuster à la fenêtre" (Ctrl+0); Ctrl+1 is 100 %
+// realThicknessCheckBox | panel → PageScene          | "Épaisseur réelle": lines as thick as printed, remembered
+// gridButton          | panel → makeGrid            | "Grille…": the whole page in rows × columns, editing modes
 // projectSaveButton   | panel → saveProject         | "Enregistrer le projet" (Ctrl+S), filling mode
 // projectSaveAsButton | panel → saveProjectAs       | "Enregistrer le projet sous…" (Ctrl+Maj+S), filling mode
 // ColorBox1's last entry "Autre couleur…" → askOtherColour: the desktop's colour dialog (Prompts::askColour)
@@ -116,6 +122,11 @@ public:
     // for a template, then, in the filling mode, imports `packagePath` when
     // given. An empty template path still asks.
     void openWith(const QString &templatePath, const QString &packagePath = {});
+    // The next opening of a new page starts from `page` (its size, its
+    // lines' thickness and colour, its lines: a ready template) rather than
+    // a blank page: a new template without a file, unsaved from the start,
+    // so that saving asks for a file and closing asks before losing it.
+    void openNewPage(const TemplateModel &page);
     // The next opening takes the project at `path` (asked for when empty):
     // the page, its photos as framed and its print settings, the history
     // fresh and the work saved. A recovery copy (`recovered`) opens in the
@@ -141,8 +152,12 @@ public:
     // the recent templates.
     QSettings &settingsStore() { return *m_printStore; }
 
-    // The zoom ratio: the zoom's position / 100.
+    // The zoom ratio: the zoom in percent / 100 (the slider's position while
+    // the user moves it; 1 to 400 % from the keys and the fit).
     double ratio() const;
+    // "Ajuster à la fenêtre": the largest whole zoom at which the page lies
+    // whole in the scroll box's visible area.
+    void fitPage();
     // How many times the page was asked to repaint (tests read it).
     int repaintCount() const { return m_repaints; }
     // Whether a command's work runs now (its conflicting commands wait).
@@ -150,6 +165,8 @@ public:
     // The tooltip at surface position (x, y): in the filling mode, over a
     // photo that prints below the resolution asked, the warning.
     QString tipAt(int x, int y) const;
+    // The page as the canvas shows it (tests read its marks).
+    const PageScene &scene() const { return *m_scene; }
 
 public Q_SLOTS:
     // A press at surface position (x, y) of the canvas, any button and keys;
@@ -163,6 +180,8 @@ public Q_SLOTS:
     void dropPhotos(const QStringList &paths, int x, int y);
     // "Diviser en parts égales…" at surface position (x, y).
     void splitCellAt(int x, int y);
+    // "Grille…": the whole page cut into rows × columns (grid_commands.h).
+    void makeGrid();
     // "Retirer la photo" at surface position (x, y): the topmost photo there.
     void removePhotoAt(int x, int y);
     // "Recentrer" at surface position (x, y).
@@ -210,6 +229,7 @@ private:
     void showBusy(bool busy);
     void pressAt(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void startHistory();
+    void takeGivenPage();
     // Closing: the photos are released.
     void releasePhotos();
     // The controls and the page follow the model after an undo or a redo.
@@ -221,7 +241,16 @@ private:
     void showPhotoMenu(int x, int y);
     void showCellMenu(int x, int y);
     void movePhotoDragged(QPoint from, QPoint to);
-    void onZoomChanged();
+    void showPhotoDragTarget(QPoint from, QPoint to);
+    void onZoomChanged(bool keepCentre);
+    // The point of the page at the view's centre, in template pixels, and
+    // the view scrolled to put such a point there again.
+    QPointF viewCentre() const;
+    void centreViewOn(QPointF at);
+    ScrollBox &scrollBox() const;
+    // "Épaisseur réelle" as the settings remember it, and its box clicked.
+    void showLineWidth();
+    void onRealThicknessClicked(bool checked);
     void onColourChosen(Colour colour);
     void askOtherColour();
     void showDecor();
@@ -257,6 +286,8 @@ private:
     int m_repaints = 0;
     // Files the next opening takes without asking (openWith).
     QString m_givenTemplate, m_givenPackage;
+    std::optional<TemplateModel> m_givenPage; // for the next new page
+    bool m_givenPageTaken = false; // this opening's page came from it
     // The project the next opening takes (openProject).
     bool m_projectGiven = false, m_projectRecovered = false;
     QString m_givenProject;

@@ -13,6 +13,7 @@
 #include "editor/history_actions.h"
 #include "editor/package_commands.h"
 #include "editor/page_printing.h"
+#include "editor/page_scene.h"
 #include "editor/photo_commands.h"
 #include "editor/photo_framing_controller.h"
 #include "editor/print_commands.h"
@@ -131,6 +132,7 @@ void EditorWindow::dropPhotos(const QStringList &paths, int x, int y)
 // was framed; elsewhere on the page it moves there, or swaps.
 void EditorWindow::movePhotoDragged(QPoint from, QPoint to)
 {
+    m_scene->clearDropMarks();
     if (m_model.mode != Mode::Fill)
         return;
     if (idle() && m_framing->endDrag(from, to))
@@ -146,10 +148,20 @@ void EditorWindow::movePhotoDragged(QPoint from, QPoint to)
                         [this](bool) { repaintCanvas(); });
 }
 
+// While the drag goes on, the cell the photo would go to is marked, once no
+// work runs.
+void EditorWindow::showPhotoDragTarget(QPoint from, QPoint to)
+{
+    if (idle())
+        m_scene->followPhotoDrag(from, to);
+    else
+        m_scene->clearDropMarks();
+}
+
 void EditorWindow::saveResultImage()
 {
     whenFramed([this] {
-        commands::saveResultImage(m_model, m_prompts, *m_work, m_print.jpeg, [this](bool written) {
+        commands::saveResultImage(m_model, m_prompts, *m_work, m_print, [this](bool written) {
             if (written)
                 m_history->setClean();
         });

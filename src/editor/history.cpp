@@ -123,6 +123,33 @@ private:
     int m_id;
 };
 
+// The four line lists exchanged with those kept here.
+class SwapLinesStep final : public QUndoCommand
+{
+public:
+    SwapLinesStep(TemplateModel &model, const TemplateModel &lines, const QString &text)
+        : QUndoCommand(text), m_model(model)
+    {
+        m_other.lignesVerticales = lines.lignesVerticales;
+        m_other.lignesHorizontales = lines.lignesHorizontales;
+        m_other.lignes = lines.lignes;
+        m_other.souslignes = lines.souslignes;
+    }
+    void redo() override { swap(); }
+    void undo() override { swap(); }
+
+private:
+    void swap()
+    {
+        m_model.lignesVerticales.swap(m_other.lignesVerticales);
+        m_model.lignesHorizontales.swap(m_other.lignesHorizontales);
+        m_model.lignes.swap(m_other.lignes);
+        m_model.souslignes.swap(m_other.souslignes);
+    }
+    TemplateModel &m_model;
+    TemplateModel m_other;
+};
+
 const char *const kLineAdded = QT_TRANSLATE_NOOP("history", "l'ajout de la ligne");
 const char *const kLineRemoved = QT_TRANSLATE_NOOP("history", "la suppression de la ligne");
 
@@ -184,6 +211,11 @@ void removeLine(QUndoStack &history, TemplateModel &model, const LineRef &line)
 {
     if (line.index < listSize(model, line.list))
         lineStep(history, model, line, false);
+}
+
+void replaceLines(QUndoStack &history, TemplateModel &model, const TemplateModel &lines, const QString &what)
+{
+    history.push(new SwapLinesStep(model, lines, what));
 }
 
 void setColour(QUndoStack &history, TemplateModel &model, Colour colour)

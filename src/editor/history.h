@@ -28,6 +28,11 @@ void removeLine(QUndoStack &history, TemplateModel &model, const LineRef &line);
 void setColour(QUndoStack &history, TemplateModel &model, Colour colour);
 void setThickness(QUndoStack &history, TemplateModel &model, int thickness);
 
+// The four line lists at once, as one step named `what`: the model's take
+// those of `lines` (its other fields play no part), and undoing puts back
+// those it had.
+void replaceLines(QUndoStack &history, TemplateModel &model, const TemplateModel &lines, const QString &what);
+
 // A photo placed: it replaces the entry of `images` whose rectangle is
 // exactly its own (the topmost one, when several), or is appended. Either
 // way it ends on top, so the page shows what it showed before the change

@@ -24,15 +24,26 @@ Progress packageProgress(WorkProgress &progress)
     return [&progress](double done) { progress.report(std::min(done, 0.99)); };
 }
 
+// Both package dialogs: the packages alone, the name proposed after the
+// template's every time ("mariage.tm" gives "mariage.me").
+FileDialogSpec packageDialog(const TemplateModel &model, const QString &name)
+{
+    FileDialogSpec spec;
+    spec.name = name;
+    spec.filter = QCoreApplication::translate("package_commands", "Fichier modifiable Mirale|*.me");
+    spec.initialName = nameAfterTemplate(model.templatefilename, QStringLiteral("me"), QStringLiteral("export.me"));
+    spec.resetName = true;
+    spec.kind = FileKind::Packages;
+    spec.templateFile = model.templatefilename;
+    return spec;
+}
+
 // Asks where the package goes and copies it there (on a worker).
 void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const QString &archive,
                   const Then &then)
 {
-    FileDialogSpec spec;
-    spec.name = QStringLiteral("SaveDialog2");
+    FileDialogSpec spec = packageDialog(model, QStringLiteral("SaveDialog2"));
     spec.defaultSuffix = QStringLiteral("me");
-    spec.initialName = QStringLiteral("export");
-    spec.resetName = true;
     const QString dest = prompts.saveFile(spec);
     const QString clash = dest.isEmpty() ? QString() : outputClash(model, dest);
     if (!clash.isEmpty())
@@ -117,10 +128,8 @@ void exportPackage(const TemplateModel &model, Prompts &prompts, BackgroundWork 
 void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
                    PlaceHolder &place, const std::function<void()> &replaced, const QString &path, const Then &then)
 {
-    FileDialogSpec spec;
-    spec.name = QStringLiteral("OpenDialog2");
+    FileDialogSpec spec = packageDialog(model, QStringLiteral("OpenDialog2"));
     spec.defaultSuffix = QStringLiteral(".me");
-    spec.initialName = QStringLiteral("export.me");
     const QString source = path.isEmpty() ? prompts.openFile(spec) : path;
     if (source.isEmpty()) {
         tell(then, false);

@@ -6,6 +6,7 @@
 #include "editing/line_adding.h"
 #include "editor/decor_controller.h"
 #include "editor/decor_geometry.h"
+#include "editor/photo_commands.h"
 #include "editor/photo_framing_controller.h"
 #include "model/rounding.h"
 #include "photos/framing.h"
@@ -94,6 +95,50 @@ void PageScene::setGuide(const std::optional<ligne> &guide)
     }
 }
 
+void PageScene::setDropMarks(std::vector<DropMark> marks)
+{
+    const auto repaintUnshared = [this](const std::vector<DropMark> &from, const std::vector<DropMark> &in) {
+        for (const DropMark &mark : from)
+            if (std::find(in.begin(), in.end(), mark) == in.end())
+                m_canvas.update(markArea(mark, m_ratio));
+    };
+    repaintUnshared(m_dropMarks, marks);
+    repaintUnshared(marks, m_dropMarks);
+    m_dropMarks = std::move(marks);
+}
+
+bool PageScene::dropOver(const QStringList &paths, QPoint at)
+{
+    if (m_model.mode != Mode::Fill) {
+        dropGone();
+        return false;
+    }
+    if (paths != m_dropPaths) {
+        m_dropPaths = paths;
+        m_dropPhotos = commands::photoFileCount(paths);
+    }
+    setDropMarks(filesDropMarks(m_model, m_dropPhotos, toTemplate(at.x(), m_ratio), toTemplate(at.y(), m_ratio)));
+    return m_dropPhotos > 0;
+}
+
+void PageScene::dropGone()
+{
+    m_dropPaths.clear();
+    m_dropPhotos = 0;
+    clearDropMarks();
+}
+
+void PageScene::followPhotoDrag(QPoint from, QPoint to)
+{
+    if (m_model.mode != Mode::Fill || !m_canvas.rect().contains(to)) {
+        clearDropMarks();
+        return;
+    }
+    const double r = m_ratio;
+    setDropMarks(moveMarks(m_model, toTemplate(from.x(), r), toTemplate(from.y(), r), toTemplate(to.x(), r),
+                           toTemplate(to.y(), r)));
+}
+
 QString PageScene::followMouse(QPoint at, EditAction action, PageUnit unit)
 {
     if (at.x() < 0) {
@@ -115,6 +160,8 @@ void PageScene::paint(QPainter &painter, const QRect &exposed)
     paintShownPage(painter, exposed);
     if (m_guide && m_model.mode != Mode::Fill)
         paintGuide(painter);
+    if (!m_dropMarks.empty() && m_model.mode == Mode::Fill)
+        drawDropMarks(painter, m_model, m_ratio, m_dropMarks, exposed, m_canvas.palette());
     if (const std::optional<QRect> chosen = m_decor.shownBox(); chosen && m_model.mode == Mode::Fill)
         drawSelection(painter, toSurfaceBox(*chosen, m_ratio));
 }
@@ -139,7 +186,7 @@ void PageScene::paintShownPage(QPainter &painter, const QRect &exposed)
     // layers, as the photos do: a frame over the page hides them where it
     // is opaque.
     const bool filling = m_model.mode == Mode::Fill;
-    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex);
+    paintPageUnderLayers(painter, m_model, m_ratio, exposed, filling, m_canvas.palette(), &m_lineIndex, m_lineWidth);
     if (filling)
         paintFillMarks(painter, exposed);
     if (filling && !m_model.decor.isPlain())
@@ -167,13 +214,12 @@ void PageScene::paintFillMarks(QPainter &painter, const QRect &exposed)
     for (const CellBounds &cell : m_cells)
         if (isEmptyCell(m_model, cell))
             empty.push_back(cell);
-    drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed);
+    drawEmptyCellMarks(painter, m_model, m_ratio, empty, exposed, m_lineWidth);
     std::vector<CellBounds> low;
     for (const image &photo : m_model.images)
-        if (printResolution(photo, photoArea(m_model, rectangleOf(photo)), m_print.jpeg.dotsPerInch)
-            < m_print.minimumDotsPerInch)
+        if (printsBelowMinimum(m_model, photo, m_print))
             low.push_back(rectangleOf(photo));
-    drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed);
+    drawLowResolutionMarks(painter, m_model, m_ratio, low, exposed, m_lineWidth);
 }
 
 } // namespace mirale

@@ -12,6 +12,7 @@
 #include "io/result_export.h"
 #include "model/error.h"
 #include "model/photo_errors.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,18 @@ namespace mirale::commands {
 namespace {
 
 // Every photo format first; the two JPEG filters stay for those who want them.
-const FileDialogSpec kPictureDialog{
-    QStringLiteral("OpenPictureDialog1"), photoDialogFilter(), QStringLiteral(".jpg"), {}, false, true};
+FileDialogSpec pictureDialog(const TemplateModel &model)
+{
+    return {QStringLiteral("OpenPictureDialog1"),
+            photoDialogFilter(),
+            QStringLiteral(".jpg"),
+            {},
+            false,
+            true,
+            {},
+            FileKind::Photos,
+            model.templatefilename};
+}
 
 void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, const QString &path,
               const PhotoTarget &target, Resampling resampling, const Then &then)
@@ -74,17 +85,12 @@ QString notAPhoto(const QString &path)
     return photoFormatOf(head) == PhotoFormat::Unknown ? notAPhotoMessage() : QString();
 }
 
-// `cell`, then the empty cells after it in reading order, with the areas
-// their photos fill.
-std::vector<PhotoTarget> cellsFrom(const TemplateModel &model, const CellBounds &cell)
+// The cells of a drop at (x, y), with the areas their photos fill.
+std::vector<PhotoTarget> dropTargets(const TemplateModel &model, int x, int y, std::size_t count)
 {
-    std::vector<PhotoTarget> targets{photoTarget(model, cell)};
-    const auto after = [&cell](const CellBounds &c) {
-        return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
-    };
-    for (const CellBounds &c : pageCells(model))
-        if (after(c) && isEmptyCell(model, c))
-            targets.push_back(photoTarget(model, c));
+    std::vector<PhotoTarget> targets;
+    for (const CellBounds &cell : dropCells(model, x, y, count))
+        targets.push_back(photoTarget(model, cell));
     return targets;
 }
 
@@ -127,15 +133,39 @@ void report(Prompts &prompts, const Filling &out)
 
 } // namespace
 
+std::vector<CellBounds> dropCells(const TemplateModel &model, int x, int y, std::size_t count)
+{
+    if (count == 0)
+        return {};
+    const CellBounds cell = findPhotoCell(model, x, y);
+    std::vector<CellBounds> cells{cell};
+    const auto after = [&cell](const CellBounds &c) {
+        return std::pair(c.haut, c.gauche) > std::pair(cell.haut, cell.gauche);
+    };
+    for (const CellBounds &c : pageCells(model)) {
+        if (cells.size() == count)
+            break;
+        if (after(c) && isEmptyCell(model, c))
+            cells.push_back(c);
+    }
+    return cells;
+}
+
+std::size_t photoFileCount(const QStringList &paths)
+{
+    return std::size_t(
+        std::count_if(paths.begin(), paths.end(), [](const QString &path) { return notAPhoto(path).isEmpty(); }));
+}
+
 void placePhotoAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int x, int y,
                   Resampling resampling, const std::function<void()> &placed, const Then &then)
 {
     const CellBounds cell = findPhotoCell(model, x, y);
     QStringList paths;
     if (isEmptyCell(model, cell)) {
-        paths = prompts.openFiles(kPictureDialog);
+        paths = prompts.openFiles(pictureDialog(model));
     } else {
-        const QString path = prompts.openFile(kPictureDialog);
+        const QString path = prompts.openFile(pictureDialog(model));
         if (!path.isEmpty())
             paths << path;
     }
@@ -207,12 +237,11 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         tell(then, true);
         return;
     }
-    const CellBounds cell = findPhotoCell(model, x, y);
+    const std::vector<PhotoTarget> targets = dropTargets(model, x, y, std::size_t(paths.size()));
     if (paths.size() == 1) {
-        placeOne(model, prompts, history, work, paths.constFirst(), photoTarget(model, cell), resampling, then);
+        placeOne(model, prompts, history, work, paths.constFirst(), targets.front(), resampling, then);
         return;
     }
-    const std::vector<PhotoTarget> targets = cellsFrom(model, cell);
     work.run<Filling>(
         {QCoreApplication::translate("photo_commands", "Placement des photos..."), true, true},
         [paths, targets, resampling](WorkProgress &progress) {
@@ -245,17 +274,8 @@ image refitted(const image &photo, const PhotoTarget &target, Resampling resampl
     return out;
 }
 
-// A photo going from images[from] to another rectangle, and the one there
-// (images[other], when swapping) back into its place.
-struct Move
-{
-    std::size_t from;
-    std::optional<std::size_t> other;
-    CellBounds start, end;
-};
-
 // Out of their places, the later entry first; both end on top in their new ones.
-std::vector<image> moved(std::vector<image> photos, const Move &move, image there, std::optional<image> back)
+std::vector<image> moved(std::vector<image> photos, const PlannedMove &move, image there, std::optional<image> back)
 {
     if (move.other)
         photos.erase(photos.begin() + std::ptrdiff_t(std::max(move.from, *move.other)));
@@ -268,22 +288,32 @@ std::vector<image> moved(std::vector<image> photos, const Move &move, image ther
 
 } // namespace
 
-void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
-               int toX, int toY, Resampling resampling, const Then &then)
+std::optional<PlannedMove> plannedMove(const TemplateModel &model, int fromX, int fromY, int toX, int toY)
 {
     const std::optional<std::size_t> from = photoAt(model, fromX, fromY);
-    if (!from) {
-        tell(then, false);
-        return;
-    }
-    Move move{*from, std::nullopt, rectangleOf(model.images[*from]), {}};
+    if (!from)
+        return std::nullopt;
+    PlannedMove move{*from, std::nullopt, rectangleOf(model.images[*from]), {}};
+    const CellBounds &own = move.start;
+    if (toX >= own.gauche && toX <= own.droite && toY >= own.haut && toY <= own.bas)
+        return std::nullopt;
     if (const std::optional<std::size_t> there = photoAt(model, toX, toY); there && *there != *from)
         move.other = *there;
     move.end = move.other ? rectangleOf(model.images[*move.other]) : findPhotoCell(model, toX, toY);
-    if (move.end == move.start) {
+    if (move.end == move.start)
+        return std::nullopt;
+    return move;
+}
+
+void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
+               int toX, int toY, Resampling resampling, const Then &then)
+{
+    const std::optional<PlannedMove> planned = plannedMove(model, fromX, fromY, toX, toY);
+    if (!planned) {
         tell(then, false);
         return;
     }
+    const PlannedMove &move = *planned;
     const image moving = model.images[move.from];
     const std::optional<image> swapped = move.other ? std::optional(model.images[*move.other]) : std::nullopt;
     using Fitted = std::pair<image, std::optional<image>>;
@@ -372,25 +402,57 @@ bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y)
     return true;
 }
 
-void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg,
+namespace {
+
+// Where the result goes: asked, named after the template every time
+// ("mariage.tm" gives "mariage.jpg"); empty when the user gave it up. A
+// file of the page itself is refused, and photos printing below the minimum
+// resolution are pointed out first.
+QString resultPath(const TemplateModel &model, Prompts &prompts, const PrintSettings &print)
+{
+    FileDialogSpec dialog{
+        QStringLiteral("SavePictureDialog1"),
+        QCoreApplication::translate("photo_commands", "Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+        QStringLiteral(".jpg"),
+        nameAfterTemplate(model.templatefilename, QStringLiteral("jpg"), QStringLiteral("resultat.jpg")),
+        /*resetName=*/true,
+        /*preview=*/true};
+    dialog.kind = FileKind::Results;
+    dialog.templateFile = model.templatefilename;
+    QString path = prompts.saveFile(dialog);
+    if (path.isEmpty())
+        return {};
+    if (const QString clash = outputClash(model, path); !clash.isEmpty()) {
+        prompts.error(clash);
+        return {};
+    }
+    const std::size_t low = photosBelowMinimum(model, print);
+    if (low == 0)
+        return path;
+    const QString question = low == 1
+        ? QCoreApplication::translate("photo_commands", "1 photo sera imprimée sous %1 dpi. Enregistrer quand même ?")
+              .arg(print.minimumDotsPerInch)
+        : QCoreApplication::translate("photo_commands",
+                                      "%1 photos seront imprimées sous %2 dpi. Enregistrer quand même ?")
+              .arg(low)
+              .arg(print.minimumDotsPerInch);
+    return prompts.confirm(question) ? path : QString();
+}
+
+} // namespace
+
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const PrintSettings &print,
                      const Then &then)
 {
-    const QString path =
-        prompts.saveFile({QStringLiteral("SavePictureDialog1"),
-                          QCoreApplication::translate("photo_commands", "Image JPEG|*.jpg|Image JPEG|*.jpeg"),
-                          QStringLiteral(".jpg"), QStringLiteral("resultat.jpg"),
-                          /*resetName=*/false, /*preview=*/true});
-    const QString clash = path.isEmpty() ? QString() : outputClash(model, path);
-    if (!clash.isEmpty())
-        prompts.error(clash);
-    if (path.isEmpty() || !clash.isEmpty()) {
+    const QString path = resultPath(model, prompts, print);
+    if (path.isEmpty()) {
         tell(then, false);
         return;
     }
     // The worker draws a copy of the page: its photos share their pixels.
     work.run<bool>(
         {QCoreApplication::translate("photo_commands", "Enregistrement de l'image résultante..."), true, true},
-        [page = model, path, palette = currentPalette(), jpeg](WorkProgress &progress) {
+        [page = model, path, palette = currentPalette(), jpeg = print.jpeg](WorkProgress &progress) {
             return exportResult(
                 page, path,
                 [&progress](int done, int total) {

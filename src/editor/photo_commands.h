@@ -2,12 +2,16 @@
 #pragma once
 
 #include "editor/background_work.h"
+#include "model/cell_bounds.h"
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QUndoStack;
 
@@ -48,14 +52,40 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
                    const QStringList &paths, int x, int y, Resampling resampling = Resampling::Plain,
                    const std::function<void()> &placed = {}, const Then &then = {});
 
+// The cells `count` photos dropped at template position (x, y) go into, in
+// turn: the cell around (x, y), then the empty cells that follow it in
+// reading order (pageCells), as many as there are, up to `count`. Both
+// placePhotosAt and the page's mark of where a drop lands take them from here.
+std::vector<CellBounds> dropCells(const TemplateModel &model, int x, int y, std::size_t count);
+// How many of `paths` start as a photo, told by their first bytes: those
+// are the ones a drop places (a file that is no photo leaves its cell to the
+// next one).
+std::size_t photoFileCount(const QStringList &paths);
+
+// Where a photo dragged with the mouse goes: images[from], from its rectangle
+// `start` into `end`, and the photo images[*other] there, when there is one,
+// the other way (the two swap).
+struct PlannedMove
+{
+    std::size_t from = 0;
+    std::optional<std::size_t> other;
+    CellBounds start, end;
+};
+// The move movePhoto makes for a drag from template position (fromX, fromY)
+// to (toX, toY); none when nothing moves: no photo at the start, or the end
+// inside the photo's own rectangle (that drag frames the photo in it,
+// PhotoFramingController), or in the same cell. Both movePhoto and the page's
+// mark of where the photo goes take it from here.
+std::optional<PlannedMove> plannedMove(const TemplateModel &model, int fromX, int fromY, int toX, int toY);
+
 // A photo dragged from template position (fromX, fromY) to (toX, toY): the
 // topmost photo at the start goes into the cell at the end; a photo already
 // there goes the other way, into the first one's rectangle (the two swap).
 // Each is fitted anew to its rectangle from its source, the `resampling` way;
 // a photo from a package, without a source, keeps its pixels, stretched onto
 // the new rectangle. One step of `history`. The outcome is false when nothing
-// moved (no photo at the start, the same cell at the end, or a source that
-// could not be read: the reason is shown and nothing changes).
+// moved (plannedMove found no move, or a source could not be read: the
+// reason is shown and nothing changes).
 void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, int fromX, int fromY,
                int toX, int toY, Resampling resampling = Resampling::Plain, const Then &then = {});
 
@@ -77,12 +107,16 @@ QString framingRefused();
 // (x, y), as one step of `history`. Returns false when there is none.
 bool removePhotoAt(TemplateModel &model, QUndoStack &history, int x, int y);
 
-// "Enregistrer l'image résultante": asks for a file ("SavePictureDialog1")
-// and writes the page there as one JPEG at full resolution, with `jpeg`'s
-// quality, colour subsampling and print resolution, and a progress box that
-// can stop it (nothing is written then). The outcome is true once it is written.
-void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work, const JpegSettings &jpeg = {},
-                     const Then &then = {});
+// "Enregistrer l'image résultante": asks for a file ("SavePictureDialog1",
+// named after the template) and writes the page there as one JPEG at full
+// resolution, with `print`'s quality, colour subsampling and print
+// resolution, and a progress box that can stop it (nothing is written then).
+// When photos would print below `print`'s minimum resolution, the user is
+// asked first ("2 photos seront imprimées sous 150 dpi. Enregistrer quand
+// même ?"), and nothing is written unless they agree. The outcome is true
+// once it is written.
+void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWork &work,
+                     const PrintSettings &print = {}, const Then &then = {});
 
 } // namespace commands
 } // namespace mirale

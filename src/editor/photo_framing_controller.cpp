@@ -7,13 +7,16 @@
 #include "editor/photo_commands.h"
 #include "editor/photo_framing.h"
 #include "model/error.h"
+#include "photos/framing.h"
 #include "photos/photo_placement.h"
 #include "view/drawing.h"
 
 #include <QCursor>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <new>
 
 namespace mirale {
 
@@ -41,12 +44,15 @@ PhotoFramingController::PhotoFramingController(TemplateModel &model, Prompts &pr
     m_rest.setSingleShot(true);
     m_rest.setInterval(400);
     connect(&m_rest, &QTimer::timeout, this, [this] { commit(); });
+    connect(&m_decoding, &QFutureWatcher<QImage>::finished, this, &PhotoFramingController::previewDecoded);
 }
 
 PhotoFramingController::~PhotoFramingController() = default;
 
 void PhotoFramingController::attach(Canvas &canvas)
 {
+    connect(&canvas, &Canvas::photoPressed, this, &PhotoFramingController::pressAt);
+    connect(&canvas, &Canvas::pressed, this, &PhotoFramingController::pressEnded);
     connect(&canvas, &Canvas::photoDragMoved, this, &PhotoFramingController::dragTo);
     connect(&canvas, &Canvas::wheelZoomed, this, &PhotoFramingController::zoomAt);
     connect(this, &PhotoFramingController::previewChanged, &canvas,
@@ -69,12 +75,72 @@ bool PhotoFramingController::follows(std::size_t index) const
 
 bool PhotoFramingController::start(std::size_t index)
 {
+    // The press's gesture, its preview on its way or there.
+    if (m_pressed && m_pressed->index() == index && m_pressed->matches(m_model)) {
+        m_gesture = std::move(m_pressed);
+        return true;
+    }
+    m_pressed.reset();
     try {
         m_gesture = std::make_unique<FramingGesture>(m_model.images[index], index, m_ratio);
     } catch (const Error &) {
-        return false; // its bytes cannot be decoded now: it stays as it is
+        return false; // its bytes cannot be read now: it stays as it is
     }
+    decodePreview(*m_gesture);
     return true;
+}
+
+void PhotoFramingController::pressAt(QPoint at)
+{
+    m_pressed.reset();
+    if (m_model.mode != Mode::Fill || m_work.isBusy())
+        return;
+    const std::optional<std::size_t> index = photoUnder(at);
+    if (!index || !m_model.images[*index].canBeFramed() || follows(*index))
+        return;
+    try {
+        m_pressed = std::make_unique<FramingGesture>(m_model.images[*index], *index, m_ratio);
+    } catch (const Error &) {
+        return;
+    }
+    decodePreview(*m_pressed);
+}
+
+void PhotoFramingController::pressEnded() { m_pressed.reset(); }
+
+// On a worker of Qt's pool, never awaited here: its end comes as
+// previewDecoded. One decode at a time: a gesture wanting a larger preview
+// meanwhile asks again then.
+void PhotoFramingController::decodePreview(const FramingGesture &gesture)
+{
+    const QSize wanted = gesture.previewWanted();
+    if (wanted.isEmpty() || (m_decodingFor == gesture.serial() && m_decoding.isRunning()))
+        return;
+    m_decodingFor = gesture.serial();
+    m_decoding.setFuture(QtConcurrent::run([bytes = gesture.bytes(), look = gesture.look(), wanted] {
+        try {
+            return framingPreview(bytes, wanted, look);
+        } catch (const Error &) {
+        } catch (const std::bad_alloc &) { }
+        return QImage(); // the cell's bitmap shows until the gesture ends
+    }));
+}
+
+void PhotoFramingController::previewDecoded()
+{
+    if (!m_decoding.future().isFinished())
+        return; // the end of a decode since replaced
+    const QImage preview = m_decoding.result();
+    FramingGesture *gesture = m_gesture && m_gesture->serial() == m_decodingFor ? m_gesture.get()
+        : m_pressed && m_pressed->serial() == m_decodingFor                     ? m_pressed.get()
+                                                                                : nullptr;
+    m_decodingFor = 0;
+    if (!gesture || !gesture->matches(m_model) || preview.isNull())
+        return; // its gesture is over, or the photo was replaced
+    gesture->setPreview(preview);
+    if (gesture == m_gesture.get() && m_shown)
+        Q_EMIT previewChanged(onCanvas(rectangleOf(m_model.images[gesture->index()]), m_ratio));
+    decodePreview(*gesture); // the zoom went on meanwhile
 }
 
 void PhotoFramingController::dragTo(QPoint from, QPoint to)
@@ -93,6 +159,8 @@ void PhotoFramingController::dragTo(QPoint from, QPoint to)
     }
     if (within && !follows(*index)) {
         commit(); // a zoom of another photo still resting
+        if (m_committing)
+            return; // its framing is being made: no gesture starts meanwhile
         if (!start(*index))
             return;
         m_lastDrag = from;
@@ -132,8 +200,11 @@ bool PhotoFramingController::zoomAt(QPoint at, int delta)
         Q_EMIT refused(commands::framingRefused());
         return true;
     }
-    if (m_gesture && !follows(*index))
+    if (m_gesture && !follows(*index)) {
         commit();
+        if (m_committing)
+            return true; // its framing is being made: no gesture starts meanwhile
+    }
     if (!m_gesture && !start(*index))
         return true;
     const CellBounds cell = rectangleOf(m_model.images[*index]);
@@ -142,6 +213,7 @@ bool PhotoFramingController::zoomAt(QPoint at, int delta)
     // One notch (120) zooms by a quarter; finer wheels by a share of it.
     m_gesture->zoomBy(std::pow(1.25, double(delta) / 120.0),
                       QPointF(double(at.x()) / m_ratio - area.gauche, double(at.y()) / m_ratio - area.haut));
+    decodePreview(*m_gesture);
     m_shown = true;
     m_rest.start();
     Q_EMIT previewChanged(onCanvas(cell, m_ratio));
@@ -183,6 +255,7 @@ void PhotoFramingController::discard()
     m_rest.stop();
     m_committing = false;
     m_gesture.reset();
+    m_pressed.reset();
     m_shown = false;
 }
 

@@ -4,6 +4,8 @@
 #include "model/print_settings.h"
 #include "model/template_model.h"
 
+#include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -24,7 +26,11 @@ class Prompts;
 
 // The framing of a placed photo with the mouse, in the filling mode: dragged
 // inside its own cell, or zoomed with Ctrl+wheel. While the gesture lasts the
-// cell shows a quick preview; when it ends (the drag released in the cell,
+// cell shows a quick preview, decoded at the page's size on screen on a
+// worker of Qt's pool from the press on the photo (or the first notch of the
+// wheel), again larger when the zoom needs it; until it comes, the cell's
+// bitmap shows, moved and zoomed (a decode that ends after its gesture, or
+// after the photo was replaced, is dropped); when it ends (the drag released in the cell,
 // the wheel at rest for 400 ms, another command) the photo is fitted anew
 // with that framing on a worker of `work`, then comes in as one step of the
 // history (commands::framePhoto); the preview shows until then. While work
@@ -44,6 +50,10 @@ public:
     // preview, the cursor, and why a photo cannot be framed.
     void attach(Canvas &canvas);
 
+    // A left press at `at`: a photo there may be dragged next, its preview
+    // is decoded already. The press ends as a click (pressEnded) or a drag.
+    void pressAt(QPoint at);
+    void pressEnded();
     // The mouse at `to` while the photo pressed at `from` is dragged: inside
     // its own cell the photo moves in it (shown from the preview); outside,
     // it is about to go to another cell.
@@ -80,6 +90,8 @@ Q_SIGNALS:
 
 private:
     bool follows(std::size_t index) const;
+    void decodePreview(const FramingGesture &gesture);
+    void previewDecoded();
     bool start(std::size_t index);
     std::optional<std::size_t> photoUnder(QPoint at) const;
     void finish(const std::function<void()> &then);
@@ -91,6 +103,9 @@ private:
     const PrintSettings &m_print;
     double m_ratio = 0.5;
     std::unique_ptr<FramingGesture> m_gesture;
+    std::unique_ptr<FramingGesture> m_pressed; // a press on a photo, before it is dragged
+    QFutureWatcher<QImage> m_decoding; // a preview, for the gesture of serial m_decodingFor
+    quint64 m_decodingFor = 0;
     bool m_shown = false; // the preview is on show
     bool m_committing = false; // its framing is being made
     QPoint m_lastDrag;

@@ -149,10 +149,13 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, const Q
                  BackgroundWork &work, QString &projectPath, bool askName, QSettings &store, const Then &then)
 {
     QString path = askName ? QString() : projectPath;
-    if (path.isEmpty())
-        path = prompts.saveFile({QStringLiteral("SaveDialog3"),
-                                 QCoreApplication::translate("project_commands", "Projet Mirale|*.mirale"),
-                                 QStringLiteral(".mirale"), QStringLiteral("projet.mirale")});
+    if (path.isEmpty()) {
+        FileDialogSpec dialog{QStringLiteral("SaveDialog3"), QStringLiteral("Projet Mirale|*.mirale"),
+                              QStringLiteral(".mirale"), QStringLiteral("projet.mirale")};
+        dialog.kind = FileKind::Projects;
+        dialog.templateFile = model.templatefilename;
+        path = prompts.saveFile(dialog);
+    }
     if (path.isEmpty()) {
         tell(then, false);
         return;
@@ -168,12 +171,10 @@ void saveProject(const TemplateModel &model, const PrintSettings &print, const Q
 void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,
                  const std::function<void(std::optional<OpenedProject>)> &then)
 {
-    const QString path = !given.isEmpty()
-        ? QFileInfo(given).absoluteFilePath()
-        : prompts.openFile({QStringLiteral("OpenDialog3"),
-                            QCoreApplication::translate("project_commands", "Projet Mirale|*.mirale"),
-                            QStringLiteral(".mirale"),
-                            {}});
+    FileDialogSpec dialog{
+        QStringLiteral("OpenDialog3"), QStringLiteral("Projet Mirale|*.mirale"), QStringLiteral(".mirale"), {}};
+    dialog.kind = FileKind::Projects;
+    const QString path = !given.isEmpty() ? QFileInfo(given).absoluteFilePath() : prompts.openFile(dialog);
     if (path.isEmpty()) {
         then(std::nullopt);
         return;

@@ -2,24 +2,29 @@
 #pragma once
 
 #include "editing/line_adding.h"
+#include "io/dialog_folders.h"
 #include "model/print_settings.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPrinter;
+class QSettings;
 class QWidget;
 
 namespace mirale {
 
 // What a file dialog is set up with. `name` is the dialog's designer name
-// (OpenDialog1, SaveDialog1, ...): the real dialogs remember the last path
-// chosen in each one for the rest of the run.
+// (OpenDialog1, SaveDialog1, ...): each one proposes the last name chosen in
+// it for the rest of the run. The dialogs of one `kind` open in the folder
+// last chosen for it (see dialogFolder).
 struct FileDialogSpec
 {
     QString name;
@@ -29,7 +34,12 @@ struct FileDialogSpec
     bool resetName = false; // propose initialName every time (the folder still follows the last choice)
     bool preview = false; // show the chosen picture beside the list
     QString folder = {}; // where the dialog opens, when given, whatever was chosen last
+    FileKind kind = FileKind::None;
+    QString templateFile = {}; // the open template's file: its folder is the one to fall back on
 };
+
+// How a file dialog takes its answer.
+enum class FileDialogMode { Open, OpenSeveral, Save };
 
 // A long piece of work shown to the user: a progress box that appears only
 // when the work lasts over half a second. The work runs off the window's
@@ -79,12 +89,22 @@ public:
     // "Récupérer" / "Supprimer" / "Plus tard", Récupérer the default;
     // Escape answers Plus tard.
     virtual RecoveryChoice askRecovery(const QString &text) = 0;
-    // Full path of the chosen file, or empty when cancelled.
-    virtual QString openFile(const FileDialogSpec &spec) = 0;
-    virtual QString saveFile(const FileDialogSpec &spec) = 0;
+    // Full path of the chosen file, or empty when cancelled. The dialog
+    // opens in spec.folder when given, else in the folder of its kind, and
+    // proposes the name last chosen in it (unless resetName) or initialName;
+    // the folder chosen is then its kind's.
+    QString openFile(const FileDialogSpec &spec);
+    QString saveFile(const FileDialogSpec &spec);
     // The same dialog taking one file or several: their full paths in the
     // order chosen, or none when cancelled.
-    virtual QStringList openFiles(const FileDialogSpec &spec) = 0;
+    QStringList openFiles(const FileDialogSpec &spec);
+    // Where the kinds' folders are remembered between runs (the user's
+    // settings); without a store, for this run only.
+    void rememberFoldersIn(QSettings *store) { m_folderStore = store; }
+    // The dialog itself, opened in `shown.folder` (when given) with
+    // `shown.initialName` proposed: the full paths chosen, none when
+    // cancelled. The three above come here.
+    virtual QStringList fileDialog(const FileDialogSpec &shown, FileDialogMode mode) = 0;
     // Progress of the work until the report is destroyed. Given `cancel`,
     // the box has "Annuler", which calls it.
     virtual std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) = 0;
@@ -97,6 +117,16 @@ public:
                                          int maximum) = 0;
     // "Diviser en parts égales…": the parts and the direction, or nothing when cancelled.
     virtual std::optional<EqualSplit> askEqualSplit() = 0;
+    // Two whole numbers typed in one small box titled `title`, each after its
+    // label with its value proposed, both kept within [minimum, maximum]:
+    // the two, or nothing when cancelled.
+    virtual std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                             const QString &secondLabel, int second, int minimum,
+                                                             int maximum) = 0;
+    // A question answered by one of the buttons captioned `choices` (the first
+    // the default) or "Annuler": the index of the choice, nothing for Annuler
+    // and Escape.
+    virtual std::optional<int> askChoice(const QString &text, const QStringList &choices) = 0;
     // "Imprimer…": the system's print dialog on `printer`, with the choice
     // to fit the page to the paper (`fitToPaper`, in and out). False when
     // cancelled.
@@ -104,6 +134,12 @@ public:
     // "Autre couleur…": the desktop's colour dialog titled `title`, opened
     // on `initial`: the colour chosen (opaque), or nothing when cancelled.
     virtual std::optional<QColor> askColour(const QColor &initial, const QString &title) = 0;
+
+private:
+    QStringList askFiles(const FileDialogSpec &spec, FileDialogMode mode);
+    QSettings *m_folderStore = nullptr;
+    QHash<QString, QString> m_lastPath; // per dialog name, for this run
+    QHash<int, QString> m_runFolders; // per kind, without a store
 };
 
 } // namespace mirale

@@ -148,6 +148,48 @@ std::optional<EqualSplit> QtPrompts::askEqualSplit()
     return EqualSplit{parts->value(), sideBySide->isChecked() ? Axis::Vertical : Axis::Horizontal};
 }
 
+std::optional<std::pair<int, int>> QtPrompts::askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                            const QString &secondLabel, int second, int minimum,
+                                                            int maximum)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *form = new QFormLayout(&dialog);
+    QSpinBox *edits[2] = {};
+    const std::pair<const QString *, int> fields[] = {{&firstLabel, first}, {&secondLabel, second}};
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new QSpinBox(&dialog);
+        edits[i]->setObjectName(QStringLiteral("numberEdit%1").arg(i + 1));
+        edits[i]->setRange(minimum, maximum);
+        edits[i]->setValue(fields[i].second);
+        form->addRow(*fields[i].first, edits[i]);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("qt_prompts", "Annuler"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    edits[0]->selectAll();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair(edits[0]->value(), edits[1]->value());
+}
+
+std::optional<int> QtPrompts::askChoice(const QString &text, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
+    QList<QPushButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("qt_prompts", "Annuler"), QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.front());
+    box.setEscapeButton(cancel);
+    box.exec();
+    const auto index = buttons.indexOf(box.clickedButton());
+    return index < 0 ? std::nullopt : std::optional(int(index));
+}
+
 bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
 {
     QPrintDialog dialog(&printer, dialogParent());
@@ -259,14 +301,9 @@ RecoveryChoice QtPrompts::askRecovery(const QString &text)
     return box.clickedButton() == discard ? RecoveryChoice::Discard : RecoveryChoice::Later;
 }
 
-QString QtPrompts::openFile(const FileDialogSpec &spec) { return runFileDialog(spec, false).value(0); }
-
-QString QtPrompts::saveFile(const FileDialogSpec &spec) { return runFileDialog(spec, true).value(0); }
-
-QStringList QtPrompts::openFiles(const FileDialogSpec &spec) { return runFileDialog(spec, false, true); }
-
-QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool several)
+QStringList QtPrompts::fileDialog(const FileDialogSpec &spec, FileDialogMode mode)
 {
+    const bool save = mode == FileDialogMode::Save;
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(spec.name);
     dialog.setWindowTitle(dialogTitle(spec.name));
@@ -275,7 +312,9 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     if (useQtFileDialogs())
         dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setFileMode(save                               ? QFileDialog::AnyFile
+                           : mode == FileDialogMode::Open ? QFileDialog::ExistingFile
+                                                          : QFileDialog::ExistingFiles);
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QString filter = toQtFilter(spec.filter);
@@ -285,18 +324,10 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-
-    const QString last = m_lastPath.value(spec.name);
-    if (!spec.folder.isEmpty()) {
+    if (!spec.folder.isEmpty())
         dialog.setDirectory(spec.folder);
-        if (!spec.initialName.isEmpty())
-            dialog.selectFile(spec.initialName);
-    } else if (!last.isEmpty()) {
-        dialog.setDirectory(QFileInfo(last).absolutePath());
-        dialog.selectFile(spec.resetName ? spec.initialName : QFileInfo(last).fileName());
-    } else if (!spec.initialName.isEmpty()) {
+    if (!spec.initialName.isEmpty())
         dialog.selectFile(spec.initialName);
-    }
 
     if (spec.preview)
         PhotoPreview::attach(dialog);
@@ -306,7 +337,6 @@ QStringList QtPrompts::runFileDialog(const FileDialogSpec &spec, bool save, bool
     QStringList chosen;
     for (const QString &file : dialog.selectedFiles())
         chosen << QFileInfo(file).absoluteFilePath();
-    m_lastPath.insert(spec.name, chosen.constFirst());
     return chosen;
 }
 

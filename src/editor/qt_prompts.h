@@ -3,9 +3,6 @@
 
 #include "editor/prompts.h"
 
-#include <QHash>
-#include <QPointer>
-
 namespace mirale {
 
 // Prompts shown with Qt's own message boxes and file dialogs, parented to
@@ -19,20 +16,18 @@ public:
     SaveChoice askSaveChanges(const QString &text) override;
     bool confirmClose(const QString &text) override;
     RecoveryChoice askRecovery(const QString &text) override;
-    QString openFile(const FileDialogSpec &spec) override;
-    QStringList openFiles(const FileDialogSpec &spec) override;
-    QString saveFile(const FileDialogSpec &spec) override;
+    QStringList fileDialog(const FileDialogSpec &shown, FileDialogMode mode) override;
     std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) override;
     std::optional<PrintSettings> askPrintSettings(const PrintSettings &current) override;
     std::optional<int> askNumber(const QString &title, const QString &label, int value, int minimum,
                                  int maximum) override;
     std::optional<EqualSplit> askEqualSplit() override;
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override;
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override;
     bool askPrint(QPrinter &printer, bool &fitToPaper) override;
     std::optional<QColor> askColour(const QColor &initial, const QString &title) override;
-
-private:
-    QStringList runFileDialog(const FileDialogSpec &spec, bool save, bool several = false);
-    QHash<QString, QString> m_lastPath; // per dialog name, for this run
 };
 
 // Whether file and colour dialogs are Qt's own rather than the desktop's: when the

@@ -69,6 +69,8 @@ Opening openTemplate(TemplateModel &model, Prompts &prompts, QSettings &store, c
                           {},
                           false};
     dialog.folder = folder;
+    dialog.kind = FileKind::Templates;
+    dialog.templateFile = model.templatefilename; // the one opened last
     const QString path = !given.isEmpty() ? QFileInfo(given).absoluteFilePath() : prompts.openFile(dialog);
     if (path.isEmpty())
         return Opening::Cancelled;
@@ -98,9 +100,11 @@ bool saveTemplate(TemplateModel &model, Prompts &prompts, QSettings &store)
 
 bool saveTemplateAs(TemplateModel &model, Prompts &prompts, QSettings &store)
 {
-    const QString path = prompts.saveFile({QStringLiteral("SaveDialog1"),
-                                           QCoreApplication::translate("template_commands", "Template mirale|*.tm"),
-                                           QStringLiteral(".tm"), QStringLiteral("template.tm")});
+    FileDialogSpec dialog{QStringLiteral("SaveDialog1"), QStringLiteral("Template mirale|*.tm"), QStringLiteral(".tm"),
+                          QStringLiteral("template.tm")};
+    dialog.kind = FileKind::Templates;
+    dialog.templateFile = model.templatefilename;
+    const QString path = prompts.saveFile(dialog);
     return !path.isEmpty() && saveTo(model, prompts, store, path);
 }
 

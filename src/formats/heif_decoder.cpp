@@ -6,8 +6,10 @@
 #include "model/limits.h"
 #include "model/photo_errors.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <libheif/heif.h>
 
@@ -108,10 +110,23 @@ QSize heifClaimedSize(const QByteArray &bytes)
     }
 }
 
-DecodedPhoto decodeHeif(const QByteArray &bytes, Transparency transparency)
+namespace {
+
+// The colour profile a picture carries, empty when none.
+QByteArray iccOf(const heif_image_handle *handle)
 {
-    Context context;
-    const Handle handle = primaryHandle(bytes, context);
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle);
+    if (profile != heif_color_profile_type_prof && profile != heif_color_profile_type_rICC)
+        return {};
+    QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)), Qt::Uninitialized);
+    if (icc.isEmpty() || heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok)
+        return {};
+    return icc;
+}
+
+// The picture of `handle` (the primary one or a thumbnail), decoded.
+DecodedPhoto decodeHandle(const Handle &handle, Transparency transparency)
+{
     // The sides as shown, after rotation: checked before a pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
@@ -170,16 +185,59 @@ DecodedPhoto decodeHeif(const QByteArray &bytes, Transparency transparency)
             throw Error(photoOutOfMemoryMessage());
         }
     }
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle.get());
-    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
-        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);
-        if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
-            out.icc = icc;
-    }
+    out.icc = iccOf(handle.get());
     // Only the picture stays.
     image.reset();
     memory.shrinkTo(out.stored.sizeInBytes());
     out.memory = std::move(memory);
+    return out;
+}
+
+// Whether a thumbnail of `w` x `h` shows the whole primary picture of
+// `pw` x `ph` as it stands: the same shape within a pixel of the thumbnail
+// (a thumbnail turned or cut otherwise would frame the photo wrongly).
+bool sameShape(int w, int h, int pw, int ph)
+{
+    return w > 0 && h > 0 && std::abs(double(w) * ph / pw - double(h)) <= 1.0;
+}
+
+} // namespace
+
+DecodedPhoto decodeHeif(const QByteArray &bytes, Transparency transparency)
+{
+    Context context;
+    const Handle handle = primaryHandle(bytes, context);
+    return decodeHandle(handle, transparency);
+}
+
+std::optional<DecodedPhoto> decodeHeifThumbnail(const QByteArray &bytes, QSize atLeast)
+{
+    Context context;
+    const Handle primary = primaryHandle(bytes, context);
+    const int pw = heif_image_handle_get_width(primary.get()), ph = heif_image_handle_get_height(primary.get());
+    const int count = heif_image_handle_get_number_of_thumbnails(primary.get());
+    if (count <= 0 || pw <= 0 || ph <= 0)
+        return std::nullopt;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), ids.data(), count);
+    // The smallest thumbnail large enough.
+    Handle chosen;
+    for (const heif_item_id id : ids) {
+        heif_image_handle *raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary.get(), id, &raw).code != heif_error_Ok)
+            continue;
+        Handle thumb(raw);
+        const int w = heif_image_handle_get_width(thumb.get()), h = heif_image_handle_get_height(thumb.get());
+        if (w < atLeast.width() || h < atLeast.height() || !sameShape(w, h, pw, ph))
+            continue;
+        if (!chosen || w < heif_image_handle_get_width(chosen.get()))
+            chosen = std::move(thumb);
+    }
+    if (!chosen)
+        return std::nullopt;
+    DecodedPhoto out = decodeHandle(chosen, Transparency::OnWhite);
+    if (out.icc.isEmpty())
+        out.icc = iccOf(primary.get()); // a thumbnail mostly goes without the photo's profile
     return out;
 }
 

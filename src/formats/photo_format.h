@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace mirale {
 
 // The photo formats this program places, told apart by the first bytes of
@@ -68,6 +70,13 @@ enum class Transparency { OnWhite, Kept };
 // as Format_ARGB32 (8 bits a channel, not premultiplied) when `kept`; an
 // opaque one comes as decodePhoto gives it. Within the same budget.
 DecodedPhoto decodePhoto(const QByteArray &bytes, PhotoFormat format, Transparency transparency);
+
+// The embedded thumbnail of a HEIF/AVIF photo, decoded as decodePhoto
+// decodes the photo (the photo's colour profile when the thumbnail has none),
+// when one is at least `atLeast` as it stands and shows the whole photo (the
+// same shape); the smallest such. No value when there is none; throws
+// mirale::Error as decodePhoto does.
+std::optional<DecodedPhoto> decodeHeifThumbnail(const QByteArray &bytes, QSize atLeast);
 
 // The sides a HEIF/AVIF, PNG, WebP or TIFF picture claims in its headers,
 // as it is shown (HEIF) or stored (the others: their EXIF turn is still to

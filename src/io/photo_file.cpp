@@ -169,7 +169,7 @@ QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHe
     return fitPhoto(readPhoto(path, true), cellWidth, cellHeight, resampling, Framing{});
 }
 
-QImage photoPreview(const QString &path, QSize atLeast) { return PhotoSource(readPhotoFile(path)).preview(atLeast); }
+QImage photoPreview(const QString &path, QSize atLeast) { return quickPreview(readPhotoFile(path), atLeast); }
 
 QImage readUprightPhoto(const QString &path) { return uprightPhoto(readPhotoFile(path)); }
 

@@ -60,7 +60,8 @@ QImage fitPhoto(const QString &path, std::int64_t cellWidth, std::int64_t cellHe
                 Resampling resampling = Resampling::Plain);
 
 // The photo at `path` upright and in sRGB, at least `atLeast` in size (or
-// whole), for a preview (photos/photo_source.h).
+// whole), for a preview: a HEIF from its thumbnail when that is large
+// enough (photos/photo_source.h's quickPreview).
 QImage photoPreview(const QString &path, QSize atLeast);
 
 // The whole picture of the JPEG at `path`, upright (jpeg/jpeg_photo.h).

@@ -13,6 +13,7 @@ const QString kSubsampling = QStringLiteral("print/chromaSubsampling");
 const QString kDotsPerInch = QStringLiteral("print/dotsPerInch");
 const QString kMinimumDotsPerInch = QStringLiteral("print/minimumDpi");
 const QString kPageUnit = QStringLiteral("page/unit");
+const QString kRealThickness = QStringLiteral("view/realThickness");
 
 // How each unit is written in the file.
 QString unitKey(PageUnit unit)
@@ -81,6 +82,8 @@ void savePrintSettings(QSettings &store, const PrintSettings &settings)
     store.setValue(kMinimumDotsPerInch, settings.minimumDotsPerInch);
 }
 
+int newPageDotsPerInch(const QSettings &store) { return loadPrintSettings(store).jpeg.dotsPerInch; }
+
 PageUnit loadPageUnit(const QSettings &store)
 {
     const QString stored = store.value(kPageUnit).toString().trimmed();
@@ -91,5 +94,12 @@ PageUnit loadPageUnit(const QSettings &store)
 }
 
 void savePageUnit(QSettings &store, PageUnit unit) { store.setValue(kPageUnit, unitKey(unit)); }
+
+bool loadRealThickness(const QSettings &store)
+{
+    return store.value(kRealThickness).toString().trimmed() == QLatin1String("true");
+}
+
+void saveRealThickness(QSettings &store, bool real) { store.setValue(kRealThickness, real); }
 
 } // namespace mirale

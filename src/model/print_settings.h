@@ -17,12 +17,15 @@ enum class ChromaSubsampling {
     Yuv444, // colour at full resolution, for thin coloured lines
 };
 
+// The print resolution of a page, until the user chooses another one.
+inline constexpr int kDefaultDotsPerInch = 300;
+
 // How the result JPEG is written.
 struct JpegSettings
 {
     int quality = 90;
     ChromaSubsampling subsampling = ChromaSubsampling::Yuv420;
-    int dotsPerInch = 300; // the print resolution declared in the file
+    int dotsPerInch = kDefaultDotsPerInch; // the print resolution declared in the file
     friend bool operator==(const JpegSettings &, const JpegSettings &) = default;
 };
 

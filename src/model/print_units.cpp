@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QCoreApplication>
 
@@ -85,23 +86,83 @@ double shownSize(double size, PageUnit unit)
     return roundHalfEven(size * scale) / scale;
 }
 
+namespace {
+
+// The usual print formats as their makers name them, portrait; each but a
+// square one is followed in the list by its landscape twin, made here from
+// the same entry: its sides swapped, its name that of `paysage` when given,
+// else the format's with " paysage" after it.
+struct PrintFormat
+{
+    const char *nom;
+    const char *paysage;
+    double largeurMm;
+    double hauteurMm;
+};
+const PrintFormat kPrintFormats[] = {
+    {QT_TRANSLATE_NOOP("print_units", "A4 portrait"), QT_TRANSLATE_NOOP("print_units", "A4 paysage"), 210, 297},
+    {"A5", nullptr, 148, 210},
+    {"A3", nullptr, 297, 420},
+    {"10 × 15 cm", nullptr, 100, 150},
+    {"13 × 18 cm", nullptr, 130, 180},
+    {"15 × 20 cm", nullptr, 150, 200},
+    {"20 × 30 cm", nullptr, 200, 300},
+    {"30 × 45 cm", nullptr, 300, 450},
+    {QT_TRANSLATE_NOOP("print_units", "Bandelette 5 × 15 cm"), nullptr, 50, 150},
+    {QT_TRANSLATE_NOOP("print_units", "Carré 20 × 20 cm"), nullptr, 200, 200},
+    {QT_TRANSLATE_NOOP("print_units", "Carré 30 × 30 cm"), nullptr, 300, 300},
+};
+
+std::vector<PagePreset> withLandscapeTwins()
+{
+    std::vector<PagePreset> presets;
+    for (const PrintFormat &format : kPrintFormats) {
+        const QString nom = QString::fromUtf8(format.nom);
+        presets.push_back({nom, format.largeurMm, format.hauteurMm});
+        if (format.largeurMm == format.hauteurMm)
+            continue; // turned, a square is the same page
+        presets.push_back({format.paysage ? QString::fromUtf8(format.paysage) : nom + QStringLiteral(" paysage"),
+                           format.hauteurMm, format.largeurMm});
+    }
+    return presets;
+}
+
+} // namespace
+
 std::span<const PagePreset> pagePresets()
 {
-    static const PagePreset presets[] = {
-        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "A4 portrait")), 210, 297},
-        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "A4 paysage")), 297, 210},
-        {QStringLiteral("A5"), 148, 210},
-        {QStringLiteral("A3"), 297, 420},
-        {QStringLiteral("10 × 15 cm"), 100, 150},
-        {QStringLiteral("13 × 18 cm"), 130, 180},
-        {QStringLiteral("15 × 20 cm"), 150, 200},
-        {QStringLiteral("20 × 30 cm"), 200, 300},
-        {QStringLiteral("30 × 45 cm"), 300, 450},
-        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Bandelette 5 × 15 cm")), 50, 150},
-        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Carré 20 × 20 cm")), 200, 200},
-        {QStringLiteral(QT_TRANSLATE_NOOP("print_units", "Carré 30 × 30 cm")), 300, 300},
-    };
+    static const std::vector<PagePreset> presets = withLandscapeTwins();
     return presets;
+}
+
+namespace {
+
+// A format's name as compared with what is typed: lower case, no blanks, "x" for "×".
+QString typedForm(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.isSpace())
+            continue;
+        out += c == QChar(0x00D7) ? QLatin1Char('x') : c.toLower();
+    }
+    return out;
+}
+
+} // namespace
+
+const PagePreset *pagePresetNamed(const QString &typed)
+{
+    const QString wanted = typedForm(typed);
+    if (wanted.isEmpty())
+        return nullptr;
+    static const QString portrait = QStringLiteral("portrait");
+    for (const PagePreset &preset : pagePresets()) {
+        const QString name = typedForm(preset.nom);
+        if (name == wanted || (name.endsWith(portrait) && name.chopped(portrait.size()) == wanted))
+            return &preset;
+    }
+    return nullptr;
 }
 
 QString pageSideProblem(int largeur, int hauteur, int dpi)

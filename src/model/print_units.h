@@ -48,8 +48,16 @@ struct PagePreset
     double hauteurMm;
 };
 
-// The formats offered by the size dialog, in the order it lists them.
+// The formats offered by the size dialog, in the order it lists them: each
+// portrait format, then (but for a square) its landscape twin, its sides
+// swapped and " paysage" after its name ("A4 portrait" has "A4 paysage").
 std::span<const PagePreset> pagePresets();
+
+// The format of pagePresets() a user names by typing it: letter case,
+// blanks and "x" for "×" do not matter, and a portrait format may leave
+// "portrait" out ("A4", "a4 portrait", "10x15cm", "carré 20x20 cm").
+// Null when no format goes by that name.
+const PagePreset *pagePresetNamed(const QString &typed);
 
 // Why a page of `largeur` x `hauteur` pixels at `dpi` cannot be made, in
 // French for the dialog; empty when both sides are within the accepted range.

@@ -64,7 +64,7 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
 
 QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look)
 {
-    QImage preview = PhotoSource(photoBytes, look).preview(atLeast);
+    QImage preview = quickPreview(photoBytes, atLeast, look);
     applyTone(preview, look.tone);
     return preview;
 }
@@ -94,6 +94,18 @@ int printResolution(const image &photo, const CellBounds &cell, int dotsPerInch)
         perCellPixel = std::min(double(p.width()) / double(f.redimWidth), double(p.height()) / double(f.redimHeight));
     }
     return roundHalfEven(double(dotsPerInch) * perCellPixel);
+}
+
+bool printsBelowMinimum(const TemplateModel &page, const image &photo, const PrintSettings &print)
+{
+    return printResolution(photo, photoArea(page, rectangleOf(photo)), print.jpeg.dotsPerInch)
+        < print.minimumDotsPerInch;
+}
+
+std::size_t photosBelowMinimum(const TemplateModel &page, const PrintSettings &print)
+{
+    return std::size_t(std::count_if(page.images.begin(), page.images.end(),
+                                     [&](const image &photo) { return printsBelowMinimum(page, photo, print); }));
 }
 
 QString lowResolutionWarning(int printed, int wanted)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/print_settings.h"
 #include "model/template_model.h"
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ Framing zoomedFraming(const Framing &start, QSize photo, QSize cell, double fact
 
 // A quick, smaller picture of the photo for showing a framing while it is
 // changed: upright, in sRGB, at least `atLeast` (or the full size). A JPEG is
-// decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it.
+// decoded at the smallest of 1/8, 1/4, 1/2 and the full size that gives it,
+// a HEIF by its embedded thumbnail when one is that large (quickPreview).
 // With a `look`, the photo as it stands: turned, mirrored and toned.
 QImage framingPreview(const QByteArray &photoBytes, QSize atLeast, const PhotoLook &look = {});
 
@@ -47,6 +49,13 @@ QRectF previewBand(QSize preview, QSize photo, QSize cell, const Framing &framin
 // same there.
 int printResolution(const image &photo, int dotsPerInch);
 int printResolution(const image &photo, const CellBounds &area, int dotsPerInch);
+
+// Whether `photo` prints below `print`'s minimum resolution in the part of
+// its cell it fills on `page`: the editor frames it in orange, and the
+// result's save warns of it first.
+bool printsBelowMinimum(const TemplateModel &page, const image &photo, const PrintSettings &print);
+// How many of the page's photos do.
+std::size_t photosBelowMinimum(const TemplateModel &page, const PrintSettings &print);
 
 // "Résolution faible : 96 dpi à l'impression (300 dpi demandés)"
 QString lowResolutionWarning(int printed, int wanted);

@@ -53,6 +53,22 @@ QImage PhotoSource::fit(const CoverFit &f, int cellWidth, int cellHeight, Resamp
                                             : fitPlain(m_other, f, cellWidth, cellHeight);
 }
 
+namespace {
+
+// A photo decoded whole, for a preview of at least `atLeast`: scaled as
+// stored, then turned (the turn copies the small picture only).
+QImage scaledPreview(const DecodedPhoto &photo, QSize atLeast)
+{
+    const QSize stored = photo.stored.size();
+    const QSize wanted = swapsSides(photo.orientation) ? atLeast.transposed() : atLeast;
+    const QSize size = stored.scaled(wanted, Qt::KeepAspectRatioByExpanding).boundedTo(stored);
+    return uprightOf(photo.stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32),
+                     photo.orientation);
+}
+
+} // namespace
+
 QImage PhotoSource::preview(QSize atLeast)
 {
     QImage preview;
@@ -67,16 +83,26 @@ QImage PhotoSource::preview(QSize atLeast)
         }
         preview = uprightOf(m_jpeg->decodeStored(), m_jpeg->orientation());
     } else {
-        // Scaled as stored, then turned: the turn copies the small picture only.
-        const QSize stored = m_other.stored.size();
-        const QSize wanted = swapsSides(m_other.orientation) ? atLeast.transposed() : atLeast;
-        const QSize size = stored.scaled(wanted, Qt::KeepAspectRatioByExpanding).boundedTo(stored);
-        preview = uprightOf(m_other.stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_RGB32),
-                            m_other.orientation);
+        preview = scaledPreview(m_other, atLeast);
     }
     convertToSrgb(preview, iccProfile());
     return preview;
+}
+
+QImage quickPreview(const QByteArray &bytes, QSize atLeast, const PhotoLook &look)
+{
+    if (photoFormatOf(bytes) == PhotoFormat::Heif) {
+        // libheif turns the thumbnail as it does the photo; the look turns it further.
+        const Orientation turn = composed(Orientation::Normal, look.quarterTurns, look.mirrored);
+        if (std::optional<DecodedPhoto> thumb =
+                decodeHeifThumbnail(bytes, swapsSides(turn) ? atLeast.transposed() : atLeast)) {
+            thumb->orientation = turn;
+            QImage preview = scaledPreview(*thumb, atLeast);
+            convertToSrgb(preview, thumb->icc);
+            return preview;
+        }
+    }
+    return PhotoSource(bytes, look).preview(atLeast);
 }
 
 } // namespace mirale

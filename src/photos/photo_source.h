@@ -50,4 +50,9 @@ private:
     DecodedPhoto m_other;
 };
 
+// What PhotoSource(bytes, look).preview(atLeast) gives, sooner where it can:
+// a HEIF by its embedded thumbnail when one is that large (decodeHeifThumbnail),
+// rather than decoded whole. Throws mirale::Error as PhotoSource does.
+QImage quickPreview(const QByteArray &bytes, QSize atLeast, const PhotoLook &look = {});
+
 } // namespace mirale

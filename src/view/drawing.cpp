@@ -37,6 +37,11 @@ QRect frameCorners(const TemplateModel &m, double ratio)
     return QRect(QPoint(x1, x1), QPoint(x2, y2));
 }
 
+int linePenWidth(const TemplateModel &m, double ratio, LineWidth width)
+{
+    return width == LineWidth::Printed ? std::max(1, roundHalfEven(m.epaisseur * ratio)) : m.epaisseur;
+}
+
 void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin)
 {
     p.setBrush(Qt::NoBrush);
@@ -47,11 +52,11 @@ void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin)
 namespace {
 
 // The one pen of the frame and every line.
-QPen templatePen(const TemplateModel &m, const QPalette &palette)
+QPen templatePen(const TemplateModel &m, const QPalette &palette, int penWidth)
 {
     QPen pen(toQColor(m.couleur, palette));
     pen.setStyle(Qt::SolidLine);
-    pen.setWidth(m.epaisseur); // not scaled: the same width at every zoom
+    pen.setWidth(penWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
@@ -71,10 +76,10 @@ void beginTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPen
 
 } // namespace
 
-void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette)
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette, LineWidth width)
 {
     p.save();
-    beginTemplate(p, m, ratio, templatePen(m, palette));
+    beginTemplate(p, m, ratio, templatePen(m, palette, linePenWidth(m, ratio, width)));
     for (int x : m.lignesVerticales)
         drawLine(p, ratio, {x, 0}, {x, m.hauteur});
     for (int y : m.lignesHorizontales)
@@ -87,18 +92,18 @@ void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPale
 }
 
 void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette, const LineIndex &lines,
-                  const QRect &exposed)
+                  const QRect &exposed, LineWidth width)
 {
-    const QPen pen = templatePen(m, palette);
+    const QPen pen = templatePen(m, palette, linePenWidth(m, ratio, width));
     // A see-through pen darkens where lines overlap, so there every line
     // must be drawn as many times as it is listed.
     if (pen.color().alpha() != 255) {
-        drawTemplate(p, m, ratio, palette);
+        drawTemplate(p, m, ratio, palette, width);
         return;
     }
     p.save();
     beginTemplate(p, m, ratio, pen);
-    for (const QLine &l : lines.segmentsMeeting(exposed, ratio, m.epaisseur))
+    for (const QLine &l : lines.segmentsMeeting(exposed, ratio, pen.width()))
         p.drawLine(l);
     p.restore();
 }
@@ -304,7 +309,7 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
 }
 
 void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
-                          const QPalette &palette, const LineIndex *lines)
+                          const QPalette &palette, const LineIndex *lines, LineWidth width)
 {
     if (withImages && !m.decor.isPlain()) {
         drawBackground(p, m, ratio, exposed, palette, hiddenByPhotos(m, ratio, exposed));
@@ -317,9 +322,9 @@ void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, con
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
     if (lines)
-        drawTemplate(p, m, ratio, palette, *lines, exposed);
+        drawTemplate(p, m, ratio, palette, *lines, exposed, width);
     else
-        drawTemplate(p, m, ratio, palette);
+        drawTemplate(p, m, ratio, palette, width);
     p.restore();
 }
 
@@ -334,12 +339,12 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
 QString emptyCellHint() { return QCoreApplication::translate("drawing", "Cliquez ou déposez une photo"); }
 
 void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
-                        const QRect &exposed)
+                        const QRect &exposed, LineWidth width)
 {
     const QColor tint(40, 120, 220, 32);
     const QColor ink(40, 90, 160, 170);
-    // Inside the lines: half the pen (as wide at every zoom) on each side of them.
-    const int inset = (m.epaisseur + 1) / 2 + 1;
+    // Inside the lines: half the pen on each side of them.
+    const int inset = (linePenWidth(m, ratio, width) + 1) / 2 + 1;
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -379,10 +384,10 @@ void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const
 }
 
 void drawLowResolutionMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
-                            const QRect &exposed)
+                            const QRect &exposed, LineWidth width)
 {
     const QColor warning(230, 126, 0);
-    const int inset = (m.epaisseur + 1) / 2 + 1;
+    const int inset = (linePenWidth(m, ratio, width) + 1) / 2 + 1;
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -28,17 +28,25 @@ QSize canvasSize(const TemplateModel &m, double ratio);
 // (Round(largeur*ratio - ep/2), Round(hauteur*ratio - ep/2)), ep = Round(epaisseur*ratio).
 QRect frameCorners(const TemplateModel &m, double ratio);
 
+// How wide the frame and the lines are drawn on a surface: `epaisseur`
+// surface pixels at every zoom (the result, printing, and the editor by
+// default), or at their printed thickness, epaisseur × ratio rounded, at
+// least one pixel (the editor's "Épaisseur réelle").
+enum class LineWidth { Surface, Printed };
+int linePenWidth(const TemplateModel &m, double ratio, LineWidth width);
+
 // One segment between two template points, with the painter's current pen.
 void drawLine(QPainter &p, double ratio, TPoint debut, TPoint fin);
 
 // Frame, then full vertical, full horizontal, cell and sub-cell lines, each list
-// in order, all with one pen: `epaisseur` surface pixels wide at every zoom,
-// round ends and joins, no antialiasing.
-void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette);
+// in order, all with one pen: `epaisseur` surface pixels wide at every zoom
+// (or as `width` says), round ends and joins, no antialiasing.
+void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette,
+                  LineWidth width = LineWidth::Surface);
 // The same pixels inside `exposed` (surface pixels; the caller clips to it),
 // drawing only the lines that reach it: `lines` must be built from m's lines.
 void drawTemplate(QPainter &p, const TemplateModel &m, double ratio, const QPalette &palette, const LineIndex &lines,
-                  const QRect &exposed);
+                  const QRect &exposed, LineWidth width = LineWidth::Surface);
 
 // Every photo, in list order, stretched into its rectangle (right and bottom
 // edges excluded) without smoothing: the part of its cell that the page's
@@ -63,22 +71,23 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
                const QPalette &palette, const LineIndex *lines, const DecorContext &decor);
 // The same page without the decor's layers, for a caller that lays marks of
 // its own between the page and its layers (drawLayers, decor_drawing.h, then
-// draws them).
+// draws them); its lines as wide as `width` says.
 void paintPageUnderLayers(QPainter &p, const TemplateModel &m, double ratio, const QRect &exposed, bool withImages,
-                          const QPalette &palette, const LineIndex *lines);
+                          const QPalette &palette, const LineIndex *lines, LineWidth width = LineWidth::Surface);
 
 // The editor's marks over the empty cells of the filling mode, never part of
 // the result: a light tint inside each cell's lines and, as large as the cell
 // allows at this zoom, a "+" over "Cliquez ou déposez une photo" (only the
-// "+" when the words do not fit, nothing in a cell of a few pixels).
+// "+" when the words do not fit, nothing in a cell of a few pixels), clear
+// of lines as wide as `width` says.
 void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
-                        const QRect &exposed);
+                        const QRect &exposed, LineWidth width = LineWidth::Surface);
 
 // The editor's mark over the photos that print below the resolution asked
 // (never part of the result): a dashed orange frame inside each rectangle's
 // lines and a warning triangle in its corner.
 void drawLowResolutionMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
-                            const QRect &exposed);
+                            const QRect &exposed, LineWidth width = LineWidth::Surface);
 
 // The words under the "+" of an empty cell.
 QString emptyCellHint();

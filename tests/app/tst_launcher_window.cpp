@@ -148,6 +148,7 @@ private Q_SLOTS:
         row("Form1", "Button2", "Editer un template");
         row("Form1", "Button3", "Insérer des images dans un template");
         row("Form1", "openProjectButton", "Ouvrir un projet");
+        row("Form1", "galleryButton", "Nouveau à partir d'un modèle…");
         row("Form1", "recentLabel", "Fichiers récents :");
         row("Form2", "", "Mirale");
         row("Form2", "Label1", "Couleur des traits : ");
@@ -156,6 +157,7 @@ private Q_SLOTS:
         row("Form2", "Label4", "");
         row("Form2", "Button1", "Enregistrer le template");
         row("Form2", "Button2", "Enregistrer sous le template");
+        row("Form2", "gridButton", "Grille…");
         row("Form2", "Button3", "Enregistrer l'image résultante");
         row("Form2", "Button4", "Exporter un fichier  modifiable");
         row("Form2", "Button5", "Importer un fichier modifiable");
@@ -166,6 +168,9 @@ private Q_SLOTS:
         row("Form2", "redoButton", "Rétablir");
         row("Form2", "projectSaveButton", "Enregistrer le projet");
         row("Form2", "projectSaveAsButton", "Enregistrer le projet sous…");
+        row("Form2", "zoomLabel", "50 %");
+        row("Form2", "fitButton", "Ajuster à la fenêtre");
+        row("Form2", "realThicknessCheckBox", "Épaisseur réelle");
         row("Form2", "RadioGroup1", "Action");
         row("Form2", "RadioGroup1Item0", "Ajouter une ligne verticale");
         row("Form2", "RadioGroup1Item1", "Ajouter une ligne horizontale");

@@ -119,6 +119,8 @@ private Q_SLOTS:
             << "A4 paysage" << 0 << "mm" << QSize(3508, 2480) << QSizeF(297.0, 210.0);
         QTest::newRow("10 × 15 cm at 150 dpi, in cm")
             << "10 × 15 cm" << 150 << "cm" << QSize(591, 886) << QSizeF(10.0, 15.0);
+        QTest::newRow("10 × 15 cm paysage at 150 dpi, in cm")
+            << "10 × 15 cm paysage" << 150 << "cm" << QSize(886, 591) << QSizeF(15.0, 10.0);
         QTest::newRow("A5 at 300 dpi, in inches") << "A5" << 300 << "in" << QSize(1748, 2480) << QSizeF(5.827, 8.268);
         QTest::newRow("Carré 20 × 20 cm at 150 dpi, in pixels")
             << "Carré 20 × 20 cm" << 150 << "px" << QSize(1181, 1181) << QSizeF();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QProcess>
 #include <QScopeGuard>
@@ -337,6 +338,38 @@ private Q_SLOTS:
         QCOMPARE(over.values.at(QStringLiteral("nom")), QStringLiteral("Paul"));
         QCOMPARE(over.photos, (PhotoStyle{0, 4, 0x000000FF, 9}));
         QVERIFY(over.layers == d.layers && over.background == d.background);
+    }
+
+    // A sheet in print units is measured at the page's print resolution:
+    // the project's own, or --dpi given over it; a run of one page and a
+    // jobs file alike.
+    void sheetInPrintUnitsAtTheProjectsResolution_data()
+    {
+        QTest::addColumn<QStringList>("over");
+        QTest::addColumn<QSize>("sheet");
+        QTest::newRow("the project's 600 dpi") << QStringList{} << QSize(4800, 3600);
+        QTest::newRow("--dpi over it") << QStringList{QStringLiteral("--dpi=200")} << QSize(1600, 1200);
+        QTest::newRow("a jobs file, at 600 dpi")
+            << QStringList{QStringLiteral("--batch"), QStringLiteral("{dir}/sheet-jobs.csv")} << QSize(4800, 3600);
+    }
+
+    void sheetInPrintUnitsAtTheProjectsResolution()
+    {
+        QFETCH(QStringList, over);
+        QFETCH(QSize, sheet);
+        writeFile(QStringLiteral("sheet-jobs.csv"), "sortie,photo\r\nsheet-page.jpg,ramp-b.jpg\r\n");
+        const QString out = path(QStringLiteral("sheet-page.jpg"));
+        QFile::remove(out);
+        Run r = render({QStringLiteral("{dir}/page.tm"), QStringLiteral("--fill"), QStringLiteral("{dir}/ramp-a.jpg"),
+                        QStringLiteral("--dpi=600"), QStringLiteral("--save-project"),
+                        QStringLiteral("{dir}/at-600.mirale")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QStringList single = {QStringLiteral("-o"), QStringLiteral("{dir}/sheet-page.jpg")};
+        r = render(QStringList{QStringLiteral("{dir}/at-600.mirale"), QStringLiteral("--sheet"),
+                               QStringLiteral("8x6in"), QStringLiteral("--copies=2"), QStringLiteral("--min-dpi=1")}
+                   + (over.contains(QStringLiteral("--batch")) ? over : over + single));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(QImageReader(out).size(), sheet);
     }
 
     // A jobs file's {mot} columns fill each page's texts: each page's

@@ -767,6 +767,9 @@ private Q_SLOTS:
         row("the photo formats", "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu");
         row("the fixed order", "Les étapes suivent toujours cet ordre, quel que soit celui des options :");
         row("copies default", "  --copies N                 nombre de copies de la page sur la planche [1], côte à");
+        row("sheet sizes", "                             pixels, ou suivi de son unité (10x15cm, 4x6in,");
+        row("sheet formats", "                             100x150mm, 8.5x11in ou 8,5x11in), ou un format (A4, A5,");
+        row("gap default", "                             cm, in ou px (3mm ; un nombre seul est en pixels) [0] ;");
         row("quality default", "  --quality N                qualité JPEG, de 1 à 100 [90] ;");
         row("subsampling default", "                             444 pour les traits fins colorés [420] ;");
         row("dpi default", "                             à 65535 points par pouce [300] ;");
@@ -1084,6 +1087,13 @@ private Q_SLOTS:
         QTest::newRow("sheet size malformed")
             << QStringList{tm, QStringLiteral("--sheet"), QStringLiteral("1200*1800")} << 2
             << QStringLiteral("l'option « --sheet » attend une taille LARGEURxHAUTEUR en pixels") << allOutputs;
+        QTest::newRow("sheet in a unit unknown")
+            << QStringList{tm, QStringLiteral("--sheet"), QStringLiteral("10x15pt")} << 2
+            << QStringLiteral("l'option « --sheet » ne connaît pas l'unité « pt » (mm, cm, in ou px), reçu « 10x15pt »")
+            << allOutputs;
+        QTest::newRow("gap larger than the sheet")
+            << QStringList{tm, QStringLiteral("--sheet=4x6in"), QStringLiteral("--gap=7in")} << 2
+            << QStringLiteral("l'option « --gap » donne un espace de 2100 pixels à 300 dpi") << allOutputs;
         QTest::newRow("no copies") << QStringList{tm, QStringLiteral("--sheet=10x10"), QStringLiteral("--copies=0")}
                                    << 2 << QStringLiteral("Le nombre de copies doit être compris entre 1 et 1000.")
                                    << allOutputs;
@@ -1146,6 +1156,18 @@ private Q_SLOTS:
             << 1
             << QStringLiteral("La planche de 1199 x 400 pixels ne peut contenir que 1 copie(s) de la page de "
                               "600 x 400 pixels, 2 demandées.")
+            << allOutputs;
+        QTest::newRow("sheet too small for the copies and their gap")
+            << QStringList{tm,
+                           QStringLiteral("--sheet"),
+                           QStringLiteral("1205x400"),
+                           QStringLiteral("--copies"),
+                           QStringLiteral("2"),
+                           QStringLiteral("--gap"),
+                           QStringLiteral("6px")}
+            << 1
+            << QStringLiteral("La planche de 1205 x 400 pixels ne peut contenir que 1 copie(s) de la page de "
+                              "600 x 400 pixels espacées de 6 pixels, 2 demandées.")
             << allOutputs;
         QTest::newRow("template file missing") << QStringList{QStringLiteral("{dir}/none.tm")} << 1
                                                << QStringLiteral("Erreur ! Fichier incorrect !\n") << allOutputs;

@@ -4,7 +4,8 @@
 # create a template, draw it (a stray line undone and redone on the way),
 # refuse to close it unsaved, save it, fill it with photos (one placed again
 # over another, one taken out, two dragged in from another program, one
-# dragged to the empty cell and back, one moved inside its cell and back),
+# dragged to the empty cell and back, one swapped with another and back, one
+# moved inside its cell and back, the cells marked meanwhile),
 # refuse to close, write the result, export the
 # package, reopen, import, export again; last, a page made from the
 # "A4 paysage" format, split in three; a recent template opened from the
@@ -81,6 +82,9 @@ watchdog=$!
 trap 'exit 1' TERM
 # Qt's own file dialogs, which choose() types into, whatever the desktop offers.
 export MIRALE_QT_DIALOGS=1
+# Every stall of the window over MIRALE_STALL_MS (50 ms unless CTest says
+# otherwise) goes to the program's log as a "stall:" line; any fails the run.
+export MIRALE_STALL_LOG=1 MIRALE_STALL_MS=${MIRALE_STALL_MS:-50}
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -172,7 +176,7 @@ fill_grid() {
     click $((lx + 300)) $((ly + 200))
     choose "Ouvrir un template" "$out/grid.tm"
     settle 1
-    for _ in 1 2 3 4 5; do key ctrl+plus; done
+    key ctrl+1   # zoom 100
     find_canvas
 }
 # The colour on screen at template pixel (x, y).
@@ -229,7 +233,7 @@ key Tab; key ctrl+a; xdotool type 600
 shot size-dialog
 click $((X + 370)) $((Y + 236))
 settle 1.5
-for _ in 1 2 3 4 5; do key ctrl+plus; done   # zoom 50 -> 100
+key ctrl+1   # zoom 50 -> 100
 find_canvas
 echo "canvas at $canvas_x,$canvas_y"
 action_x=$((ex + 540)); action_y=$((ey + 40)); action_step=19
@@ -282,7 +286,7 @@ click $((lx + 300)) $((ly + 200))
 choose "Ouvrir un template" "$out/grid.tm"
 settle 1
 shot fill-mode
-for _ in 1 2 3 4 5; do key ctrl+plus; done
+key ctrl+1   # zoom 100
 find_canvas
 press 100 150; choose "Choisir une photo" "$photos/Landscape_6.jpg"
 press 600 150; choose "Choisir une photo" "$photos/Portrait_1.jpg"
@@ -309,6 +313,11 @@ for step in 1 2 3 4; do
     xdotool mousemove $((X + 60 + (canvas_x + 700 - X - 60) * step / 4)) $((Y + 60 + (canvas_y + 550 - Y - 60) * step / 4))
     settle 0.25
 done
+# Meanwhile the cell the photo would land in is marked, on the screen only.
+import -window root "$work/dragging.png"
+near "$(pixel "$work/dragging.png" $((canvas_x + 760)) $((canvas_y + 340)))" $tint 20 \
+    && fail "the cell the dragged files would land in should be marked"
+shot drop-highlight
 xdotool mouseup 1; settle 1.5
 answer drop-left-over
 kill "$dragger_pid" 2>/dev/null; wait "$dragger_pid" 2>/dev/null; dragger_pid=
@@ -321,12 +330,24 @@ near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should take the dropped ph
 xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
 xdotool mousemove $((canvas_x + 400)) $((canvas_y + 470)); settle 0.3
 xdotool mousemove $((canvas_x + 650)) $((canvas_y + 500)); settle 0.3
+shot photo-move-highlight
 xdotool mouseup 1; settle 1.5
 near "$(page_pixel 700 550)" $tint 20 && fail "the dragged photo should fill the empty cell"
 near "$(page_pixel 100 560)" $tint 20 || fail "the cell the photo left should show as empty"
 shot photo-moved
 key ctrl+z
 near "$(page_pixel 700 550)" $tint 20 || fail "Ctrl+Z should put the dragged photo back"
+# Dragged onto the portrait, the two photos swap: both cells are marked
+# meanwhile, the portrait's with a two-way arrow; Ctrl+Z swaps them back.
+portrait=$(page_area 420 20 360 260)
+xdotool mousemove $((canvas_x + 200)) $((canvas_y + 450)) mousedown 1; settle 0.3
+xdotool mousemove $((canvas_x + 400)) $((canvas_y + 300)); settle 0.3
+xdotool mousemove $((canvas_x + 600)) $((canvas_y + 150)); settle 0.3
+shot photo-swap-highlight
+xdotool mouseup 1; settle 1.5
+[ "$(page_area 420 20 360 260)" != "$portrait" ] || fail "the dragged photo should swap with the portrait"
+key ctrl+z
+[ "$(page_area 420 20 360 260)" = "$portrait" ] || fail "Ctrl+Z should swap the two photos back"
 # Dragged inside its own cell, the portrait photo moves up in it; Ctrl+Z puts it back.
 before=$(page_area 420 20 360 260)
 xdotool mousemove $((canvas_x + 600)) $((canvas_y + 220)) mousedown 1; settle 0.3
@@ -558,7 +579,7 @@ step "13. lines added, a crash, and the template recovered"
 "$mirale" "$out/grid.tm" >>"$out/mirale.log" 2>&1 &
 pid=$!
 settle 2.5
-for _ in 1 2 3 4 5; do key ctrl+plus; done
+key ctrl+1   # zoom 100
 find_canvas
 action_x=$((ex + 540)); action_y=$((ey + 40))
 action 0; press 700 450
@@ -585,5 +606,38 @@ diff <(sed 5d "$out/grid.tm") <(sed 5d "$out/recovered.tm") >/dev/null || fail "
 close_editor
 editor_open && fail "the saved recovered template should close at once"
 stop_mirale
+
+# 14. "Nouveau à partir d'un modèle…": the passport sheet of the gallery opens
+# as a new template, 10 × 15 cm lying at 300 dpi; saving asks for a file.
+step "14. a ready template from the gallery"
+"$mirale" >>"$out/mirale.log" 2>&1 &
+pid=$!
+launcher=$(window '^Mirale$')
+[ -n "$launcher" ] || fail "no launcher"
+settle 1
+geometry "$launcher"
+click $((X + 500)) $((Y + 60))
+gallery=$(window "^Nouveau à partir d'un modèle\$")
+[ -n "$gallery" ] || fail "no gallery"
+geometry "$gallery"
+# "Photos d'identité 35 × 45 mm", the sixth: second in the second row.
+click $((X + 330)) $((Y + 300))
+shot gallery
+xdotool mousemove $((X + 330)) $((Y + 300)) click --repeat 2 --delay 80 1; settle 2
+find_editor
+shot ready-template
+at 1000 46
+choose "Enregistrer le template" "$out/passport.tm"
+answer passport-saved
+[ "$(head -2 "$out/passport.tm" | tr -d '\r' | tr '\n' ' ')" = "1772 1181 " ] || fail "passport sheet size: $(head -2 "$out/passport.tm")"
+[ "$(sed -n 5p "$out/passport.tm" | tr -d '\r' | tr ',' '\n' | wc -l)" -eq 8 ] || fail "passport columns: $(sed -n 5p "$out/passport.tm")"
+close_editor
+editor_open && fail "the saved ready template should close at once"
+stop_mirale
+
+step "no stall of the window"
+stalls=$(grep -h '^stall: ' "$out"/mirale*.log 2>/dev/null)
+[ -z "$stalls" ] || fail "the window stalled over ${MIRALE_STALL_MS} ms:
+$stalls"
 step "done"
 echo "e2e: 1 passed, 0 failed"

@@ -123,7 +123,8 @@ private Q_SLOTS:
         control<QPushButton>(form, "Button4")->show();
         control<QPushButton>(form, "Button5")->show();
         open(form, prompts, mode == 1 ? 0 : 1);
-        for (const char *name : {"RadioGroup1", "Button1", "Button2", "ColorBox1", "SpinEdit1", "Label1", "Label2"})
+        for (const char *name :
+             {"RadioGroup1", "Button1", "Button2", "ColorBox1", "SpinEdit1", "Label1", "Label2", "gridButton"})
             QVERIFY2(control(form, name)->isVisible() == editing, name);
         QCOMPARE(control<QPushButton>(form, "Button3")->isVisible(), !editing);
         QCOMPARE(control<QPushButton>(form, "Button4")->isVisible(), package);
@@ -768,10 +769,13 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Les photos placées ne sont pas enregistrées. Fermer quand même ?")});
         prompts.clear();
         prompts.fileAnswers.enqueue(dir.filePath(QStringLiteral("resultat.jpg")));
+        prompts.confirmAnswers.enqueue(true); // its 8 x 6 pixels print far below the minimum
         control<QPushButton>(form, "Button3")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!form.isWorking(), kWorkTimeout);
         QVERIFY(form.close());
-        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Enregistré !")});
+        QCOMPARE(prompts.texts(),
+                 (QStringList{QStringLiteral("1 photo sera imprimée sous 150 dpi. Enregistrer quand même ?"),
+                              QStringLiteral("Enregistré !")}));
         QVERIFY(m.images.empty());
         QCOMPARE(form.history().count(), 0);
     }

@@ -34,23 +34,11 @@ public:
     SaveChoice askSaveChanges(const QString &t) override { return script.askSaveChanges(t); }
     bool confirmClose(const QString &t) override { return script.confirmClose(t); }
     RecoveryChoice askRecovery(const QString &t) override { return script.askRecovery(t); }
-    QString openFile(const FileDialogSpec &s) override
+    QStringList fileDialog(const FileDialogSpec &s, FileDialogMode mode) override
     {
         if (onDialog)
             onDialog();
-        return script.openFile(s);
-    }
-    QString saveFile(const FileDialogSpec &s) override
-    {
-        if (onDialog)
-            onDialog();
-        return script.saveFile(s);
-    }
-    QStringList openFiles(const FileDialogSpec &s) override
-    {
-        if (onDialog)
-            onDialog();
-        return script.openFiles(s);
+        return script.fileDialog(s, mode);
     }
     std::unique_ptr<ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
@@ -66,6 +54,16 @@ public:
         return script.askNumber(title, label, value, minimum, maximum);
     }
     std::optional<EqualSplit> askEqualSplit() override { return script.askEqualSplit(); }
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override
+    {
+        return script.askTwoNumbers(title, firstLabel, first, secondLabel, second, minimum, maximum);
+    }
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override
+    {
+        return script.askChoice(text, choices);
+    }
     bool askPrint(QPrinter &printer, bool &fitToPaper) override { return script.askPrint(printer, fitToPaper); }
     std::optional<QColor> askColour(const QColor &initial, const QString &title) override
     {
@@ -150,9 +148,9 @@ void TestPackageFlow::exportCancelledLeavesArchiveAndSaysNothing()
     QCOMPARE(m_prompts.script.dialogs.size(), 1);
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
     QCOMPARE(spec.name, QStringLiteral("SaveDialog2"));
-    QCOMPARE(spec.filter, QString());
+    QCOMPARE(spec.filter, QStringLiteral("Fichier modifiable Mirale|*.me"));
     QCOMPARE(spec.defaultSuffix, QStringLiteral("me"));
-    QCOMPARE(spec.initialName, QStringLiteral("export"));
+    QCOMPARE(spec.initialName, QStringLiteral("export.me")); // the template has no name
     QVERIFY(spec.resetName);
     QVERIFY(disabledMeanwhile);
     QVERIFY(control<QPushButton>(*m_form, "Button4")->isEnabled()
@@ -186,7 +184,7 @@ void TestPackageFlow::exportThenImportRestoresPhotos()
     QCOMPARE(m_prompts.script.texts(), QStringList{QStringLiteral("Importé !")});
     const FileDialogSpec &spec = m_prompts.script.dialogs[0];
     QCOMPARE(spec.name, QStringLiteral("OpenDialog2"));
-    QCOMPARE(spec.filter, QString());
+    QCOMPARE(spec.filter, QStringLiteral("Fichier modifiable Mirale|*.me"));
     QCOMPARE(spec.defaultSuffix, QStringLiteral(".me"));
     QCOMPARE(spec.initialName, QStringLiteral("export.me"));
     QVERIFY(disabledMeanwhile);

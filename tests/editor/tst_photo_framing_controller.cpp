@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The framing gesture on its own, without a window: a drag inside the cell
 // and Ctrl+wheel show a preview and change nothing until the gesture ends,
-// then the photo is fitted with that framing as one step.
+// then the photo is fitted with that framing as one step. The preview is
+// decoded on a worker: the cell's bitmap shows until it comes, and one that
+// comes after its gesture is dropped.
 #include "background.h"
 #include "editor/background_work.h"
 #include "editor/history.h"
@@ -12,10 +14,12 @@
 #include "photos/photo_placement.h"
 #include "scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QUndoStack>
 
 using namespace mirale;
@@ -48,6 +52,42 @@ struct Page
     }
 };
 
+// Every decode under way on Qt's pool ended and its end delivered, more
+// asked meanwhile included; false when they took longer than kWorkTimeout.
+bool decodesSettle()
+{
+    for (int round = 0; round < 20; ++round) {
+        if (!QThreadPool::globalInstance()->waitForDone(kWorkTimeout))
+            return false;
+        QCoreApplication::processEvents();
+        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+            return true;
+    }
+    return false;
+}
+
+const QColor kNotDecoded(128, 128, 128);
+
+// Shown from the cell's bitmap, the photo dragged right: its left edge, which
+// the bitmap does not hold, is grey.
+bool fromTheBitmap(const QImage &shown) { return shown.pixelColor(0, shown.height() / 2) == kNotDecoded; }
+
+// The mean difference of `a` and `b` (of one size) over a channel, where `a` is not grey.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (p == kNotDecoded)
+                continue;
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            ++count;
+        }
+    return count ? sum / (3.0 * count) : 0;
+}
+
 } // namespace
 
 class TestPhotoFramingController : public QObject
@@ -59,6 +99,14 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_photo = m_dir.filePath(QStringLiteral("portrait.jpg"));
         QVERIFY(QFile::copy(QStringLiteral(MIRALE_TESTDATA "/photos/orientation/Portrait_6.jpg"), m_photo));
+        // Square, so that it overflows the left cell sideways: gradients and
+        // squares of 100 pixels show where each part of it goes.
+        QImage textured(2400, 2400, QImage::Format_RGB32);
+        for (int y = 0; y < textured.height(); ++y)
+            for (int x = 0; x < textured.width(); ++x)
+                textured.setPixel(x, y, qRgb(x * 255 / 2400, y * 255 / 2400, ((x / 100 + y / 100) % 2) * 255));
+        m_textured = m_dir.filePath(QStringLiteral("textured.jpg"));
+        QVERIFY(textured.save(m_textured, "JPEG", 95));
     }
 
     // Dragged within its cell the photo shows from the preview, the model
@@ -140,14 +188,48 @@ private Q_SLOTS:
         QVERIFY(page.work.isBusy());
         QCOMPARE(stepsSeen, -1);
         QVERIFY(!page.framing.zoomAt(kOnPhoto, 120));
+        const qsizetype previews = page.previews.size();
         page.framing.dragTo(kOnPhoto, QPoint(100, 120));
+        QCOMPARE(page.previews.size(), previews); // the drag shows nothing
         QTRY_COMPARE_WITH_TIMEOUT(stepsSeen, 1, kWorkTimeout);
         QCOMPARE(page.model.images[0].framing.zoom, 1.25);
-        QCOMPARE(page.previews.size(), 1); // the wheel's only
 
         bool ran = false;
         page.framing.commit([&] { ran = true; }); // nothing to make: at once
         QVERIFY(ran);
+    }
+
+    // A zoom resting on one photo is made when another photo is taken; the
+    // other's gesture does not start while it is made, and is not lost into
+    // the first one's end: the next gesture on it works.
+    void otherPhotoWhileAZoomRests_data()
+    {
+        QTest::addColumn<bool>("byWheel");
+        QTest::newRow("dragged") << false;
+        QTest::newRow("zoomed") << true;
+    }
+    void otherPhotoWhileAZoomRests()
+    {
+        QFETCH(bool, byWheel);
+        Page page(m_photo);
+        page.model.images[1] = keptPhotoIntoCell(m_photo, CellBounds{400, 800, 0, 600});
+        QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        if (byWheel)
+            QVERIFY(page.framing.zoomAt(kOnRed, 120));
+        else
+            page.framing.dragTo(kOnRed, kOnRed + QPoint(10, 10));
+        QVERIFY(page.work.isBusy());
+        QVERIFY(!page.framing.shownIndex() || *page.framing.shownIndex() == 0);
+        QVERIFY2(page.ended.wait(kWorkTimeout), "the first photo's zoom was not made");
+        QCOMPARE(page.history.count(), 1);
+        QCOMPARE(page.model.images[0].framing.zoom, 1.25);
+        QCOMPARE(page.model.images[1].framing.zoom, 1.0);
+
+        QVERIFY(page.framing.zoomAt(kOnRed, 120));
+        QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(1));
+        QVERIFY2(page.ended.wait(kWorkTimeout), "the second photo's zoom was not made");
+        QCOMPARE(page.history.count(), 2);
+        QCOMPARE(page.model.images[1].framing.zoom, 1.25);
     }
 
     // A photo from a package keeps its pixels: the gesture is refused, with why.
@@ -183,9 +265,98 @@ private Q_SLOTS:
         QCOMPARE(other.history.count(), 0);
     }
 
+    // A press starts the preview's decode; the drag shows the cell's bitmap,
+    // moved, then the preview once decoded (the same picture where both hold
+    // the photo), then makes the same framing as ever. Ctrl+wheel the same,
+    // from its first notch.
+    void bitmapThenPreviewThenTheFraming_data()
+    {
+        QTest::addColumn<bool>("zoomed");
+        QTest::newRow("dragged") << false;
+        QTest::newRow("zoomed, then dragged") << true;
+    }
+    void bitmapThenPreviewThenTheFraming()
+    {
+        QFETCH(bool, zoomed);
+        Page page(m_textured);
+        const QImage before = page.model.images[0].bitmap;
+        if (zoomed)
+            QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        else
+            page.framing.pressAt(kOnPhoto);
+        page.framing.dragTo(kOnPhoto, kOnPhoto + QPoint(40, 0));
+        const QImage shownFirst = page.framing.shownBitmap();
+        QCOMPARE(shownFirst.size(), QSize(201, 301)); // the cell's 401 x 601 bitmap on screen
+        QVERIFY2(fromTheBitmap(shownFirst), "nothing decoded yet: the photo's left edge is not in the bitmap");
+        const double unmoved = meanDifference(shownFirst, before.scaled(shownFirst.size()));
+        QVERIFY2(unmoved > 20, qPrintable(QStringLiteral("the bitmap moved: %1").arg(unmoved)));
+
+        const qsizetype shown = page.previews.size();
+        QTRY_VERIFY_WITH_TIMEOUT(page.previews.size() > shown, kWorkTimeout);
+        const QImage decoded = page.framing.shownBitmap();
+        QVERIFY2(!fromTheBitmap(decoded), "from the preview: the whole photo");
+        const double apart = meanDifference(shownFirst, decoded.scaled(shownFirst.size()));
+        QVERIFY2(apart < 12, qPrintable(QStringLiteral("the bitmap and the preview apart by %1").arg(apart)));
+        QCOMPARE(page.model.images[0].bitmap, before);
+
+        QVERIFY(page.framing.endDrag(kOnPhoto, kOnPhoto + QPoint(40, 0)));
+        QVERIFY(page.ended.wait(kWorkTimeout));
+        const image &framed = page.model.images[0];
+        QCOMPARE(framed.framing.zoom, zoomed ? 1.25 : 1.0);
+        QVERIFY2(framed.framing.x < 0.5, "dragged right: the cell shows more of the left part");
+        QCOMPARE(framed.bitmap, refitPhoto(framed, kLeft, Resampling::Plain, framed.framing).bitmap);
+    }
+
+    // Zoomed in far, the preview is decoded again larger: the cell shows at
+    // least a preview pixel for each pixel of the screen.
+    void zoomDecodesALargerPreview()
+    {
+        Page page(m_textured);
+        for (int notch = 0; notch < 8; ++notch)
+            QVERIFY(page.framing.zoomAt(kOnPhoto, 120));
+        QTRY_VERIFY_WITH_TIMEOUT(page.framing.shownBitmap().width() >= 201, kWorkTimeout);
+        QCOMPARE(page.framing.shownIndex(), std::optional<std::size_t>(0));
+    }
+
+    // A decode that ends after its gesture (discarded, its press released as
+    // a click) or after the photo was replaced is dropped: nothing repaints,
+    // and the next gesture starts from the bitmap again.
+    void lateDecodeDropped_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("gesture discarded") << QStringLiteral("discard");
+        QTest::newRow("press released as a click") << QStringLiteral("click");
+        QTest::newRow("photo replaced") << QStringLiteral("replace");
+    }
+    void lateDecodeDropped()
+    {
+        QFETCH(QString, meanwhile);
+        Page page(m_textured);
+        page.framing.pressAt(kOnPhoto);
+        if (meanwhile == QLatin1String("click")) {
+            page.framing.pressEnded();
+        } else {
+            page.framing.dragTo(kOnPhoto, kOnPhoto + QPoint(40, 0));
+            if (meanwhile == QLatin1String("discard"))
+                page.framing.discard();
+            else
+                page.model.images[0] = refitPhoto(page.model.images[0], kLeft, Resampling::Plain);
+        }
+        const qsizetype shown = page.previews.size();
+        QVERIFY2(decodesSettle(), "the decode did not end in time");
+        QCOMPARE(page.previews.size(), shown);
+        QVERIFY(!page.framing.shownIndex());
+
+        page.framing.dragTo(kOnPhoto, kOnPhoto + QPoint(40, 0));
+        QVERIFY2(fromTheBitmap(page.framing.shownBitmap()), "the dropped preview is not shown");
+        page.framing.discard();
+        QVERIFY2(decodesSettle(), "the second decode did not end in time");
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_photo;
+    QString m_textured;
 };
 
 QTEST_MAIN(TestPhotoFramingController)

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` builds mirale_<version>_<arch>.deb with
-# both programs, the desktop entry, the icons, the file types, the manual
-# pages and the copyright, its Depends computed by dpkg-shlibdeps; unpacked
-# (dpkg -x) both programs run from it. As root, it is then installed on this
+# both programs, the desktop entry, the software centres' entry, the icons,
+# the file types, the manual pages and the copyright, its Depends computed by
+# dpkg-shlibdeps; unpacked (dpkg -x), its AppStream entry is valid there and
+# both programs run from it. As root, it is then installed on this
 # machine with apt, run from there, and removed (MIRALE_DEB_TEST_INSTALL=0
 # leaves the machine alone); not as root, or when a mirale package is
 # already installed, that part is skipped and says so.
 #   deb.sh BUILD_DIR
 set -uo pipefail
 build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps scdoc; do
+for tool in cpack dpkg-deb dpkg-shlibdeps scdoc appstreamcli; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (cmake, dpkg-dev, scdoc; ./scripts/setup.sh installs them)"
+        echo "SKIP: $tool is missing (cmake, dpkg-dev, scdoc, appstream; ./scripts/setup.sh installs them)"
         exit 77
     fi
 done
@@ -38,6 +39,7 @@ arch=$(dpkg --print-architecture)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/bin/mirale /usr/bin/mirale-render \
     /usr/share/applications/mirale.desktop \
+    /usr/share/metainfo/io.github.mirale.mirale.metainfo.xml \
     /usr/share/mime/packages/mirale.xml \
     /usr/share/icons/hicolor/scalable/apps/mirale.svg \
     /usr/share/icons/hicolor/16x16/apps/mirale.png \
@@ -80,6 +82,8 @@ grep -q 'FILE' < <(zcat "$root/usr/share/man/en/man1/mirale.1.gz") || fail "Engl
 grep -q 'EXIT STATUS' < <(zcat "$root/usr/share/man/en/man1/mirale-render.1.gz") || fail "English man page mirale-render"
 grep -q 'mirale\\\?-render' < <(zcat "$root/usr/share/man/man1/mirale-render.1.gz") || fail "man page mirale-render"
 grep -q '^License: MIT' "$root/usr/share/doc/mirale/copyright" || fail "copyright"
+# The software centres' entry as installed: valid, its desktop entry beside it.
+appstreamcli validate-tree --no-net --pedantic "$root" || fail "appstreamcli validate-tree"
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/mirale" &

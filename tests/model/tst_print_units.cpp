@@ -31,13 +31,21 @@ private Q_SLOTS:
             {"A4 portrait", 2480, 3508, 1240, 1754},
             {"A4 paysage", 3508, 2480, 1754, 1240},
             {"A5", 1748, 2480, 874, 1240},
+            {"A5 paysage", 2480, 1748, 1240, 874},
             {"A3", 3508, 4961, 1754, 2480},
+            {"A3 paysage", 4961, 3508, 2480, 1754},
             {"10 × 15 cm", 1181, 1772, 591, 886},
+            {"10 × 15 cm paysage", 1772, 1181, 886, 591},
             {"13 × 18 cm", 1535, 2126, 768, 1063},
+            {"13 × 18 cm paysage", 2126, 1535, 1063, 768},
             {"15 × 20 cm", 1772, 2362, 886, 1181},
+            {"15 × 20 cm paysage", 2362, 1772, 1181, 886},
             {"20 × 30 cm", 2362, 3543, 1181, 1772},
+            {"20 × 30 cm paysage", 3543, 2362, 1772, 1181},
             {"30 × 45 cm", 3543, 5315, 1772, 2657},
+            {"30 × 45 cm paysage", 5315, 3543, 2657, 1772},
             {"Bandelette 5 × 15 cm", 591, 1772, 295, 886},
+            {"Bandelette 5 × 15 cm paysage", 1772, 591, 886, 295},
             {"Carré 20 × 20 cm", 2362, 2362, 1181, 1181},
             {"Carré 30 × 30 cm", 3543, 3543, 1772, 1772},
         };
@@ -63,7 +71,27 @@ private Q_SLOTS:
         QVERIFY(pageSideProblem(width300, height300, 300).isEmpty());
     }
     // The table above lists them all.
-    void everyPresetIsInTheTable() { QCOMPARE(pagePresets().size(), std::size_t(12)); }
+    void everyPresetIsInTheTable() { QCOMPARE(pagePresets().size(), std::size_t(20)); }
+    // Each format but a square is followed by its landscape twin: its sides
+    // swapped, " paysage" after its name (A4's portrait word replaced), and
+    // no other format is landscape.
+    void landscapeTwins()
+    {
+        const std::span<const PagePreset> presets = pagePresets();
+        for (std::size_t i = 0; i < presets.size(); ++i) {
+            const PagePreset &format = presets[i];
+            QVERIFY2(format.largeurMm <= format.hauteurMm, qPrintable(format.nom));
+            if (format.largeurMm == format.hauteurMm)
+                continue;
+            QVERIFY2(i + 1 < presets.size(), qPrintable(format.nom));
+            const PagePreset &twin = presets[++i];
+            QCOMPARE(twin.largeurMm, format.hauteurMm);
+            QCOMPARE(twin.hauteurMm, format.largeurMm);
+            QString expected = format.nom;
+            expected.replace(QStringLiteral(" portrait"), QString());
+            QCOMPARE(twin.nom, expected + QStringLiteral(" paysage"));
+        }
+    }
 
     void pixelsFromSize_data()
     {

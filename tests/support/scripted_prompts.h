@@ -22,7 +22,8 @@ class ScriptedPrompts final : public mirale::Prompts
 public:
     struct Shown
     {
-        QString kind; // "message", "error", "confirm", "save question", "close question", "recovery question"
+        QString kind; // "message", "error", "confirm", "save question", "close question", "recovery question",
+                      // "choice"
         QString text;
     };
 
@@ -30,7 +31,9 @@ public:
     // Runs as each box comes up, before it is answered: what the windows
     // show then is what the user sees behind the box.
     std::function<void(const Shown &)> onShown;
-    QList<mirale::FileDialogSpec> dialogs; // every file dialog, in order
+    // Every file dialog, in order, as it opened: its folder and the name it
+    // proposed are those the user would see.
+    QList<mirale::FileDialogSpec> dialogs;
     QQueue<bool> confirmAnswers;
     QQueue<QString> fileAnswers; // empty string = cancel
     // Answers of the dialogs taking several files (empty list = cancel); when
@@ -76,17 +79,17 @@ public:
         show({QStringLiteral("recovery question"), text});
         return recoveryAnswers.isEmpty() ? mirale::RecoveryChoice::Later : recoveryAnswers.dequeue();
     }
-    QString openFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
-    QString saveFile(const mirale::FileDialogSpec &spec) override { return answer(spec); }
-    QStringList openFiles(const mirale::FileDialogSpec &spec) override
+    QStringList fileDialog(const mirale::FileDialogSpec &spec, mirale::FileDialogMode mode) override
     {
-        severalDialogs.append(spec);
-        if (filesAnswers.isEmpty()) {
-            const QString one = answer(spec);
-            return one.isEmpty() ? QStringList() : QStringList{one};
+        if (mode == mirale::FileDialogMode::OpenSeveral) {
+            severalDialogs.append(spec);
+            if (!filesAnswers.isEmpty()) {
+                dialogs.append(spec);
+                return filesAnswers.dequeue();
+            }
         }
-        dialogs.append(spec);
-        return filesAnswers.dequeue();
+        const QString one = answer(spec);
+        return one.isEmpty() ? QStringList() : QStringList{one};
     }
     std::unique_ptr<mirale::ProgressReport> progress(const QString &label, std::function<void()> cancel) override
     {
@@ -125,6 +128,35 @@ public:
     {
         ++splitsAsked;
         return splitAnswers.isEmpty() ? std::nullopt : splitAnswers.dequeue();
+    }
+
+    // Each box of two numbers asked (its title, labels and proposed values),
+    // answered from twoNumbersAnswers in turn; unscripted, it is cancelled.
+    struct TwoNumbersAsked
+    {
+        QString title, firstLabel, secondLabel;
+        int first, second, minimum, maximum;
+    };
+    QList<TwoNumbersAsked> twoNumbersAsked;
+    QQueue<std::optional<std::pair<int, int>>> twoNumbersAnswers;
+    std::optional<std::pair<int, int>> askTwoNumbers(const QString &title, const QString &firstLabel, int first,
+                                                     const QString &secondLabel, int second, int minimum,
+                                                     int maximum) override
+    {
+        twoNumbersAsked.append({title, firstLabel, secondLabel, first, second, minimum, maximum});
+        return twoNumbersAnswers.isEmpty() ? std::nullopt : twoNumbersAnswers.dequeue();
+    }
+
+    // A question with choices: shown as a "choice" box (its text), its
+    // choices kept, answered from choiceAnswers (an index, or nothing for
+    // Annuler); unscripted, Annuler.
+    QList<QStringList> choicesAsked;
+    QQueue<std::optional<int>> choiceAnswers;
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override
+    {
+        choicesAsked.append(choices);
+        show({QStringLiteral("choice"), text});
+        return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.dequeue();
     }
 
     // "Imprimer…": each answer prints to this PDF file (empty = cancel),
