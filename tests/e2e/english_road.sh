@@ -14,7 +14,7 @@ key Tab; key ctrl+a; xdotool type 600
 shot english-size-dialog
 click $((X + 370)) $((Y + 236))
 settle 1.5
-for _ in 1 2 3 4 5; do key ctrl+plus; done   # zoom 50 -> 100
+key ctrl+1   # zoom 50 -> 100
 find_canvas
 action_x=$((ex + 540)); action_y=$((ey + 40)); action_step=19
 
@@ -38,7 +38,7 @@ step "english: fill with photos"
 click $((lx + 300)) $((ly + 200))
 choose "Open a Template" "$out/grid-en.tm"
 settle 1
-for _ in 1 2 3 4 5; do key ctrl+plus; done
+key ctrl+1   # zoom 100
 find_canvas
 press 100 150; choose "Choose a Photo" "$photos/Landscape_6.jpg"
 press 600 150; choose "Choose a Photo" "$photos/Portrait_1.jpg"
