@@ -10,7 +10,7 @@ PRESET=${PRESET:-release}
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format clang-tidy git
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev python3
   libjpeg62-turbo-dev libexif-dev libzip-dev zlib1g-dev liblcms2-dev libssl-dev
   libheif-dev libpng-dev libwebp-dev qt6-image-formats-plugins
   libbenchmark-dev

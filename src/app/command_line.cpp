@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -86,7 +88,9 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
         if (!optionsEnded && a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return {LaunchRequest::Kind::Usage, {}, QStringLiteral("Option inconnue : « %1 ».").arg(a)};
+            return {LaunchRequest::Kind::Usage,
+                    {},
+                    QCoreApplication::translate("command_line", "Option inconnue : « %1 ».").arg(a)};
         } else {
             files << a;
         }
@@ -94,7 +98,8 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
     if (files.isEmpty())
         return request;
     if (files.size() > 1)
-        return {LaunchRequest::Kind::Usage, {}, QStringLiteral("Un seul fichier à la fois.")};
+        return {
+            LaunchRequest::Kind::Usage, {}, QCoreApplication::translate("command_line", "Un seul fichier à la fois.")};
     const QString &file = files.constFirst();
     if (file.endsWith(QLatin1String(".tm"), Qt::CaseInsensitive))
         return {LaunchRequest::Kind::Template, file, {}};
@@ -104,32 +109,37 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
         return {LaunchRequest::Kind::Project, file, {}};
     return {LaunchRequest::Kind::Usage,
             {},
-            QStringLiteral("« %1 » n'est ni un template (.tm), ni un fichier modifiable (.me), ni un projet (.mirale).")
+            QCoreApplication::translate(
+                "command_line",
+                "« %1 » n'est ni un template (.tm), ni un fichier modifiable (.me), ni un projet (.mirale).")
                 .arg(file)};
 }
 
 QString usageText()
 {
-    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
-                          "        mirale --help | --version\n");
+    return QCoreApplication::translate("command_line",
+                                       "Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
+                                       "        mirale --help | --version\n");
 }
 
 QString helpText()
 {
-    return QStringLiteral("Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
-                          "\n"
-                          "Crée des templates de cadres photo et les remplit de photos.\n"
-                          "\n"
-                          "Sans fichier, la fenêtre de départ s'ouvre : créer, éditer ou remplir un template.\n"
-                          "  FICHIER.tm     ouvre l'éditeur sur ce template (« Editer un template »).\n"
-                          "  FICHIER.me     demande le template à remplir, puis importe ce fichier\n"
-                          "                 modifiable (« Insérer des images dans un template »).\n"
-                          "  FICHIER.mirale ouvre ce projet : la page remplie, ses photos et ses réglages.\n"
-                          "  -h, --help     affiche cette aide.\n"
-                          "  -v, --version  affiche la version.\n"
-                          "\n"
-                          "Les options de Qt (-platform, -style...) sont acceptées aussi.\n"
-                          "Pour remplir des templates sans fenêtre : mirale-render --help.\n");
+    return QCoreApplication::translate(
+        "command_line",
+        "Usage : mirale [FICHIER.tm | FICHIER.me | FICHIER.mirale]\n"
+        "\n"
+        "Crée des templates de cadres photo et les remplit de photos.\n"
+        "\n"
+        "Sans fichier, la fenêtre de départ s'ouvre : créer, éditer ou remplir un template.\n"
+        "  FICHIER.tm     ouvre l'éditeur sur ce template (« Editer un template »).\n"
+        "  FICHIER.me     demande le template à remplir, puis importe ce fichier\n"
+        "                 modifiable (« Insérer des images dans un template »).\n"
+        "  FICHIER.mirale ouvre ce projet : la page remplie, ses photos et ses réglages.\n"
+        "  -h, --help     affiche cette aide.\n"
+        "  -v, --version  affiche la version.\n"
+        "\n"
+        "Les options de Qt (-platform, -style...) sont acceptées aussi.\n"
+        "Pour remplir des templates sans fenêtre : mirale-render --help.\n");
 }
 
 } // namespace mirale

@@ -14,6 +14,7 @@
 #include "io/recovery.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -31,17 +32,25 @@ LauncherWindow::LauncherWindow(TemplateModel &model, EditorWindow &editor, PageS
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     setWindowTitle(QStringLiteral("Mirale"));
-    m_createButton = named(new QPushButton(QStringLiteral("Créer un template"), this), "Button1");
-    m_editButton = named(new QPushButton(QStringLiteral("Editer un template"), this), "Button2");
-    m_fillButton = named(new QPushButton(QStringLiteral("Insérer des images dans un template"), this), "Button3");
-    m_projectButton = named(new QPushButton(QStringLiteral("Ouvrir un projet"), this), "openProjectButton");
-    m_galleryButton = named(new QPushButton(QStringLiteral("Nouveau à partir d'un modèle…"), this), "galleryButton");
+    m_createButton =
+        named(new QPushButton(QCoreApplication::translate("launcher_window", "Créer un template"), this), "Button1");
+    m_editButton =
+        named(new QPushButton(QCoreApplication::translate("launcher_window", "Editer un template"), this), "Button2");
+    m_fillButton = named(
+        new QPushButton(QCoreApplication::translate("launcher_window", "Insérer des images dans un template"), this),
+        "Button3");
+    m_projectButton = named(new QPushButton(QCoreApplication::translate("launcher_window", "Ouvrir un projet"), this),
+                            "openProjectButton");
+    m_galleryButton =
+        named(new QPushButton(QCoreApplication::translate("launcher_window", "Nouveau à partir d'un modèle…"), this),
+              "galleryButton");
     m_gallery = new TemplateGallery(this);
-    named(new QLabel(QStringLiteral("Fichiers récents :"), this), "recentLabel");
+    named(new QLabel(QCoreApplication::translate("launcher_window", "Fichiers récents :"), this), "recentLabel");
     m_recentList = named(new QTreeWidget(this), "recentList");
     m_recentList->setColumnCount(3);
-    m_recentList->setHeaderLabels(
-        {QStringLiteral("Template"), QStringLiteral("Dossier"), QStringLiteral("Ouvert pour")});
+    m_recentList->setHeaderLabels({QStringLiteral("Template"),
+                                   QCoreApplication::translate("launcher_window", "Dossier"),
+                                   QCoreApplication::translate("launcher_window", "Ouvert pour")});
     m_recentList->setRootIsDecorated(false);
     m_recentList->setUniformRowHeights(true);
     m_recentList->setAllColumnsShowFocus(true);
@@ -144,9 +153,8 @@ void LauncherWindow::openRecent(int row)
     if (!QFileInfo(recent.path).isFile()) {
         forgetRecentTemplate(m_editor.settingsStore(), recent.path);
         showRecentTemplates();
-        m_editor.prompts().message(
-            QStringLiteral("Le fichier « %1 » est introuvable : il est retiré des fichiers récents.")
-                .arg(QDir::toNativeSeparators(recent.path)));
+        m_editor.prompts().message(tr("Le fichier « %1 » est introuvable : il est retiré des fichiers récents.")
+                                       .arg(QDir::toNativeSeparators(recent.path)));
         return;
     }
     if (recent.path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
@@ -179,14 +187,14 @@ void LauncherWindow::showRecentTemplates()
         auto *item = new QTreeWidgetItem(m_recentList);
         item->setText(0, file.fileName());
         item->setText(1, shownFolder(file.absolutePath()));
-        item->setText(2, recent.mode == Mode::Fill ? QStringLiteral("Insérer des images") : QStringLiteral("Editer"));
+        item->setText(2, recent.mode == Mode::Fill ? tr("Insérer des images") : tr("Editer"));
         if (recent.path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
-            item->setText(2, QStringLiteral("Projet"));
+            item->setText(2, tr("Projet"));
         if (!file.isFile()) {
             // Greyed, still there to be clicked away.
             for (int column = 0; column < 3; ++column) {
                 item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
-                item->setToolTip(column, QStringLiteral("Fichier introuvable"));
+                item->setToolTip(column, tr("Fichier introuvable"));
             }
         } else {
             for (int column = 0; column < 3; ++column)

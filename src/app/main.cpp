@@ -6,15 +6,14 @@
 #include "editor/qt_prompts.h"
 #include "editor/stall_log.h"
 #include "io/image_readers.h"
+#include "io/language.h"
 #include "io/package.h"
 #include "model/template_model.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -32,7 +31,7 @@ int answerWithoutWindow(const mirale::LaunchRequest &request)
     else if (request.kind == Kind::Version)
         print(stdout, QStringLiteral("mirale %1\n").arg(QStringLiteral(MIRALE_VERSION)));
     else
-        print(stderr, QStringLiteral("mirale : %1\n%2").arg(request.problem, mirale::usageText()));
+        print(stderr, QCoreApplication::translate("main", "mirale : %1\n%2").arg(request.problem, mirale::usageText()));
     return request.kind == Kind::Usage ? 2 : 0;
 }
 
@@ -43,11 +42,19 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const mirale::LaunchRequest request = mirale::parseCommandLine(mirale::withoutQtOptions(arguments));
     using Kind = mirale::LaunchRequest::Kind;
-    if (request.kind != Kind::Launcher && request.kind != Kind::Template && request.kind != Kind::Package
-        && request.kind != Kind::Project)
-        return answerWithoutWindow(request);
+    mirale::LaunchRequest request;
+    {
+        // The command line is read, and the help written, in the user's
+        // language before any window, so with no display.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        mirale::installTranslations(core);
+        request = mirale::parseCommandLine(mirale::withoutQtOptions(arguments));
+        if (request.kind != Kind::Launcher && request.kind != Kind::Template && request.kind != Kind::Package
+            && request.kind != Kind::Project)
+            return answerWithoutWindow(request);
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirale"));
@@ -59,11 +66,8 @@ int main(int argc, char *argv[])
     // (50 ms) is told on stderr; unset, nothing watches.
     const std::unique_ptr<mirale::StallLog> stalls = mirale::StallLog::fromEnvironment();
 
-    // Qt's own dialogs and buttons speak French, like the rest of the program.
-    QTranslator qtFrench;
-    if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtFrench);
+    // The windows, and Qt's own dialogs and buttons, speak the user's language.
+    mirale::installTranslations(app);
 
     // Working places left by editors that were killed go now; this editor's
     // own is made at its first package command and goes when it closes.

@@ -8,6 +8,7 @@
 #include "io/print_settings_store.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,24 @@
 #include <iterator>
 
 namespace mirale {
+
+namespace {
+
+// A format's name in the user's language; a landscape twin made from its
+// format ("10 × 15 cm paysage") is named from the format's.
+QString shownPresetName(const QString &nom)
+{
+    const QByteArray key = nom.toUtf8();
+    const QString shown = QCoreApplication::translate("print_units", key.constData());
+    static const QString suffix = QStringLiteral(" paysage");
+    if (shown != nom || !nom.endsWith(suffix))
+        return shown;
+    const QByteArray format = nom.chopped(suffix.size()).toUtf8();
+    return QCoreApplication::translate("page_size_dialog", "%1 paysage")
+        .arg(QCoreApplication::translate("print_units", format.constData()));
+}
+
+} // namespace
 
 namespace {
 
@@ -33,14 +52,14 @@ struct Caption
     bool before;
 };
 const Caption kCaptions[] = {
-    {"Label1", "Définition de la taille du template :", nullptr, false},
-    {"Label2", "Largeur :", "SpinEdit1", true},
-    {"Label3", "Hauteur :", "SpinEdit2", true},
-    {"PresetLabel", "Format :", "PresetBox", true},
+    {"Label1", QT_TRANSLATE_NOOP("page_size_dialog", "Définition de la taille du template :"), nullptr, false},
+    {"Label2", QT_TRANSLATE_NOOP("page_size_dialog", "Largeur :"), "SpinEdit1", true},
+    {"Label3", QT_TRANSLATE_NOOP("page_size_dialog", "Hauteur :"), "SpinEdit2", true},
+    {"PresetLabel", QT_TRANSLATE_NOOP("page_size_dialog", "Format :"), "PresetBox", true},
     {"WidthPixels", "pixels", "SpinEdit1", false},
     {"HeightPixels", "pixels", "SpinEdit2", false},
-    {"UnitLabel", "Unité :", "UnitBox", true},
-    {"DpiLabel", "Résolution :", "DpiEdit", true},
+    {"UnitLabel", QT_TRANSLATE_NOOP("page_size_dialog", "Unité :"), "UnitBox", true},
+    {"DpiLabel", QT_TRANSLATE_NOOP("page_size_dialog", "Résolution :"), "DpiEdit", true},
     {"DpiUnit", "dpi", "DpiEdit", false},
 };
 
@@ -68,7 +87,7 @@ PageSizeDialog::PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidg
 {
     setObjectName(QStringLiteral("Form3"));
     setFont(windowFont());
-    setWindowTitle(QStringLiteral("Définition de la taille du template"));
+    setWindowTitle(QCoreApplication::translate("page_size_dialog", "Définition de la taille du template"));
     // A fixed dialog with no title-bar buttons: only OK and Annuler close it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(520, 340);
@@ -84,11 +103,11 @@ PageSizeDialog::PageSizeDialog(TemplateModel &model, EditorWindow &editor, QWidg
 void PageSizeDialog::buildControls()
 {
     for (const Caption &caption : kCaptions)
-        named(new QLabel(QString::fromUtf8(caption.text), this), caption.name);
+        named(new QLabel(QCoreApplication::translate("page_size_dialog", caption.text), this), caption.name);
     m_widthEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1000, this), "SpinEdit1");
     m_heightEdit = named(new SpinEdit(kMinPageSide, kMaxPageSide, 1500, this), "SpinEdit2");
     m_okButton = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
-    m_cancelButton = named(new QPushButton(QStringLiteral("Annuler"), this), "Button2");
+    m_cancelButton = named(new QPushButton(tr("Annuler"), this), "Button2");
     m_presetBox = named(new QComboBox(this), "PresetBox");
     m_widthInUnitEdit = named(new QDoubleSpinBox(this), "WidthInUnit");
     m_heightInUnitEdit = named(new QDoubleSpinBox(this), "HeightInUnit");
@@ -100,9 +119,9 @@ void PageSizeDialog::buildControls()
 
 void PageSizeDialog::setUpFields()
 {
-    m_presetBox->addItem(QStringLiteral("Personnalisé"));
+    m_presetBox->addItem(tr("Personnalisé"));
     for (const PagePreset &preset : pagePresets())
-        m_presetBox->addItem(preset.nom);
+        m_presetBox->addItem(shownPresetName(preset.nom));
     m_presetBox->setMaxVisibleItems(m_presetBox->count());
     for (PageUnit unit : kPageUnits)
         m_unitBox->addItem(unitName(unit));

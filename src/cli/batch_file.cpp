@@ -7,6 +7,7 @@
 #include "model/error.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -50,13 +51,14 @@ CsvRecord CsvReader::next()
             quoted = true;
             if (!readQuoted(record, field, filled)) {
                 record.fields.clear();
-                record.error = QStringLiteral("guillemets non fermés");
+                record.error = QCoreApplication::translate("batch_file", "guillemets non fermés");
                 return record;
             }
         } else if (quoted || c == '"') {
             skipLine(record,
-                     quoted ? QStringLiteral("texte après les guillemets fermants d'un champ")
-                            : QStringLiteral("guillemet au milieu d'un champ sans guillemets"));
+                     quoted
+                         ? QCoreApplication::translate("batch_file", "texte après les guillemets fermants d'un champ")
+                         : QCoreApplication::translate("batch_file", "guillemet au milieu d'un champ sans guillemets"));
             return record;
         } else {
             append(record, field, filled, c);
@@ -104,7 +106,7 @@ void CsvReader::endField(CsvRecord &record, QByteArray &field, bool &filled)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         record.fields << utf8.decode(field);
         if (utf8.hasError() && record.error.isEmpty())
-            record.error = QStringLiteral("texte qui n'est pas en UTF-8");
+            record.error = QCoreApplication::translate("batch_file", "texte qui n'est pas en UTF-8");
     } else if (filled) {
         ++record.filledBeyond;
     }
@@ -117,7 +119,8 @@ void CsvReader::finish(CsvRecord &record)
     if (m_tooLong) {
         record.fields.clear();
         record.filledBeyond = 0;
-        record.error = QStringLiteral("ligne trop longue (plus de %1 octets)").arg(m_maxRecordBytes);
+        record.error =
+            QCoreApplication::translate("batch_file", "ligne trop longue (plus de %1 octets)").arg(m_maxRecordBytes);
     }
 }
 
@@ -166,9 +169,11 @@ std::map<qsizetype, QString> valueColumns(const CsvRecord &header)
         if (!m.hasMatch() || !isPlaceholderWord(m.captured(1)))
             continue;
         if (words.contains(m.captured(1)))
-            throw Error(QStringLiteral("la colonne « {%1} » est donnée deux fois").arg(m.captured(1)));
+            throw Error(QCoreApplication::translate("batch_file", "la colonne « {%1} » est donnée deux fois")
+                            .arg(m.captured(1)));
         if (out.size() >= limits::kMaxDecorValues)
-            throw Error(QStringLiteral("plus de %1 colonnes {mot}").arg(limits::kMaxDecorValues));
+            throw Error(
+                QCoreApplication::translate("batch_file", "plus de %1 colonnes {mot}").arg(limits::kMaxDecorValues));
         words.insert(m.captured(1));
         out.emplace(i, m.captured(1));
     }
@@ -200,7 +205,7 @@ QString recordProblem(const CsvRecord &record, std::size_t freeCells, const std:
     if (!record.error.isEmpty())
         return record.error;
     if (record.fields.value(0).isEmpty())
-        return QStringLiteral("image à écrire manquante (première colonne)");
+        return QCoreApplication::translate("batch_file", "image à écrire manquante (première colonne)");
     // Only the fields up to the last cell (and the last {mot} column) are
     // kept: any photo beyond the last cell is one too many, however many
     // there are.
@@ -215,16 +220,19 @@ QString recordProblem(const CsvRecord &record, std::size_t freeCells, const std:
         ++cell;
     }
     if (beyond)
-        return QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(photos).arg(freeCells);
+        return QCoreApplication::translate("batch_file", "Trop de photos : %1 photos pour %2 cases libres.")
+            .arg(photos)
+            .arg(freeCells);
     for (qsizetype i = 0; i < record.fields.size(); ++i) {
         const QString &field = record.fields[i];
         if (const auto word = values.find(i); word != values.end()) {
             if (const QString problem =
                     valueProblem(QString(field).replace(QLatin1String("\r\n"), QLatin1String("\n")));
                 !problem.isEmpty())
-                return QStringLiteral("la valeur de « {%1} » %2").arg(word->second, problem);
+                return QCoreApplication::translate("batch_file", "la valeur de « {%1} » %2").arg(word->second, problem);
         } else if (hasControlCharacter(field)) {
-            return QStringLiteral("nom de fichier avec un caractère de contrôle : « %1 »").arg(printableName(field));
+            return QCoreApplication::translate("batch_file", "nom de fichier avec un caractère de contrôle : « %1 »")
+                .arg(printableName(field));
         }
     }
     return {};
@@ -292,10 +300,15 @@ void refuseSharedFiles(std::vector<BatchLine> &lines, const RunInputs &inputs)
         } else if (const QString input = inputs.replacedByKey(key); !input.isEmpty()) {
             page.error = outputIsInputMessage(page.output, input);
         } else if (const auto photo = photos.constFind(key); photo != photos.constEnd()) {
-            page.error = outputIsInputMessage(
-                page.output, QStringLiteral("la photo « %1 » de la ligne %2").arg(photo->second).arg(photo->first));
+            page.error =
+                outputIsInputMessage(page.output,
+                                     QCoreApplication::translate("batch_file", "la photo « %1 » de la ligne %2")
+                                         .arg(photo->second)
+                                         .arg(photo->first));
         } else if (const auto seen = outputs.constFind(key); seen != outputs.constEnd()) {
-            page.error = QStringLiteral("image « %1 » déjà écrite par la ligne %2").arg(page.output).arg(*seen);
+            page.error = QCoreApplication::translate("batch_file", "image « %1 » déjà écrite par la ligne %2")
+                             .arg(page.output)
+                             .arg(*seen);
         } else {
             outputs.insert(key, page.line);
         }
@@ -314,7 +327,10 @@ void assignProjects(std::vector<BatchLine> &lines, const RunInputs &inputs, cons
         for (const QString &photo : page.photos)
             if (!photo.isEmpty())
                 if (const QString key = fileKey(photo); !photos.contains(key))
-                    photos.insert(key, QStringLiteral("la photo « %1 » de la ligne %2").arg(photo).arg(page.line));
+                    photos.insert(key,
+                                  QCoreApplication::translate("batch_file", "la photo « %1 » de la ligne %2")
+                                      .arg(photo)
+                                      .arg(page.line));
     }
     QHash<QString, int> projects; // identity -> line
     const QDir dir(folder);
@@ -331,9 +347,13 @@ void assignProjects(std::vector<BatchLine> &lines, const RunInputs &inputs, cons
         } else if (const auto photo = photos.constFind(key); photo != photos.constEnd()) {
             page.error = outputIsInputMessage(project, *photo);
         } else if (const auto output = outputs.constFind(key); output != outputs.constEnd()) {
-            page.error = QStringLiteral("projet « %1 » : c'est l'image de la ligne %2").arg(project).arg(*output);
+            page.error = QCoreApplication::translate("batch_file", "projet « %1 » : c'est l'image de la ligne %2")
+                             .arg(project)
+                             .arg(*output);
         } else if (const auto seen = projects.constFind(key); seen != projects.constEnd()) {
-            page.error = QStringLiteral("projet « %1 » déjà écrit par la ligne %2").arg(project).arg(*seen);
+            page.error = QCoreApplication::translate("batch_file", "projet « %1 » déjà écrit par la ligne %2")
+                             .arg(project)
+                             .arg(*seen);
         } else {
             projects.insert(key, page.line);
             page.project = project;

@@ -8,6 +8,7 @@
 #include "model/limits.h"
 #include "model/named_colours.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -19,15 +20,22 @@ namespace mirale {
 
 namespace {
 
-QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
+QString quoted(const QString &s) { return QCoreApplication::translate("decor_options", "« %1 »").arg(s); }
 
-const QString kColourForms = QStringLiteral("un nom de la liste comme clRed, #RRGGBB ou $00BBGGRR");
+QString colourForms()
+{
+    return QCoreApplication::translate("decor_options", "un nom de la liste comme clRed, #RRGGBB ou $00BBGGRR");
+}
 
-QString givenTwice(const QString &name) { return QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name)); }
+QString givenTwice(const QString &name)
+{
+    return QCoreApplication::translate("decor_options", "l'option %1 est donnée deux fois").arg(quoted(name));
+}
 
 QString controlInName(const QString &name, const QString &value)
 {
-    return QStringLiteral("le nom de fichier %1 (option %2) contient un caractère de contrôle")
+    return QCoreApplication::translate("decor_options",
+                                       "le nom de fichier %1 (option %2) contient un caractère de contrôle")
         .arg(quoted(printableName(value)), quoted(name));
 }
 
@@ -47,7 +55,8 @@ QString setPixels(std::optional<int> &slot, const QString &name, const QString &
         return givenTwice(name);
     slot = pixels(value);
     if (!slot)
-        return QStringLiteral("l'option %1 attend un nombre entier de pixels, de 0 à %2, reçu %3")
+        return QCoreApplication::translate("decor_options",
+                                           "l'option %1 attend un nombre entier de pixels, de 0 à %2, reçu %3")
             .arg(quoted(name))
             .arg(limits::kMaxSide)
             .arg(quoted(value));
@@ -66,8 +75,8 @@ QString setBackground(const QString &name, const QString &value, DecorOptions &o
     // than a file of that name.
     if (value.isEmpty() || value.startsWith(QLatin1Char('#')) || value.startsWith(QLatin1Char('$'))
         || colourFromName(value))
-        return QStringLiteral("l'option %1 attend une couleur (%2) ou une image, reçu %3")
-            .arg(quoted(name), kColourForms, quoted(value));
+        return QCoreApplication::translate("decor_options", "l'option %1 attend une couleur (%2) ou une image, reçu %3")
+            .arg(quoted(name), colourForms(), quoted(value));
     if (hasControlCharacter(value))
         return controlInName(name, value);
     o.backgroundImage = value;
@@ -82,10 +91,12 @@ QString setBorder(const QString &name, const QString &value, DecorOptions &o)
     const std::optional<int> width = pixels(value.left(comma));
     const std::optional<Colour> colour = colourFromText(value.mid(comma + 1));
     if (comma < 0 || !width || !colour)
-        return QStringLiteral("l'option %1 attend LARGEUR,COULEUR (LARGEUR en pixels de 0 à %2, COULEUR %3), reçu %4")
+        return QCoreApplication::translate(
+                   "decor_options",
+                   "l'option %1 attend LARGEUR,COULEUR (LARGEUR en pixels de 0 à %2, COULEUR %3), reçu %4")
             .arg(quoted(name))
             .arg(limits::kMaxSide)
-            .arg(kColourForms, quoted(value));
+            .arg(colourForms(), quoted(value));
     o.borderWidth = width;
     o.borderColour = *colour;
     return {};
@@ -94,7 +105,8 @@ QString setBorder(const QString &name, const QString &value, DecorOptions &o)
 QString addLayer(LayerRequest layer, DecorOptions &o)
 {
     if (o.layers.size() >= limits::kMaxDecorLayers)
-        return QStringLiteral("plus de %1 calques (options « --overlay » et « --text »)").arg(limits::kMaxDecorLayers);
+        return QCoreApplication::translate("decor_options", "plus de %1 calques (options « --overlay » et « --text »)")
+            .arg(limits::kMaxDecorLayers);
     o.layers.push_back(std::move(layer));
     return {};
 }
@@ -108,13 +120,15 @@ QString addText(const QString &name, const QString &value, DecorOptions &o)
     TextRequest text{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toDouble(), m.captured(4)};
     if (!m.hasMatch() || std::abs(text.x) > limits::kMaxSide || std::abs(text.y) > limits::kMaxSide
         || text.points < limits::kMinTextPoints || text.points > limits::kMaxTextPoints)
-        return QStringLiteral("texte incorrect : %1 (attendu : --text X,Y,TAILLE=TEXTE, X et Y entiers, TAILLE en "
-                              "points de %2 à %3)")
+        return QCoreApplication::translate(
+                   "decor_options",
+                   "texte incorrect : %1 (attendu : --text X,Y,TAILLE=TEXTE, X et Y entiers, TAILLE en "
+                   "points de %2 à %3)")
             .arg(quoted(value))
             .arg(limits::kMinTextPoints)
             .arg(limits::kMaxTextPoints);
     if (const QString problem = valueProblem(text.text); !problem.isEmpty())
-        return QStringLiteral("le texte de l'option %1 %2").arg(quoted(name), problem);
+        return QCoreApplication::translate("decor_options", "le texte de l'option %1 %2").arg(quoted(name), problem);
     return addLayer({{}, text}, o);
 }
 
@@ -123,16 +137,22 @@ QString setValue(const QString &name, const QString &value, DecorOptions &o)
     const qsizetype equals = value.indexOf(QLatin1Char('='));
     const QString word = value.left(equals);
     if (equals < 0 || !isPlaceholderWord(word))
-        return QStringLiteral("valeur incorrecte : %1 (attendu : --set MOT=VALEUR, MOT fait de lettres, de chiffres, "
-                              "de « _ » et de « - »)")
+        return QCoreApplication::translate(
+                   "decor_options",
+                   "valeur incorrecte : %1 (attendu : --set MOT=VALEUR, MOT fait de lettres, de chiffres, "
+                   "de « _ » et de « - »)")
             .arg(quoted(printableName(value)));
     if (o.values.count(word) > 0)
-        return QStringLiteral("le mot %1 est donné deux fois (option %2)").arg(quoted(word), quoted(name));
+        return QCoreApplication::translate("decor_options", "le mot %1 est donné deux fois (option %2)")
+            .arg(quoted(word), quoted(name));
     if (o.values.size() >= limits::kMaxDecorValues)
-        return QStringLiteral("plus de %1 mots (option %2)").arg(limits::kMaxDecorValues).arg(quoted(name));
+        return QCoreApplication::translate("decor_options", "plus de %1 mots (option %2)")
+            .arg(limits::kMaxDecorValues)
+            .arg(quoted(name));
     const QString text = value.mid(equals + 1);
     if (const QString problem = valueProblem(text); !problem.isEmpty())
-        return QStringLiteral("la valeur de %1 (option %2) %3").arg(quoted(word), quoted(name), problem);
+        return QCoreApplication::translate("decor_options", "la valeur de %1 (option %2) %3")
+            .arg(quoted(word), quoted(name), problem);
     o.values.emplace(word, text);
     return {};
 }
@@ -207,11 +227,11 @@ bool isPlaceholderWord(const QString &word)
 QString valueProblem(const QString &value)
 {
     if (value.size() > limits::kMaxDecorTextChars)
-        return QStringLiteral("dépasse %1 caractères").arg(limits::kMaxDecorTextChars);
+        return QCoreApplication::translate("decor_options", "dépasse %1 caractères").arg(limits::kMaxDecorTextChars);
     QString withoutLineEnds = value;
     withoutLineEnds.remove(QLatin1Char('\n'));
     if (hasControlCharacter(withoutLineEnds))
-        return QStringLiteral("contient un caractère de contrôle");
+        return QCoreApplication::translate("decor_options", "contient un caractère de contrôle");
     return {};
 }
 

@@ -6,7 +6,9 @@
 #include "cli/render_options.h"
 #include "cli/watch_run.h"
 #include "io/image_readers.h"
+#include "io/language.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -40,6 +42,18 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QFile::decodeName(argv[i]);
+    // A GUI application gives the result export the same palette for system
+    // colours as the editor under Qt's default theme; offscreen, so no
+    // display is ever needed. It exists before the command line is read, so
+    // that its messages come in the user's language.
+    qInstallMessageHandler(quietQt);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
+    mirale::installTranslations(app);
     const mirale::CommandLine cl = mirale::parseRenderCommandLine(args);
 
     using Request = mirale::CommandLine::Request;
@@ -51,22 +65,14 @@ int main(int argc, char *argv[])
         print(stdout, QStringLiteral("mirale-render " MIRALE_VERSION "\n"));
         return 0;
     case Request::UsageError:
-        print(stderr, QStringLiteral("mirale-render : %1\nEssayez « mirale-render --help ».\n").arg(cl.error));
+        print(stderr,
+              QCoreApplication::translate("main", "mirale-render : %1\nEssayez « mirale-render --help ».\n")
+                  .arg(cl.error));
         return 2;
     case Request::Render:
         break;
     }
 
-    // A GUI application gives the result export the same palette for system
-    // colours as the editor under Qt's default theme; offscreen, so no
-    // display is ever needed.
-    qInstallMessageHandler(quietQt);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    QGuiApplication::setApplicationName(QStringLiteral("mirale-render"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(MIRALE_VERSION));
     mirale::configureImageReaders();
 
     const mirale::RenderOptions &o = cl.options;

@@ -6,6 +6,7 @@
 #include "io/file_read.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QtConcurrent>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,7 +75,8 @@ public:
             m_report(QStringLiteral("\r%1/%2 pages%3")
                          .arg(m_done)
                          .arg(m_total)
-                         .arg(m_failed ? QStringLiteral(", %1 en échec").arg(m_failed) : QString()));
+                         .arg(m_failed ? QCoreApplication::translate("page_runs", ", %1 en échec").arg(m_failed)
+                                       : QString()));
     }
 
     Failures end() const
@@ -147,14 +150,15 @@ Failures renderTasks(const PageBase &base, std::vector<PageTask> &tasks, const R
 // How a run of `total` pages ends: its exit status, and the message for
 // its pages (`pagesNotRendered`, taking their count and the total) and its
 // projects that were not written.
-RenderOutcome endOfRun(const QString &pagesNotRendered, const Failures &failed, std::size_t total)
+RenderOutcome endOfRun(const std::function<QString(int failed)> &pagesNotRendered, const Failures &failed,
+                       std::size_t total)
 {
     QStringList said;
     if (failed.pages)
-        said << pagesNotRendered.arg(failed.pages).arg(total);
+        said << pagesNotRendered(int(failed.pages)).arg(total);
     if (failed.projects)
-        said << QStringLiteral("%1 projet(s) sur %2 n'ont pas été écrits.")
-                    .arg(failed.projects)
+        said << QCoreApplication::translate("page_runs", "%n projet(s) sur %1 n'ont pas été écrits.", nullptr,
+                                            int(failed.projects))
                     .arg(total - std::size_t(failed.pages));
     if (said.isEmpty())
         return {};
@@ -163,8 +167,10 @@ RenderOutcome endOfRun(const QString &pagesNotRendered, const Failures &failed, 
 
 QString noNumberLeft(const QString &folder, const QString &name)
 {
-    return QStringLiteral("Plus aucun numéro de page libre dans « %1 » : « %2 » porte le dernier numéro permis (%3) "
-                          "ou un plus grand.")
+    return QCoreApplication::translate(
+               "page_runs",
+               "Plus aucun numéro de page libre dans « %1 » : « %2 » porte le dernier numéro permis (%3) "
+               "ou un plus grand.")
         .arg(QDir::toNativeSeparators(folder), name)
         .arg(kLastPageNumber);
 }
@@ -233,8 +239,10 @@ void UnnumberedPage::takeNumberOf(qint64 number)
 {
     const QString name = QDir(m_folder).filePath(nameOf(number));
     if (!renameNoReplace(m_path, name))
-        throw Error(QStringLiteral("Le projet « %1 » n'est pas écrit : un fichier de ce nom existe déjà, et il n'est "
-                                   "jamais remplacé.")
+        throw Error(QCoreApplication::translate(
+                        "page_runs",
+                        "Le projet « %1 » n'est pas écrit : un fichier de ce nom existe déjà, et il n'est "
+                        "jamais remplacé.")
                         .arg(QDir::toNativeSeparators(name)));
     m_numbered = true;
 }
@@ -267,11 +275,13 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
     // pipe may never send anything.
     QByteArray text;
     try {
-        text = readRegularFile(o.batchFile, kMaxJobsFileBytes,
-                               QStringLiteral("Le fichier de travaux « %1 » dépasse %2 Mio : coupez-le en plusieurs "
-                                              "fichiers, chacun rendu par son propre --batch.")
-                                   .arg(o.batchFile)
-                                   .arg(kMaxJobsFileBytes >> 20));
+        text = readRegularFile(
+            o.batchFile, kMaxJobsFileBytes,
+            QCoreApplication::translate("page_runs",
+                                        "Le fichier de travaux « %1 » dépasse %2 Mio : coupez-le en plusieurs "
+                                        "fichiers, chacun rendu par son propre --batch.")
+                .arg(o.batchFile)
+                .arg(kMaxJobsFileBytes >> 20));
     } catch (...) {
         return {1, reasonOf(std::current_exception())};
     }
@@ -286,19 +296,23 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
     try {
         lines = batchLines(text, QFileInfo(o.batchFile).absolutePath(), base.cells.size());
     } catch (const Error &e) {
-        return {1, QStringLiteral("Le fichier de travaux « %1 » : %2").arg(o.batchFile, e.message())};
+        return {1,
+                QCoreApplication::translate("page_runs", "Le fichier de travaux « %1 » : %2")
+                    .arg(o.batchFile, e.message())};
     }
     text.clear();
     refuseSharedFiles(lines, base.inputs);
     if (!base.projects.isEmpty()) {
         if (!QDir().mkpath(base.projects))
-            return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects)};
+            return {
+                1,
+                QCoreApplication::translate("page_runs", "Impossible de créer le dossier « %1 ».").arg(base.projects)};
         assignProjects(lines, base.inputs, base.projects);
     }
     std::vector<PageTask> tasks;
     tasks.reserve(lines.size());
     for (BatchLine &line : lines)
-        tasks.push_back({QStringLiteral("ligne %1").arg(line.line),
+        tasks.push_back({QCoreApplication::translate("page_runs", "ligne %1").arg(line.line),
                          std::move(line.output),
                          std::move(line.photos),
                          std::move(line.error),
@@ -308,9 +322,13 @@ RenderOutcome runBatch(const RenderOptions &o, const Report &report, bool progre
                          std::move(line.values)});
     lines.clear();
     const Failures failed = renderTasks(base, tasks, report, progress, true);
-    return endOfRun(QStringLiteral("%1 ligne(s) sur %2 de « %3 » n'ont pas été rendues.")
-                        .replace(QStringLiteral("%3"), o.batchFile),
-                    failed, tasks.size());
+    return endOfRun(
+        [&](int n) {
+            return QCoreApplication::translate("page_runs", "%n ligne(s) sur %1 de « %2 » n'ont pas été rendues.",
+                                               nullptr, n)
+                .replace(QStringLiteral("%2"), o.batchFile);
+        },
+        failed, tasks.size());
 }
 
 namespace {
@@ -334,7 +352,8 @@ struct CyclePages
         UnnumberedPage::removeStale(outDir);
         if (!projectsDir.isEmpty()) {
             if (!QDir().mkpath(projectsDir))
-                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(projectsDir));
+                throw Error(QCoreApplication::translate("page_runs", "Impossible de créer le dossier « %1 ».")
+                                .arg(projectsDir));
             UnnumberedPage::removeStale(projectsDir);
         }
         first = nextPageNumber(outDir);
@@ -416,9 +435,9 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
         return {1, reasonOf(std::current_exception())};
     }
     if (base.cells.empty())
-        return {1, QStringLiteral("Le template n'a aucune case libre.")};
+        return {1, QCoreApplication::translate("page_runs", "Le template n'a aucune case libre.")};
     if (!QDir().mkpath(o.outDir))
-        return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(o.outDir)};
+        return {1, QCoreApplication::translate("page_runs", "Impossible de créer le dossier « %1 ».").arg(o.outDir)};
     const auto perPage = qsizetype(base.cells.size());
     std::unique_ptr<CyclePages> pages;
     try {
@@ -430,7 +449,11 @@ RenderOutcome runCycle(const RenderOptions &o, const Report &report, bool progre
     // A cycle's pages tell their empty cells once they have their numbers.
     Failures failed = renderTasks(base, pages->tasks, told, progress, false);
     pages->number(report, failed);
-    return endOfRun(QStringLiteral("%1 page(s) sur %2 n'ont pas été rendues."), failed, pages->tasks.size());
+    return endOfRun(
+        [](int n) {
+            return QCoreApplication::translate("page_runs", "%n page(s) sur %1 n'ont pas été rendues.", nullptr, n);
+        },
+        failed, pages->tasks.size());
 }
 
 } // namespace mirale

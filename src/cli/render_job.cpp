@@ -20,6 +20,7 @@
 #include "photos/page_memory.h"
 #include "photos/photo_placement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -291,7 +292,7 @@ std::vector<image> refitProjectPhotos(const TemplateModel &page, const std::vect
                                       const PrintSettings &print)
 {
     const auto nameOf = [](const image &photo) {
-        return photo.source.isEmpty() ? QStringLiteral("Une photo du projet") : photo.source;
+        return photo.source.isEmpty() ? QCoreApplication::translate("render_job", "Une photo du projet") : photo.source;
     };
     std::vector<Placed> fitted =
         QtConcurrent::blockingMapped<std::vector<Placed>>(stored, [&page, &print, &nameOf](const image &photo) {
@@ -343,7 +344,7 @@ std::optional<RenderOutcome> openPage(const RenderOptions &o, TemplateModel &mod
             const QString reason = readErrorMessage(path, problem);
             if (path.endsWith(QLatin1String(".mirale"), Qt::CaseInsensitive))
                 return RenderOutcome{1, projectOpenFailure(std::make_exception_ptr(Error(reason)))};
-            return RenderOutcome{1, kBadTemplateMessage + QLatin1Char('\n') + reason};
+            return RenderOutcome{1, badTemplateMessage() + QLatin1Char('\n') + reason};
         }
         source.project = startsLikeProject(file);
     }
@@ -395,9 +396,11 @@ std::optional<RenderOutcome> importPackageStep(const RenderOptions &o, TemplateM
         // A package made for another template would paste its photos as
         // unrelated crops of this one.
         if (const std::size_t off = photosOffCells(model, photos).size(); off > 0 && !o.forcePackage)
-            throw Error(QStringLiteral("Le fichier modifiable « %1 » n'a pas été fait pour ce template : %2. "
-                                       "L'option « --force-package » l'importe quand même.")
-                            .arg(o.packageIn, offCellsText(off, photos.size())));
+            throw Error(
+                QCoreApplication::translate("render_job",
+                                            "Le fichier modifiable « %1 » n'a pas été fait pour ce template : %2. "
+                                            "L'option « --force-package » l'importe quand même.")
+                    .arg(o.packageIn, offCellsText(off, photos.size())));
         // Over a project's own photos, as the later ones are drawn.
         std::move(photos.begin(), photos.end(), std::back_inserter(model.images));
     } catch (...) {
@@ -446,7 +449,9 @@ std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const Templa
             try {
                 filled = fillPlacements(cells, fill);
             } catch (const Error &e) {
-                throw Error(e.message() + QStringLiteral(" Rien n'est écrit (--cycle commence une nouvelle page)."));
+                throw Error(e.message()
+                            + QCoreApplication::translate("render_job",
+                                                          " Rien n'est écrit (--cycle commence une nouvelle page)."));
             }
             emptyCells = qsizetype(cells.size() - filled.size());
             std::move(filled.begin(), filled.end(), std::back_inserter(out));
@@ -463,15 +468,16 @@ std::optional<RenderOutcome> planPlacements(const RenderOptions &o, const Templa
 // The files every run reads, for refusing an output that would replace one.
 void addReadFiles(RunInputs &inputs, const RenderOptions &o, bool project)
 {
-    inputs.add(
-        o.templatePath,
-        (project ? QStringLiteral("le projet « %1 »") : QStringLiteral("le template « %1 »")).arg(o.templatePath));
-    inputs.add(o.packageIn, QStringLiteral("le fichier modifiable « %1 »").arg(o.packageIn));
-    inputs.add(o.batchFile, QStringLiteral("le fichier de travaux « %1 »").arg(o.batchFile));
+    inputs.add(o.templatePath,
+               (project ? QCoreApplication::translate("render_job", "le projet « %1 »")
+                        : QCoreApplication::translate("render_job", "le template « %1 »"))
+                   .arg(o.templatePath));
+    inputs.add(o.packageIn, QCoreApplication::translate("render_job", "le fichier modifiable « %1 »").arg(o.packageIn));
+    inputs.add(o.batchFile, QCoreApplication::translate("render_job", "le fichier de travaux « %1 »").arg(o.batchFile));
     for (const QString &picture : o.decor.files())
-        inputs.add(picture, QStringLiteral("l'image de décor « %1 »").arg(picture));
+        inputs.add(picture, QCoreApplication::translate("render_job", "l'image de décor « %1 »").arg(picture));
     for (const PhotoRequest &photo : o.photos)
-        inputs.add(photo.path, QStringLiteral("la photo « %1 »").arg(photo.path));
+        inputs.add(photo.path, QCoreApplication::translate("render_job", "la photo « %1 »").arg(photo.path));
 }
 
 // No output replaces a file the run reads, or a device or a pipe: checked
@@ -482,7 +488,7 @@ std::optional<RenderOutcome> refuseOutputsOverInputs(const RenderOptions &o, con
     RunInputs inputs;
     addReadFiles(inputs, o, project);
     for (const Placement &p : placements)
-        inputs.add(p.path, QStringLiteral("la photo « %1 »").arg(p.path));
+        inputs.add(p.path, QCoreApplication::translate("render_job", "la photo « %1 »").arg(p.path));
     try {
         for (const QString *output : {&o.saveTemplate, &o.exportPackage, &o.saveProject, &o.resultJpeg})
             if (!output->isEmpty())
@@ -502,7 +508,7 @@ void refusePageOverInputs(const PageBase &base, const QStringList &photos, const
     QString what = base.inputs.replacedByKey(key);
     for (const QString &photo : photos)
         if (what.isEmpty() && !photo.isEmpty() && fileKey(photo) == key)
-            what = QStringLiteral("la photo « %1 »").arg(photo);
+            what = QCoreApplication::translate("render_job", "la photo « %1 »").arg(photo);
     if (!what.isEmpty())
         throw Error(outputIsInputMessage(output, what));
 }
@@ -608,8 +614,8 @@ QString emptyCellsNote(const QString &name, qsizetype empty)
     if (empty <= 0)
         return {};
     if (empty == 1)
-        return QStringLiteral("%1 : 1 case reste vide.\n").arg(name);
-    return QStringLiteral("%1 : %2 cases restent vides.\n").arg(name).arg(empty);
+        return QCoreApplication::translate("render_job", "%1 : 1 case reste vide.\n").arg(name);
+    return QCoreApplication::translate("render_job", "%1 : %2 cases restent vides.\n").arg(name).arg(empty);
 }
 
 std::vector<Placement> requestPlacements(const TemplateModel &m, const std::vector<PhotoRequest> &photos)
@@ -647,7 +653,9 @@ std::vector<Placement> fillPlacements(const std::vector<CellBounds> &cells, cons
             out.push_back({photos[i], cells[std::size_t(i)]});
     }
     if (qsizetype(out.size()) < given)
-        throw Error(QStringLiteral("Trop de photos : %1 photos pour %2 cases libres.").arg(given).arg(cells.size()));
+        throw Error(QCoreApplication::translate("render_job", "Trop de photos : %1 photos pour %2 cases libres.")
+                        .arg(given)
+                        .arg(cells.size()));
     return out;
 }
 
@@ -685,7 +693,7 @@ QStringList photosIn(const QString &folder)
 {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir() || !dir.isReadable())
-        throw Error(QStringLiteral("Impossible de lire le dossier « %1 ».").arg(folder));
+        throw Error(QCoreApplication::translate("render_job", "Impossible de lire le dossier « %1 ».").arg(folder));
     QStringList out;
     const QStringList names = dir.entryList(photoNamePatterns(), QDir::Files | QDir::System, QDir::Name);
     for (const QString &name : names)
@@ -763,7 +771,7 @@ bool preparePages(const RenderOptions &o, PageBase &base, RenderOutcome &failure
     base.fittedTexts = std::move(source.fittedTexts);
     addReadFiles(base.inputs, o, source.project);
     for (const QString &photo : o.fill)
-        base.inputs.add(photo, QStringLiteral("la photo « %1 »").arg(photo));
+        base.inputs.add(photo, QCoreApplication::translate("render_job", "la photo « %1 »").arg(photo));
     return true;
 }
 

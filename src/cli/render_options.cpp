@@ -4,6 +4,7 @@
 #include "io/file_identity.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kMaxCopies = 1000;
 
-QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
+QString quoted(const QString &s) { return QCoreApplication::translate("render_options", "« %1 »").arg(s); }
 
 // A file name holding a control character would show as something else in
 // every message, and one with a NUL byte would reach the system cut short.
@@ -27,8 +28,10 @@ bool nameAccepted(const QString &option, const QString &name, CommandLine &cl)
     if (!hasControlCharacter(name))
         return true;
     cl.error = option.isEmpty()
-        ? QStringLiteral("le nom du template %1 contient un caractère de contrôle").arg(quoted(printableName(name)))
-        : QStringLiteral("le nom de fichier %1 (option %2) contient un caractère de contrôle")
+        ? QCoreApplication::translate("render_options", "le nom du template %1 contient un caractère de contrôle")
+              .arg(quoted(printableName(name)))
+        : QCoreApplication::translate("render_options",
+                                      "le nom de fichier %1 (option %2) contient un caractère de contrôle")
               .arg(quoted(printableName(name)), quoted(option));
     return false;
 }
@@ -38,11 +41,13 @@ bool nameAccepted(const QString &option, const QString &name, CommandLine &cl)
 bool setOnce(QString &slot, const QString &option, const QString &value, CommandLine &cl)
 {
     if (!slot.isEmpty()) {
-        cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(option));
+        cl.error =
+            QCoreApplication::translate("render_options", "l'option %1 est donnée deux fois").arg(quoted(option));
         return false;
     }
     if (value.isEmpty()) {
-        cl.error = QStringLiteral("l'option %1 attend un nom de fichier").arg(quoted(option));
+        cl.error =
+            QCoreApplication::translate("render_options", "l'option %1 attend un nom de fichier").arg(quoted(option));
         return false;
     }
     if (!nameAccepted(option, value, cl))
@@ -65,7 +70,7 @@ bool outputsDistinct(const RenderOptions &o, CommandLine &cl)
             if (a.isEmpty() || b.isEmpty() || fileKey(a) != fileKey(b))
                 continue;
             cl.error =
-                QStringLiteral("les options %1 et %2 désignent le même fichier %3")
+                QCoreApplication::translate("render_options", "les options %1 et %2 désignent le même fichier %3")
                     .arg(quoted(QLatin1String(outputs[i].first)), quoted(QLatin1String(outputs[j].first)), quoted(b));
             return false;
         }
@@ -140,21 +145,24 @@ bool readOption(const QStringList &args, qsizetype &i, OptionValue &out, QString
                                           QStringLiteral("--projects")};
     if (isFlag(name)) {
         if (hasValue) {
-            cl.error = QStringLiteral("l'option %1 ne prend pas de valeur").arg(quoted(name));
+            cl.error =
+                QCoreApplication::translate("render_options", "l'option %1 ne prend pas de valeur").arg(quoted(name));
             return false;
         }
         out = {name, {}};
         return true;
     }
     if (!withValue.contains(name) && !isDecorOption(name) && name != QLatin1String("--gap")) {
-        cl.error = QStringLiteral("option inconnue : %1").arg(quoted(printableName(arg)));
+        cl.error =
+            QCoreApplication::translate("render_options", "option inconnue : %1").arg(quoted(printableName(arg)));
         return false;
     }
     if (!hasValue) {
         if (!isValue(args, i + 1)) {
             cl.error = name == QLatin1String("--fill")
-                ? QStringLiteral("l'option %1 attend au moins une photo").arg(quoted(name))
-                : QStringLiteral("l'option %1 attend une valeur").arg(quoted(name));
+                ? QCoreApplication::translate("render_options", "l'option %1 attend au moins une photo")
+                      .arg(quoted(name))
+                : QCoreApplication::translate("render_options", "l'option %1 attend une valeur").arg(quoted(name));
             return false;
         }
         value = args[++i];
@@ -185,7 +193,7 @@ bool setNumber(int &slot, const OptionValue &option, QString (*problem)(int), Co
 {
     const std::optional<int> value = wholeNumber(option.value);
     if (!value) {
-        cl.error = QStringLiteral("l'option %1 attend un nombre entier, reçu %2")
+        cl.error = QCoreApplication::translate("render_options", "l'option %1 attend un nombre entier, reçu %2")
                        .arg(quoted(option.name), quoted(option.value));
         return false;
     }
@@ -219,14 +227,16 @@ bool applyPrintOption(const OptionValue &option, CommandLine &cl)
             option.value == QLatin1String("444") ? ChromaSubsampling::Yuv444 : ChromaSubsampling::Yuv420;
         return true;
     }
-    cl.error = QStringLiteral("l'option %1 attend 420 ou 444, reçu %2").arg(quoted(option.name), quoted(option.value));
+    cl.error = QCoreApplication::translate("render_options", "l'option %1 attend 420 ou 444, reçu %2")
+                   .arg(quoted(option.name), quoted(option.value));
     return false;
 }
 
 QString copiesProblem(int copies)
 {
     if (copies < 1 || copies > kMaxCopies)
-        return QStringLiteral("Le nombre de copies doit être compris entre 1 et %1.").arg(kMaxCopies);
+        return QCoreApplication::translate("render_options", "Le nombre de copies doit être compris entre 1 et %1.")
+            .arg(kMaxCopies);
     return {};
 }
 
@@ -284,7 +294,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
                                              QStringLiteral("--cycle")};
     if (printOptions.contains(name) || sheetOptions.contains(name)) {
         if (!given.insert(name).second) {
-            cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name));
+            cl.error =
+                QCoreApplication::translate("render_options", "l'option %1 est donnée deux fois").arg(quoted(name));
             return false;
         }
         return printOptions.contains(name) ? applyPrintOption(option, cl) : applySheetOption(option, cl);
@@ -295,7 +306,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
     }
     if (name == QLatin1String("--force-package")) {
         if (o.forcePackage) {
-            cl.error = QStringLiteral("l'option %1 est donnée deux fois").arg(quoted(name));
+            cl.error =
+                QCoreApplication::translate("render_options", "l'option %1 est donnée deux fois").arg(quoted(name));
             return false;
         }
         o.forcePackage = true;
@@ -310,7 +322,8 @@ bool applyOption(const OptionValue &option, CommandLine &cl, std::set<QString> &
     if (name == QLatin1String("--photo")) {
         PhotoRequest photo;
         if (!parsePhotoRequest(value, photo)) {
-            cl.error = QStringLiteral("photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)")
+            cl.error = QCoreApplication::translate(
+                           "render_options", "photo incorrecte : %1 (attendu : --photo X,Y=PHOTO.jpg, X et Y entiers)")
                            .arg(quoted(value));
             return false;
         }
@@ -350,7 +363,8 @@ bool foldersDistinct(const RenderOptions &o, CommandLine &cl)
     if (o.watchDir.isEmpty() || o.outDir.isEmpty() || !watched.exists()
         || watched.canonicalFilePath() != QFileInfo(o.outDir).canonicalFilePath())
         return true;
-    cl.error = QStringLiteral("les options « --watch » et « --out-dir » désignent le même dossier");
+    cl.error = QCoreApplication::translate("render_options",
+                                           "les options « --watch » et « --out-dir » désignent le même dossier");
     return false;
 }
 
@@ -368,7 +382,8 @@ bool sheetGiven(const RenderOptions &o, CommandLine &cl)
     const QString option = o.sheet.cutMarks ? QStringLiteral("--cut-marks")
         : o.sheet.gapText.isEmpty()         ? QStringLiteral("--copies")
                                             : QStringLiteral("--gap");
-    cl.error = QStringLiteral("l'option %1 demande l'option « --sheet »").arg(quoted(option));
+    cl.error =
+        QCoreApplication::translate("render_options", "l'option %1 demande l'option « --sheet »").arg(quoted(option));
     return false;
 }
 
@@ -378,11 +393,13 @@ bool sheetGiven(const RenderOptions &o, CommandLine &cl)
 bool modesAgree(const RenderOptions &o, CommandLine &cl)
 {
     const auto refuse = [&cl](const QString &a, const QString &b) {
-        cl.error = QStringLiteral("les options %1 et %2 ne vont pas ensemble").arg(quoted(a), quoted(b));
+        cl.error = QCoreApplication::translate("render_options", "les options %1 et %2 ne vont pas ensemble")
+                       .arg(quoted(a), quoted(b));
         return false;
     };
     const auto need = [&cl](const QString &a, const QString &b) {
-        cl.error = QStringLiteral("l'option %1 demande l'option %2").arg(quoted(a), quoted(b));
+        cl.error =
+            QCoreApplication::translate("render_options", "l'option %1 demande l'option %2").arg(quoted(a), quoted(b));
         return false;
     };
     const QString pages = firstGiven(o, {"--batch", "--watch", "--cycle"});
@@ -406,13 +423,15 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
             return refuse(pages, single);
     }
     if (!o.projectsDir.isEmpty() && pages.isEmpty()) {
-        cl.error = QStringLiteral("l'option « --projects » demande l'option « --watch », « --cycle » ou « --batch »");
+        cl.error = QCoreApplication::translate(
+            "render_options", "l'option « --projects » demande l'option « --watch », « --cycle » ou « --batch »");
         return false;
     }
     if (o.forcePackage && o.packageIn.isEmpty())
         return need(QStringLiteral("--force-package"), QStringLiteral("--package"));
     if (!o.outDir.isEmpty() && (pages.isEmpty() || pages == QLatin1String("--batch"))) {
-        cl.error = QStringLiteral("l'option « --out-dir » demande l'option « --watch » ou « --cycle »");
+        cl.error = QCoreApplication::translate("render_options",
+                                               "l'option « --out-dir » demande l'option « --watch » ou « --cycle »");
         return false;
     }
     return true;
@@ -423,11 +442,11 @@ bool modesAgree(const RenderOptions &o, CommandLine &cl)
 void takeTemplate(const QStringList &positional, CommandLine &cl)
 {
     if (positional.isEmpty()) {
-        cl.error = QStringLiteral("fichier template manquant");
+        cl.error = QCoreApplication::translate("render_options", "fichier template manquant");
         return;
     }
     if (positional.size() > 1) {
-        cl.error = QStringLiteral("un seul fichier template est attendu, reçu aussi %1")
+        cl.error = QCoreApplication::translate("render_options", "un seul fichier template est attendu, reçu aussi %1")
                        .arg(quoted(printableName(positional[1])));
         return;
     }
@@ -512,129 +531,131 @@ CommandLine parseRenderCommandLine(const QStringList &args)
 
 QString usageText()
 {
-    return QStringLiteral("Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
-                          "                      [--photo X,Y=PHOTO.jpg]...\n"
-                          "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
-                          "                      [--save-template OUT.tm] [--export-package OUT.me]\n"
-                          "                      [--save-project OUT.mirale] [-o OUT.jpg]\n"
-                          "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
-                          "                      [--min-dpi N]\n"
-                          "                      [--sheet TAILLE [--copies N] [--gap ESPACE] [--cut-marks]]\n"
-                          "                      [--background COULEUR|IMAGE] [--overlay IMAGE.png]...\n"
-                          "                      [--text X,Y,TAILLE=TEXTE]... [--set MOT=VALEUR]...\n"
-                          "                      [--photo-margin N] [--border N,COULEUR] [--radius N]\n"
-                          "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
-                          "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
-                          "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n"
-                          "       mirale-render PROJET.mirale [-o OUT.jpg] [options]\n"
-                          "\n"
-                          "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
-                          "Partout où un template est attendu, un projet Mirale (reconnu par son contenu)\n"
-                          "donne sa page telle qu'elle a été enregistrée : le template, chaque photo avec son\n"
-                          "cadrage et ses réglages d'impression, sauf ceux donnés sur la ligne de commande.\n"
-                          "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu\n"
-                          "(--fill-from et --watch prennent les noms en .jpg, .jpeg, .heic...).\n"
-                          "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
-                          "  TEMPLATE.tm                ouvre le template (ou le projet) ;\n"
-                          "  --package IN.me            importe un fichier modifiable ; refusé s'il a été fait\n"
-                          "                             pour un autre template (photos hors des cases), sauf avec :\n"
-                          "  --force-package            l'importe quand même ;\n"
-                          "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
-                          "                             (X, Y) du template, en pixels du template ;\n"
-                          "                             option répétable, photos placées dans l'ordre donné ;\n"
-                          "  --fill PHOTO.jpg...        place les photos, dans l'ordre donné, dans les cases\n"
-                          "                             encore vides, dans l'ordre de lecture (de haut en bas,\n"
-                          "                             puis de gauche à droite), après celles de --photo ;\n"
-                          "                             prend tous les arguments jusqu'à l'option suivante ;\n"
-                          "                             les cases en trop restent telles quelles, et leur\n"
-                          "                             nombre est signalé ;\n"
-                          "  --fill-from DOSSIER        de même avec les photos du dossier, triées par nom ;\n"
-                          "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
-                          "  --export-package OUT.me    exporte un fichier modifiable ;\n"
-                          "  --save-project OUT.mirale  enregistre la page en projet : le template, chaque\n"
-                          "                             photo telle que lue et son cadrage, les réglages\n"
-                          "                             d'impression, pour la rouvrir telle quelle ;\n"
-                          "  -o OUT.jpg                 enregistre l'image résultante (JPEG).\n"
-                          "Plus de photos que de cases vides est une erreur, sauf avec :\n"
-                          "  --cycle                    commence une nouvelle page à chaque fois que les cases\n"
-                          "                             sont pleines ; les pages vont dans --out-dir.\n"
-                          "Plusieurs pages en une fois (le template, --package et --photo valent pour chacune) :\n"
-                          "  --batch TRAVAUX.csv        une page par ligne du fichier CSV (UTF-8, une ligne\n"
-                          "                             d'en-tête) : l'image à écrire, puis les photos dans\n"
-                          "                             l'ordre de lecture des cases ; un champ vide laisse sa\n"
-                          "                             case telle quelle ; les cases restées vides sont\n"
-                          "                             signalées ; chemins relatifs au dossier du\n"
-                          "                             fichier ; une ligne en erreur n'arrête pas les autres ;\n"
-                          "                             une colonne dont l'en-tête est {mot} donne la valeur de\n"
-                          "                             {mot} dans les textes pour sa ligne (vide : celle de\n"
-                          "                             --set ou du projet) ;\n"
-                          "  --watch DOSSIER            attend les nouvelles photos du dossier (chacune une fois\n"
-                          "                             entièrement écrite) et écrit une page dès que ses cases\n"
-                          "                             sont toutes remplies ; les photos utilisées vont dans\n"
-                          "                             DOSSIER/done, les illisibles dans DOSSIER/refused ; au\n"
-                          "                             redémarrage, les photos restées dans le dossier passent\n"
-                          "                             en premier ; Ctrl+C arrête après la page en cours ;\n"
-                          "  --out-dir DOSSIER          dossier des pages de --watch et --cycle, numérotées\n"
-                          "                             page-0001.jpg, page-0002.jpg... à la suite des pages\n"
-                          "                             déjà présentes ;\n"
-                          "  --projects DOSSIER         enregistre aussi chaque page en projet dans ce dossier,\n"
-                          "                             pour la recadrer et l'imprimer à nouveau plus tard :\n"
-                          "                             page-0001.mirale pour page-0001.jpg..., ou avec --batch\n"
-                          "                             le nom de l'image suivi de .mirale ; un projet qui ne\n"
-                          "                             peut être écrit est signalé, sa page reste écrite.\n"
-                          "Planche (pour chaque image écrite) :\n"
-                          "  --sheet TAILLE             écrit la page sur une planche de cette taille : LxH en\n"
-                          "                             pixels, ou suivi de son unité (10x15cm, 4x6in,\n"
-                          "                             100x150mm, 8.5x11in ou 8,5x11in), ou un format (A4, A5,\n"
-                          "                             A3, 13x18cm, A4 paysage...), mesuré à la résolution\n"
-                          "                             d'impression (--dpi, ou celle du projet) ;\n"
-                          "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
-                          "                             côte, centrées ;\n"
-                          "  --gap ESPACE               espace laissé entre deux copies pour la coupe, en mm,\n"
-                          "                             cm, in ou px (3mm ; un nombre seul est en pixels) [0] ;\n"
-                          "  --cut-marks                trace de fines marques de coupe dans les marges, au\n"
-                          "                             bord de chaque copie.\n"
-                          "Décor de la page (chaque option remplace ce qu'un projet en garde) :\n"
-                          "  --background COULEUR|IMAGE fond de la page, sous les photos et les traits : une\n"
-                          "                             couleur, ou une image (JPEG, PNG, HEIC...) qui couvre\n"
-                          "                             la page [blanc] ;\n"
-                          "  --overlay IMAGE.png        image posée sur toute la page, par-dessus les photos et\n"
-                          "                             les traits, sa transparence laissant voir dessous ;\n"
-                          "                             option répétable, images posées dans l'ordre donné ;\n"
-                          "  --text X,Y,TAILLE=TEXTE    texte de TAILLE points à l'impression, centré sur la\n"
-                          "                             position (X, Y) du template, en pixels du template ;\n"
-                          "                             {date}, {heure} et chaque {mot} y sont remplacés ;\n"
-                          "                             option répétable ; --overlay et --text, dans l'ordre\n"
-                          "                             donné, remplacent les calques d'un projet ;\n"
-                          "  --set MOT=VALEUR           valeur de {mot} dans les textes ; option répétable ;\n"
-                          "  --photo-margin N           marge de N pixels entre les traits d'une case et sa\n"
-                          "                             photo, où le fond se voit [0] ;\n"
-                          "  --border N,COULEUR         bordure de N pixels autour de chaque photo [0] ;\n"
-                          "  --radius N                 coins des photos arrondis, de N pixels de rayon [0].\n"
-                          "  COULEUR : un nom de la liste (clRed, clWhite, clBtnFace...), #RRGGBB ou $00BBGGRR.\n"
-                          "  Les polices absentes de la machine sont remplacées, et signalées sur la sortie\n"
-                          "  d'erreur.\n"
-                          "Réglages d'impression (ceux par défaut sont entre crochets) :\n"
-                          "  --smooth                   lissage des photos (qualité d'impression) plutôt que\n"
-                          "                             le pixel le plus proche ;\n"
-                          "  --quality N                qualité JPEG, de 1 à 100 [90] ;\n"
-                          "  --subsampling 420|444      sous-échantillonnage des couleurs : 420 pour les photos,\n"
-                          "                             444 pour les traits fins colorés [420] ;\n"
-                          "  --dpi N                    résolution d'impression inscrite dans le fichier, de 1\n"
-                          "                             à 65535 points par pouce [300] ;\n"
-                          "  --min-dpi N                résolution en dessous de laquelle une photo est signalée\n"
-                          "                             sur la sortie d'erreur (« Résolution faible »), sans\n"
-                          "                             changer le code de retour [150].\n"
-                          "Autres options :\n"
-                          "  -h, --help                 affiche cette aide ;\n"
-                          "  --version                  affiche la version.\n"
-                          "Les fichiers de sortie doivent être distincts, et aucune sortie ne peut être un\n"
-                          "fichier lu (template, projet, fichier modifiable, photo, fichier de travaux,\n"
-                          "image du décor).\n"
-                          "\n"
-                          "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
-                          "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"
-                          "quand même rendues), 2 si la ligne de commande est incorrecte.\n");
+    return QCoreApplication::translate(
+        "render_options",
+        "Usage : mirale-render TEMPLATE.tm [--package IN.me [--force-package]]\n"
+        "                      [--photo X,Y=PHOTO.jpg]...\n"
+        "                      [--fill PHOTO.jpg... | --fill-from DOSSIER]\n"
+        "                      [--save-template OUT.tm] [--export-package OUT.me]\n"
+        "                      [--save-project OUT.mirale] [-o OUT.jpg]\n"
+        "                      [--smooth] [--quality N] [--subsampling 420|444] [--dpi N]\n"
+        "                      [--min-dpi N]\n"
+        "                      [--sheet TAILLE [--copies N] [--gap ESPACE] [--cut-marks]]\n"
+        "                      [--background COULEUR|IMAGE] [--overlay IMAGE.png]...\n"
+        "                      [--text X,Y,TAILLE=TEXTE]... [--set MOT=VALEUR]...\n"
+        "                      [--photo-margin N] [--border N,COULEUR] [--radius N]\n"
+        "       mirale-render TEMPLATE.tm --fill... --cycle --out-dir DOSSIER [options]\n"
+        "       mirale-render TEMPLATE.tm --batch TRAVAUX.csv [options]\n"
+        "       mirale-render TEMPLATE.tm --watch DOSSIER --out-dir DOSSIER [options]\n"
+        "       mirale-render PROJET.mirale [-o OUT.jpg] [options]\n"
+        "\n"
+        "Remplit un template Mirale avec des photos et enregistre le résultat, sans fenêtre.\n"
+        "Partout où un template est attendu, un projet Mirale (reconnu par son contenu)\n"
+        "donne sa page telle qu'elle a été enregistrée : le template, chaque photo avec son\n"
+        "cadrage et ses réglages d'impression, sauf ceux donnés sur la ligne de commande.\n"
+        "Photos : JPEG, HEIC et HEIF, AVIF, PNG, WebP et TIFF, reconnues par leur contenu\n"
+        "(--fill-from et --watch prennent les noms en .jpg, .jpeg, .heic...).\n"
+        "Les étapes suivent toujours cet ordre, quel que soit celui des options :\n"
+        "  TEMPLATE.tm                ouvre le template (ou le projet) ;\n"
+        "  --package IN.me            importe un fichier modifiable ; refusé s'il a été fait\n"
+        "                             pour un autre template (photos hors des cases), sauf avec :\n"
+        "  --force-package            l'importe quand même ;\n"
+        "  --photo X,Y=PHOTO.jpg      place la photo dans la case autour de la position\n"
+        "                             (X, Y) du template, en pixels du template ;\n"
+        "                             option répétable, photos placées dans l'ordre donné ;\n"
+        "  --fill PHOTO.jpg...        place les photos, dans l'ordre donné, dans les cases\n"
+        "                             encore vides, dans l'ordre de lecture (de haut en bas,\n"
+        "                             puis de gauche à droite), après celles de --photo ;\n"
+        "                             prend tous les arguments jusqu'à l'option suivante ;\n"
+        "                             les cases en trop restent telles quelles, et leur\n"
+        "                             nombre est signalé ;\n"
+        "  --fill-from DOSSIER        de même avec les photos du dossier, triées par nom ;\n"
+        "  --save-template OUT.tm     enregistre le template sous ce nom ;\n"
+        "  --export-package OUT.me    exporte un fichier modifiable ;\n"
+        "  --save-project OUT.mirale  enregistre la page en projet : le template, chaque\n"
+        "                             photo telle que lue et son cadrage, les réglages\n"
+        "                             d'impression, pour la rouvrir telle quelle ;\n"
+        "  -o OUT.jpg                 enregistre l'image résultante (JPEG).\n"
+        "Plus de photos que de cases vides est une erreur, sauf avec :\n"
+        "  --cycle                    commence une nouvelle page à chaque fois que les cases\n"
+        "                             sont pleines ; les pages vont dans --out-dir.\n"
+        "Plusieurs pages en une fois (le template, --package et --photo valent pour chacune) :\n"
+        "  --batch TRAVAUX.csv        une page par ligne du fichier CSV (UTF-8, une ligne\n"
+        "                             d'en-tête) : l'image à écrire, puis les photos dans\n"
+        "                             l'ordre de lecture des cases ; un champ vide laisse sa\n"
+        "                             case telle quelle ; les cases restées vides sont\n"
+        "                             signalées ; chemins relatifs au dossier du\n"
+        "                             fichier ; une ligne en erreur n'arrête pas les autres ;\n"
+        "                             une colonne dont l'en-tête est {mot} donne la valeur de\n"
+        "                             {mot} dans les textes pour sa ligne (vide : celle de\n"
+        "                             --set ou du projet) ;\n"
+        "  --watch DOSSIER            attend les nouvelles photos du dossier (chacune une fois\n"
+        "                             entièrement écrite) et écrit une page dès que ses cases\n"
+        "                             sont toutes remplies ; les photos utilisées vont dans\n"
+        "                             DOSSIER/done, les illisibles dans DOSSIER/refused ; au\n"
+        "                             redémarrage, les photos restées dans le dossier passent\n"
+        "                             en premier ; Ctrl+C arrête après la page en cours ;\n"
+        "  --out-dir DOSSIER          dossier des pages de --watch et --cycle, numérotées\n"
+        "                             page-0001.jpg, page-0002.jpg... à la suite des pages\n"
+        "                             déjà présentes ;\n"
+        "  --projects DOSSIER         enregistre aussi chaque page en projet dans ce dossier,\n"
+        "                             pour la recadrer et l'imprimer à nouveau plus tard :\n"
+        "                             page-0001.mirale pour page-0001.jpg..., ou avec --batch\n"
+        "                             le nom de l'image suivi de .mirale ; un projet qui ne\n"
+        "                             peut être écrit est signalé, sa page reste écrite.\n"
+        "Planche (pour chaque image écrite) :\n"
+        "  --sheet TAILLE             écrit la page sur une planche de cette taille : LxH en\n"
+        "                             pixels, ou suivi de son unité (10x15cm, 4x6in,\n"
+        "                             100x150mm, 8.5x11in ou 8,5x11in), ou un format (A4, A5,\n"
+        "                             A3, 13x18cm, A4 paysage...), mesuré à la résolution\n"
+        "                             d'impression (--dpi, ou celle du projet) ;\n"
+        "  --copies N                 nombre de copies de la page sur la planche [1], côte à\n"
+        "                             côte, centrées ;\n"
+        "  --gap ESPACE               espace laissé entre deux copies pour la coupe, en mm,\n"
+        "                             cm, in ou px (3mm ; un nombre seul est en pixels) [0] ;\n"
+        "  --cut-marks                trace de fines marques de coupe dans les marges, au\n"
+        "                             bord de chaque copie.\n"
+        "Décor de la page (chaque option remplace ce qu'un projet en garde) :\n"
+        "  --background COULEUR|IMAGE fond de la page, sous les photos et les traits : une\n"
+        "                             couleur, ou une image (JPEG, PNG, HEIC...) qui couvre\n"
+        "                             la page [blanc] ;\n"
+        "  --overlay IMAGE.png        image posée sur toute la page, par-dessus les photos et\n"
+        "                             les traits, sa transparence laissant voir dessous ;\n"
+        "                             option répétable, images posées dans l'ordre donné ;\n"
+        "  --text X,Y,TAILLE=TEXTE    texte de TAILLE points à l'impression, centré sur la\n"
+        "                             position (X, Y) du template, en pixels du template ;\n"
+        "                             {date}, {heure} et chaque {mot} y sont remplacés ;\n"
+        "                             option répétable ; --overlay et --text, dans l'ordre\n"
+        "                             donné, remplacent les calques d'un projet ;\n"
+        "  --set MOT=VALEUR           valeur de {mot} dans les textes ; option répétable ;\n"
+        "  --photo-margin N           marge de N pixels entre les traits d'une case et sa\n"
+        "                             photo, où le fond se voit [0] ;\n"
+        "  --border N,COULEUR         bordure de N pixels autour de chaque photo [0] ;\n"
+        "  --radius N                 coins des photos arrondis, de N pixels de rayon [0].\n"
+        "  COULEUR : un nom de la liste (clRed, clWhite, clBtnFace...), #RRGGBB ou $00BBGGRR.\n"
+        "  Les polices absentes de la machine sont remplacées, et signalées sur la sortie\n"
+        "  d'erreur.\n"
+        "Réglages d'impression (ceux par défaut sont entre crochets) :\n"
+        "  --smooth                   lissage des photos (qualité d'impression) plutôt que\n"
+        "                             le pixel le plus proche ;\n"
+        "  --quality N                qualité JPEG, de 1 à 100 [90] ;\n"
+        "  --subsampling 420|444      sous-échantillonnage des couleurs : 420 pour les photos,\n"
+        "                             444 pour les traits fins colorés [420] ;\n"
+        "  --dpi N                    résolution d'impression inscrite dans le fichier, de 1\n"
+        "                             à 65535 points par pouce [300] ;\n"
+        "  --min-dpi N                résolution en dessous de laquelle une photo est signalée\n"
+        "                             sur la sortie d'erreur (« Résolution faible »), sans\n"
+        "                             changer le code de retour [150].\n"
+        "Autres options :\n"
+        "  -h, --help                 affiche cette aide ;\n"
+        "  --version                  affiche la version.\n"
+        "Les fichiers de sortie doivent être distincts, et aucune sortie ne peut être un\n"
+        "fichier lu (template, projet, fichier modifiable, photo, fichier de travaux,\n"
+        "image du décor).\n"
+        "\n"
+        "Code de retour : 0 en cas de succès, 1 si un fichier ne peut être lu ou écrit\n"
+        "(rien n'est écrit après la première erreur ; avec --batch, les autres lignes sont\n"
+        "quand même rendues), 2 si la ligne de commande est incorrecte.\n");
 }
 
 } // namespace mirale

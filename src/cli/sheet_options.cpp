@@ -3,6 +3,7 @@
 
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 
 QString quoted(const QString &s) { return QStringLiteral("« %1 »").arg(s); }
 
-const QString kUnits = QStringLiteral("mm, cm, in ou px");
+QString units() { return QCoreApplication::translate("sheet_options", "mm, cm, in ou px"); }
 
 // A number as typed: digits, with decimals after a dot or a comma, and a sign.
 const QString kNumber = QStringLiteral("([-+]?[0-9]+(?:[.,][0-9]+)?)");
@@ -47,12 +48,13 @@ QString readLengths(const QString &option, const QString &text, const QStringLis
 {
     const std::optional<PageUnit> unit = unitNamed(unitText);
     if (!unit)
-        return QStringLiteral("l'option %1 ne connaît pas l'unité %2 (%3), reçu %4")
-            .arg(quoted(option), quoted(unitText), kUnits, quoted(text));
+        return QCoreApplication::translate("sheet_options", "l'option %1 ne connaît pas l'unité %2 (%3), reçu %4")
+            .arg(quoted(option), quoted(unitText), units(), quoted(text));
     out.clear();
     for (const QString &number : numbers) {
         if (*unit == PageUnit::Pixels && number.contains(QRegularExpression(QStringLiteral("[.,]"))))
-            return QStringLiteral("l'option %1 attend un nombre entier de pixels, reçu %2")
+            return QCoreApplication::translate("sheet_options",
+                                               "l'option %1 attend un nombre entier de pixels, reçu %2")
                 .arg(quoted(option), quoted(text));
         out.push_back({numberOf(number), *unit});
     }
@@ -61,7 +63,8 @@ QString readLengths(const QString &option, const QString &text, const QStringLis
 
 QString atResolution(const PrintLength &length, int dotsPerInch)
 {
-    return length.unit == PageUnit::Pixels ? QString() : QStringLiteral(" à %1 dpi").arg(dotsPerInch);
+    return length.unit == PageUnit::Pixels ? QString()
+                                           : QCoreApplication::translate("sheet_options", " à %1 dpi").arg(dotsPerInch);
 }
 
 } // namespace
@@ -89,16 +92,20 @@ QString readSheetSize(const QString &text, SheetRequest &out)
             !problem.isEmpty())
             return problem;
         if (sides[0].value < 0 || sides[1].value < 0)
-            return QStringLiteral("l'option %1 attend des côtés positifs, reçu %2").arg(quoted(option), quoted(text));
+            return QCoreApplication::translate("sheet_options", "l'option %1 attend des côtés positifs, reçu %2")
+                .arg(quoted(option), quoted(text));
         if (sides[0].value == 0 || sides[1].value == 0)
-            return QStringLiteral("l'option %1 attend des côtés plus grands que zéro, reçu %2")
+            return QCoreApplication::translate("sheet_options",
+                                               "l'option %1 attend des côtés plus grands que zéro, reçu %2")
                 .arg(quoted(option), quoted(text));
     } else if (const PagePreset *preset = pagePresetNamed(text)) {
         sides = {{preset->largeurMm, PageUnit::Millimetres}, {preset->hauteurMm, PageUnit::Millimetres}};
     } else {
-        return QStringLiteral("l'option %1 attend une taille LARGEURxHAUTEUR en pixels ou suivie de son unité (%2), "
-                              "ou un format (A4, A5, A3, 10x15cm...), reçu %3")
-            .arg(quoted(option), kUnits, quoted(text));
+        return QCoreApplication::translate(
+                   "sheet_options",
+                   "l'option %1 attend une taille LARGEURxHAUTEUR en pixels ou suivie de son unité (%2), "
+                   "ou un format (A4, A5, A3, 10x15cm...), reçu %3")
+            .arg(quoted(option), units(), quoted(text));
     }
     out.sizeText = text;
     out.width = sides[0];
@@ -112,13 +119,15 @@ QString readSheetGap(const QString &text, SheetRequest &out)
     static const QRegularExpression form(QStringLiteral("^\\s*%1\\s*([^\\s0-9].*?)?\\s*$").arg(kNumber));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
-        return QStringLiteral("l'option %1 attend une longueur en pixels ou suivie de son unité (%2), reçu %3")
-            .arg(quoted(option), kUnits, quoted(text));
+        return QCoreApplication::translate(
+                   "sheet_options", "l'option %1 attend une longueur en pixels ou suivie de son unité (%2), reçu %3")
+            .arg(quoted(option), units(), quoted(text));
     std::vector<PrintLength> lengths;
     if (QString problem = readLengths(option, text, {m.captured(1)}, m.captured(2), lengths); !problem.isEmpty())
         return problem;
     if (lengths[0].value < 0)
-        return QStringLiteral("l'option %1 attend une longueur positive ou nulle, reçu %2")
+        return QCoreApplication::translate("sheet_options",
+                                           "l'option %1 attend une longueur positive ou nulle, reçu %2")
             .arg(quoted(option), quoted(text));
     out.gapText = text;
     out.gap = lengths[0];
@@ -134,14 +143,18 @@ QString sheetProblem(const SheetRequest &sheet, int dotsPerInch)
     const int h = pixels.size.height();
     const QString at = atResolution(sheet.width, dotsPerInch);
     if (w < 1 || h < 1)
-        return QStringLiteral("l'option « --sheet » donne une planche de %1 x %2 pixels%3, trop petite (1 pixel de "
-                              "côté au moins), reçu %4")
+        return QCoreApplication::translate(
+                   "sheet_options",
+                   "l'option « --sheet » donne une planche de %1 x %2 pixels%3, trop petite (1 pixel de "
+                   "côté au moins), reçu %4")
             .arg(w)
             .arg(h)
             .arg(at, quoted(sheet.sizeText));
     if (!limits::fits(w, h, limits::kMaxPagePixels))
-        return QStringLiteral("l'option « --sheet » donne une planche de %1 x %2 pixels%3, trop grande (%4 pixels de "
-                              "côté et %5 millions de pixels au plus), reçu %6")
+        return QCoreApplication::translate(
+                   "sheet_options",
+                   "l'option « --sheet » donne une planche de %1 x %2 pixels%3, trop grande (%4 pixels de "
+                   "côté et %5 millions de pixels au plus), reçu %6")
             .arg(w)
             .arg(h)
             .arg(at)
@@ -149,8 +162,10 @@ QString sheetProblem(const SheetRequest &sheet, int dotsPerInch)
             .arg(limits::kMaxPagePixels / 1000000)
             .arg(quoted(sheet.sizeText));
     if (pixels.gap >= std::min(w, h))
-        return QStringLiteral("l'option « --gap » donne un espace de %1 pixels%2, qui doit rester plus petit que "
-                              "chaque côté de la planche de %3 x %4 pixels, reçu %5")
+        return QCoreApplication::translate(
+                   "sheet_options",
+                   "l'option « --gap » donne un espace de %1 pixels%2, qui doit rester plus petit que "
+                   "chaque côté de la planche de %3 x %4 pixels, reçu %5")
             .arg(pixels.gap)
             .arg(atResolution(sheet.gap, dotsPerInch))
             .arg(w)

@@ -7,6 +7,7 @@
 #include "model/error.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -72,22 +73,28 @@ void refuseSheet(const SheetOptions &sheet, QSize page, std::int64_t room)
 {
     const QSize size = sheet.size;
     if (size.width() < 1 || size.height() < 1)
-        throw Error(
-            QStringLiteral("La planche de %1 x %2 pixels est trop petite.").arg(size.width()).arg(size.height()));
-    if (room < sheet.copies) {
-        const QString apart = sheet.gap > 0 ? QStringLiteral(" espacées de %1 pixels").arg(sheet.gap) : QString();
-        throw Error(QStringLiteral("La planche de %1 x %2 pixels ne peut contenir que %3 copie(s) de la page de "
-                                   "%4 x %5 pixels%6, %7 demandées.")
+        throw Error(QCoreApplication::translate("sheet_writer", "La planche de %1 x %2 pixels est trop petite.")
                         .arg(size.width())
-                        .arg(size.height())
-                        .arg(room)
-                        .arg(page.width())
-                        .arg(page.height())
-                        .arg(apart)
-                        .arg(sheet.copies));
+                        .arg(size.height()));
+    if (room < sheet.copies) {
+        const QString apart = sheet.gap > 0
+            ? QCoreApplication::translate("sheet_writer", " espacées de %1 pixels").arg(sheet.gap)
+            : QString();
+        throw Error(
+            QCoreApplication::translate("sheet_writer",
+                                        "La planche de %1 x %2 pixels ne peut contenir que %3 copie(s) de la page de "
+                                        "%4 x %5 pixels%6, %7 demandées.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(room)
+                .arg(page.width())
+                .arg(page.height())
+                .arg(apart)
+                .arg(sheet.copies));
     }
     if (!limits::fits(size.width(), size.height(), limits::kMaxPagePixels))
-        throw Error(QStringLiteral("La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
+        throw Error(QCoreApplication::translate(
+                        "sheet_writer", "La planche de %1 x %2 pixels est trop grande (%3 millions de pixels au plus).")
                         .arg(size.width())
                         .arg(size.height())
                         .arg(limits::kMaxPagePixels / 1000000));

@@ -66,13 +66,15 @@ QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
 QString unusableMessage(const QString &folder, const QString &reason)
 {
-    return QStringLiteral("Le dossier « %1 » n'est pas utilisable : %2.").arg(QDir::toNativeSeparators(folder), reason);
+    return QCoreApplication::translate("watch_run", "Le dossier « %1 » n'est pas utilisable : %2.")
+        .arg(QDir::toNativeSeparators(folder), reason);
 }
 
 QString notRegularReason(mode_t mode)
 {
-    return S_ISDIR(mode) ? systemErrorReason(EISDIR)
-                         : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+    return S_ISDIR(mode)
+        ? systemErrorReason(EISDIR)
+        : QCoreApplication::translate("watch_run", "ce n'est pas un fichier ordinaire (périphérique, tube...)");
 }
 
 struct FolderId
@@ -102,11 +104,11 @@ QString whyUnusable(const QString &folder, dev_t device)
     if (::stat(path.constData(), &st) != 0)
         return systemErrorReason(errno);
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("ce n'est pas un dossier");
+        return QCoreApplication::translate("watch_run", "ce n'est pas un dossier");
     if (::access(path.constData(), W_OK | X_OK) != 0)
         return systemErrorReason(errno);
     if (st.st_dev != device)
-        return QStringLiteral("il n'est pas sur le même disque que le dossier surveillé");
+        return QCoreApplication::translate("watch_run", "il n'est pas sur le même disque que le dossier surveillé");
     return {};
 }
 
@@ -132,8 +134,9 @@ public:
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            return unusableMessage(
-                folder, QStringLiteral("« %1 » n'y est pas un fichier ordinaire").arg(QLatin1String(kLockName)));
+            return unusableMessage(folder,
+                                   QCoreApplication::translate("watch_run", "« %1 » n'y est pas un fichier ordinaire")
+                                       .arg(QLatin1String(kLockName)));
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -143,10 +146,12 @@ public:
             if (error != EWOULDBLOCK)
                 return unusableMessage(folder, systemErrorReason(error));
             const qint64 pid = got > 0 ? QByteArray(text).trimmed().toLongLong() : 0;
-            return QStringLiteral("Le dossier « %1 » est déjà surveillé par un autre mirale-render%2 : une photo n'y "
-                                  "sert qu'à une seule page.")
+            return QCoreApplication::translate(
+                       "watch_run",
+                       "Le dossier « %1 » est déjà surveillé par un autre mirale-render%2 : une photo n'y "
+                       "sert qu'à une seule page.")
                 .arg(QDir::toNativeSeparators(folder),
-                     pid > 0 ? QStringLiteral(" (processus %1)").arg(pid) : QString());
+                     pid > 0 ? QCoreApplication::translate("watch_run", " (processus %1)").arg(pid) : QString());
         }
         // Who holds it, for the message of a run that finds it taken.
         const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
@@ -188,7 +193,7 @@ QString takeFolder(const QString &watched, FolderLock &lock, FolderId &id)
 {
     const std::optional<FolderId> found = folderId(watched);
     if (!found)
-        return QStringLiteral("Impossible de lire le dossier « %1 ».").arg(watched);
+        return QCoreApplication::translate("watch_run", "Impossible de lire le dossier « %1 ».").arg(watched);
     // Photos are moved out of it, and the lock is made in it.
     if (::access(encoded(watched).constData(), W_OK | X_OK) != 0)
         return unusableMessage(watched, systemErrorReason(errno));
@@ -215,7 +220,7 @@ QString moveInto(const QString &path, const QString &folder)
             if (renameNoReplace(path, QDir(folder).filePath(name)))
                 return {};
         }
-        return QStringLiteral("Impossible de déplacer « %1 » dans « %2 » : aucun nom libre.")
+        return QCoreApplication::translate("watch_run", "Impossible de déplacer « %1 » dans « %2 » : aucun nom libre.")
             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder));
     } catch (...) {
         return reasonOf(std::current_exception());
@@ -385,8 +390,9 @@ private:
         struct stat st;
         if (::stat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
             return;
-        m_report(QStringLiteral("« %1 » n'est pas une photo prise en charge : laissé de côté.\n")
-                     .arg(QDir::toNativeSeparators(path)));
+        m_report(
+            QCoreApplication::translate("watch_run", "« %1 » n'est pas une photo prise en charge : laissé de côté.\n")
+                .arg(QDir::toNativeSeparators(path)));
     }
 
     void leaveAlone(const QString &path, const QString &reason)
@@ -394,7 +400,8 @@ private:
         if (m_leftAlone.contains(path))
             return;
         m_leftAlone.insert(path);
-        m_report(QStringLiteral("« %1 » laissé de côté : %2.\n").arg(QDir::toNativeSeparators(path), reason));
+        m_report(QCoreApplication::translate("watch_run", "« %1 » laissé de côté : %2.\n")
+                     .arg(QDir::toNativeSeparators(path), reason));
     }
 
     // Where the file ends; nothing when it has gone or was left alone.
@@ -445,11 +452,13 @@ public:
 
     void start()
     {
-        m_report(QStringLiteral("Surveillance de « %1 » : %2 photos par page, prochaine page %3 dans « %4 ». "
-                                "Ctrl+C pour arrêter.\n")
-                     .arg(m_o.watchDir)
-                     .arg(m_base.cells.size())
-                     .arg(pageName(m_next), m_o.outDir));
+        m_report(
+            QCoreApplication::translate("watch_run",
+                                        "Surveillance de « %1 » : %2 photos par page, prochaine page %3 dans « %4 ». "
+                                        "Ctrl+C pour arrêter.\n")
+                .arg(m_o.watchDir)
+                .arg(m_base.cells.size())
+                .arg(pageName(m_next), m_o.outDir));
         m_watcher.addPath(m_o.watchDir);
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, [this] {
             if (folderIsOurs())
@@ -546,9 +555,11 @@ private:
     {
         m_lockGoneSince = -1;
         if (!m_missingSaid)
-            m_report(QStringLiteral("Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
-                                    "recréé.\n")
-                         .arg(m_o.watchDir));
+            m_report(
+                QCoreApplication::translate("watch_run",
+                                            "Le dossier « %1 » a disparu : la surveillance reprendra quand il sera "
+                                            "recréé.\n")
+                    .arg(m_o.watchDir));
         m_missingSaid = true;
     }
 
@@ -568,12 +579,15 @@ private:
         m_arrivals.forget();
         m_watcher.removePath(m_o.watchDir);
         m_watcher.addPath(m_o.watchDir);
-        m_report(QStringLiteral("Le dossier « %1 » a été recréé : la surveillance reprend.%2\n")
-                     .arg(m_o.watchDir,
-                          dropped ? QStringLiteral(" La page commencée (%1 photo(s)) est abandonnée : ses photos "
-                                                   "ne sont plus dans le dossier.")
-                                        .arg(dropped)
-                                  : QString()));
+        m_report(
+            QCoreApplication::translate("watch_run", "Le dossier « %1 » a été recréé : la surveillance reprend.%2\n")
+                .arg(m_o.watchDir,
+                     dropped
+                         ? QCoreApplication::translate("watch_run",
+                                                       " La page commencée (%n photo(s)) est abandonnée : ses photos "
+                                                       "ne sont plus dans le dossier.",
+                                                       nullptr, int(dropped))
+                         : QString()));
         scan();
     }
 
@@ -608,8 +622,10 @@ private:
         const QString refused = refusedFolder(m_o.watchDir);
         QString problem = whyUnusable(refused, m_id.device);
         problem = problem.isEmpty() ? moveInto(path, refused) : unusableMessage(refused, problem);
-        m_report(QStringLiteral("Photo refusée%1 : %2\n")
-                     .arg(problem.isEmpty() ? QStringLiteral(" (déplacée dans refused)") : QString(), error));
+        m_report(QCoreApplication::translate("watch_run", "Photo refusée%1 : %2\n")
+                     .arg(problem.isEmpty() ? QCoreApplication::translate("watch_run", " (déplacée dans refused)")
+                                            : QString(),
+                          error));
         if (problem.isEmpty())
             m_arrivals.left(path);
         else
@@ -642,8 +658,9 @@ private:
             const qint64 wait = std::min(kFirstRetryMs << std::min(m_failures, 5), kLongestRetryMs);
             ++m_failures;
             m_retryAt = now() + wait;
-            m_report(
-                QStringLiteral("%1 : %2 Nouvel essai dans %3 s.\n").arg(pageName(m_next), reason).arg(wait / 1000));
+            m_report(QCoreApplication::translate("watch_run", "%1 : %2 Nouvel essai dans %3 s.\n")
+                         .arg(pageName(m_next), reason)
+                         .arg(wait / 1000));
             return;
         }
         m_failures = 0;
@@ -662,9 +679,11 @@ private:
         m_pagePaths.clear();
         const qint64 after = now() - m_lastComplete;
         m_lastComplete = 0;
-        m_report(QStringLiteral("%1 écrite %2 s après sa dernière photo : %3\n")
-                     .arg(pageName(number), QLocale(QLocale::French).toString(double(after) / 1000.0, 'f', 2),
-                          names.join(QStringLiteral(", "))));
+        m_report(
+            QCoreApplication::translate("watch_run", "%1 écrite %2 s après sa dernière photo : %3\n")
+                .arg(pageName(number),
+                     QLocale(QCoreApplication::translate("watch_run", "fr")).toString(double(after) / 1000.0, 'f', 2),
+                     names.join(QStringLiteral(", "))));
     }
 
     // The project of the page just numbered, under the page's number; one
@@ -727,16 +746,16 @@ std::optional<PhotoEnd> watchedPhotoEnd(const QString &path, QString &problem)
 RenderOutcome runWatch(const RenderOptions &o, const Report &report)
 {
     if (!QFileInfo(o.watchDir).isDir())
-        return {1, QStringLiteral("Impossible de lire le dossier « %1 ».").arg(o.watchDir)};
+        return {1, QCoreApplication::translate("watch_run", "Impossible de lire le dossier « %1 ».").arg(o.watchDir)};
     if (!QDir().mkpath(o.outDir))
-        return {1, QStringLiteral("Impossible de créer le dossier « %1 ».").arg(o.outDir)};
+        return {1, QCoreApplication::translate("watch_run", "Impossible de créer le dossier « %1 ».").arg(o.outDir)};
     PageBase base;
     RenderOutcome failure;
     if (!preparePages(o, base, failure))
         return failure;
     tellMissingFonts(base.model.decor, report);
     if (base.cells.empty())
-        return {1, QStringLiteral("Le template n'a aucune case libre.")};
+        return {1, QCoreApplication::translate("watch_run", "Le template n'a aucune case libre.")};
     FolderLock lock;
     FolderId id;
     if (const QString problem = takeFolder(o.watchDir, lock, id); !problem.isEmpty())
@@ -746,7 +765,8 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
         UnnumberedPage::removeStale(o.outDir);
         if (!base.projects.isEmpty()) {
             if (!QDir().mkpath(base.projects))
-                throw Error(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(base.projects));
+                throw Error(QCoreApplication::translate("watch_run", "Impossible de créer le dossier « %1 ».")
+                                .arg(base.projects));
             UnnumberedPage::removeStale(base.projects);
         }
         next = nextPageNumber(o.outDir);
@@ -760,9 +780,11 @@ RenderOutcome runWatch(const RenderOptions &o, const Report &report)
     Watch watch(o, base, report, lock, id, next);
     watch.start();
     QCoreApplication::exec();
-    report(QStringLiteral("Surveillance arrêtée.\n"));
+    report(QCoreApplication::translate("watch_run", "Surveillance arrêtée.\n"));
     if (watch.outcome().exitCode == 0 && watch.projectFailures() > 0)
-        return {1, QStringLiteral("%1 projet(s) n'ont pas été écrits.").arg(watch.projectFailures())};
+        return {1,
+                QCoreApplication::translate("watch_run", "%n projet(s) n'ont pas été écrits.", nullptr,
+                                            int(watch.projectFailures()))};
     return watch.outcome();
 }
 

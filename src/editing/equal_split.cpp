@@ -4,6 +4,8 @@
 #include "editing/cells.h"
 #include "model/rounding.h"
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 EqualSplitPlan planEqualSplit(const TemplateModel &model, int x, int y, int parts, Axis axis)
@@ -30,7 +32,8 @@ EqualSplitPlan planEqualSplit(const TemplateModel &model, int x, int y, int part
     EqualSplitPlan plan;
     const std::vector<int> cuts = equalCuts(first, last, parts);
     if (parts > 1 && cuts.empty()) {
-        plan.refusal = QStringLiteral("Cette case est trop petite pour %1 parts.").arg(parts);
+        plan.refusal =
+            QCoreApplication::translate("equal_split", "Cette case est trop petite pour %1 parts.").arg(parts);
         return plan;
     }
     for (const int at : cuts)

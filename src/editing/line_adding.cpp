@@ -4,13 +4,19 @@
 #include "editing/cells.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
+
 namespace mirale {
 
-QString notACellMessage() { return QStringLiteral("Ce n'est pas une case !"); }
-QString notASubCellMessage() { return QStringLiteral("Erreur ! Ce n'est pas une sous-case !"); }
+QString notACellMessage() { return QCoreApplication::translate("line_adding", "Ce n'est pas une case !"); }
+QString notASubCellMessage()
+{
+    return QCoreApplication::translate("line_adding", "Erreur ! Ce n'est pas une sous-case !");
+}
 QString tooManyLinesMessage()
 {
-    return QStringLiteral("Le template compte déjà %1 lignes : impossible d'en ajouter une autre.")
+    return QCoreApplication::translate("line_adding",
+                                       "Le template compte déjà %1 lignes : impossible d'en ajouter une autre.")
         .arg(limits::kMaxTemplateLines);
 }
 
@@ -100,7 +106,7 @@ AddResult runAddingAction(TemplateModel &model, EditAction action, int x, int y)
     case EditAction::AddSubCellHorizontalLine:
         return addSubCellLine(model, Axis::Horizontal, x, y);
     default:
-        return {QStringLiteral("Cette action n'ajoute pas de ligne.")};
+        return {QCoreApplication::translate("line_adding", "Cette action n'ajoute pas de ligne.")};
     }
 }
 

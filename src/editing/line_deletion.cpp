@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <optional>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 QString cellsAttachedMessage()
 {
-    return QStringLiteral("Erreur ! Des cases sont associées ! Supprimez les cases d'abord !");
+    return QCoreApplication::translate("line_deletion",
+                                       "Erreur ! Des cases sont associées ! Supprimez les cases d'abord !");
 }
 
 QString subCellsAttachedMessage()
 {
-    return QStringLiteral("Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
+    return QCoreApplication::translate("line_deletion",
+                                       "Erreur ! Des sous-cases sont associées ! Supprimez les sous-cases d'abord !");
 }
 
-QString confirmDeletionMessage() { return QStringLiteral("Supprimer cette ligne ?"); }
+QString confirmDeletionMessage() { return QCoreApplication::translate("line_deletion", "Supprimer cette ligne ?"); }
 
 namespace {
 

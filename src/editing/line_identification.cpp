@@ -3,6 +3,8 @@
 
 #include "editing/hit_tests.h"
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 QStringList identifyLines(const TemplateModel &model, int x, int y)
@@ -10,16 +12,16 @@ QStringList identifyLines(const TemplateModel &model, int x, int y)
     QStringList out;
     for (int p : model.lignesVerticales)
         if (nearFullLine(p, x))
-            out << QStringLiteral("Ligne verticale !");
+            out << QCoreApplication::translate("line_identification", "Ligne verticale !");
     for (int p : model.lignesHorizontales)
         if (nearFullLine(p, y))
-            out << QStringLiteral("Ligne horizontale !");
+            out << QCoreApplication::translate("line_identification", "Ligne horizontale !");
     for (const ligne &s : model.lignes)
         if (nearSegment(s, x, y))
-            out << QStringLiteral("Ligne de case");
+            out << QCoreApplication::translate("line_identification", "Ligne de case");
     for (const ligne &s : model.souslignes)
         if (nearSegment(s, x, y))
-            out << QStringLiteral("Ligne de sous-case");
+            out << QCoreApplication::translate("line_identification", "Ligne de sous-case");
     return out;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -34,12 +36,17 @@ std::vector<std::size_t> photosOffCells(const TemplateModel &model, const std::v
 
 QString offCellsText(std::size_t off, std::size_t total)
 {
-    const QString where = QStringLiteral("(hors de la page, ou sans case à cet endroit)");
+    const QString where = QCoreApplication::translate("package_fit", "(hors de la page, ou sans case à cet endroit)");
     if (off == 1 && total == 1)
-        return QStringLiteral("sa photo ne correspond à aucune case de ce template %1").arg(where);
+        return QCoreApplication::translate("package_fit", "sa photo ne correspond à aucune case de ce template %1")
+            .arg(where);
     if (off == 1)
-        return QStringLiteral("1 photo sur %1 ne correspond à aucune case de ce template %2").arg(total).arg(where);
-    return QStringLiteral("%1 photos sur %2 ne correspondent à aucune case de ce template %3")
+        return QCoreApplication::translate("package_fit",
+                                           "1 photo sur %1 ne correspond à aucune case de ce template %2")
+            .arg(total)
+            .arg(where);
+    return QCoreApplication::translate("package_fit",
+                                       "%1 photos sur %2 ne correspondent à aucune case de ce template %3")
         .arg(off)
         .arg(total)
         .arg(where);

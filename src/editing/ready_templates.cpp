@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -113,12 +115,12 @@ std::vector<ReadyTemplate> readyTemplates(int dpi)
         return gridTemplate(on.largeurMm, on.hauteurMm, rows, columns, dpi);
     };
     return {
-        {QStringLiteral("2 × 2 sur A4"), grid(a4, 2, 2)},
-        {QStringLiteral("3 × 3 sur A4"), grid(a4, 3, 3)},
-        {QStringLiteral("2 × 3 sur A4"), grid(a4, 3, 2)},
-        {QStringLiteral("Quatre photos sur 10 × 15 cm"), grid(photo, 2, 2)},
-        {QStringLiteral("Bande de quatre sur 5 × 15 cm"), grid(strip, 4, 1)},
-        {QStringLiteral("Photos d'identité 35 × 45 mm"),
+        {QCoreApplication::translate("ready_templates", "2 × 2 sur A4"), grid(a4, 2, 2)},
+        {QCoreApplication::translate("ready_templates", "3 × 3 sur A4"), grid(a4, 3, 3)},
+        {QCoreApplication::translate("ready_templates", "2 × 3 sur A4"), grid(a4, 3, 2)},
+        {QCoreApplication::translate("ready_templates", "Quatre photos sur 10 × 15 cm"), grid(photo, 2, 2)},
+        {QCoreApplication::translate("ready_templates", "Bande de quatre sur 5 × 15 cm"), grid(strip, 4, 1)},
+        {QCoreApplication::translate("ready_templates", "Photos d'identité 35 × 45 mm"),
          photoSheet(photo.largeurMm, photo.hauteurMm, kPassportWidthMm, kPassportHeightMm, kCuttingSpaceMm, dpi)},
     };
 }

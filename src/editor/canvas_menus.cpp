@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <tuple>
@@ -18,24 +19,24 @@ void addLookEntries(QMenu &menu, const image &photo, std::vector<std::pair<const
 {
     menu.addSeparator();
     const std::pair<const char *, PhotoChoice> turns[] = {
-        {"Tourner à gauche", PhotoChoice::TurnLeft},
-        {"Tourner à droite", PhotoChoice::TurnRight},
-        {"Miroir", PhotoChoice::Mirror},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Tourner à gauche"), PhotoChoice::TurnLeft},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Tourner à droite"), PhotoChoice::TurnRight},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Miroir"), PhotoChoice::Mirror},
     };
     for (const auto &[caption, choice] : turns) {
-        QAction *entry = menu.addAction(QString::fromUtf8(caption));
+        QAction *entry = menu.addAction(QCoreApplication::translate("canvas_menus", caption));
         entry->setEnabled(photo.canBeFramed());
         choices.emplace_back(entry, choice);
     }
     menu.addSeparator();
     auto *tones = new QActionGroup(&menu);
     const std::tuple<const char *, PhotoChoice, PhotoTone> toneEntries[] = {
-        {"Couleur", PhotoChoice::Colour, PhotoTone::Colour},
-        {"Noir et blanc", PhotoChoice::Grey, PhotoTone::Grey},
-        {"Sépia", PhotoChoice::Sepia, PhotoTone::Sepia},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Couleur"), PhotoChoice::Colour, PhotoTone::Colour},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Noir et blanc"), PhotoChoice::Grey, PhotoTone::Grey},
+        {QT_TRANSLATE_NOOP("canvas_menus", "Sépia"), PhotoChoice::Sepia, PhotoTone::Sepia},
     };
     for (const auto &[caption, choice, tone] : toneEntries) {
-        QAction *entry = menu.addAction(QString::fromUtf8(caption));
+        QAction *entry = menu.addAction(QCoreApplication::translate("canvas_menus", caption));
         entry->setCheckable(true);
         entry->setChecked(photo.look.tone == tone);
         entry->setEnabled(photo.canBeFramed());
@@ -50,12 +51,14 @@ PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, 
 {
     QMenu menu(&parent);
     std::vector<std::pair<const QAction *, PhotoChoice>> choices;
-    choices.emplace_back(menu.addAction(QStringLiteral("Retirer la photo")), PhotoChoice::Remove);
-    QAction *recentre = menu.addAction(QStringLiteral("Recentrer"));
+    choices.emplace_back(menu.addAction(QCoreApplication::translate("canvas_menus", "Retirer la photo")),
+                         PhotoChoice::Remove);
+    QAction *recentre = menu.addAction(QCoreApplication::translate("canvas_menus", "Recentrer"));
     recentre->setEnabled(photo.canBeFramed() && !photo.framing.isCentred());
     choices.emplace_back(recentre, PhotoChoice::Recentre);
     if (!photo.canBeFramed())
-        menu.addAction(QStringLiteral("Photo d'un fichier modifiable : pas de recadrage"))->setEnabled(false);
+        menu.addAction(QCoreApplication::translate("canvas_menus", "Photo d'un fichier modifiable : pas de recadrage"))
+            ->setEnabled(false);
     addLookEntries(menu, photo, choices);
     menu.addSeparator();
     menu.addAction(&undo);
@@ -70,8 +73,8 @@ PhotoChoice askPhotoMenu(QWidget &parent, QPoint globalPos, const image &photo, 
 CellChoice askCellMenu(QWidget &parent, QPoint globalPos, QAction &undo, QAction &redo)
 {
     QMenu menu(&parent);
-    const QAction *split = menu.addAction(QStringLiteral("Diviser en parts égales…"));
-    const QAction *grid = menu.addAction(QStringLiteral("Grille…"));
+    const QAction *split = menu.addAction(QCoreApplication::translate("canvas_menus", "Diviser en parts égales…"));
+    const QAction *grid = menu.addAction(QCoreApplication::translate("canvas_menus", "Grille…"));
     menu.addSeparator();
     menu.addAction(&undo);
     menu.addAction(&redo);

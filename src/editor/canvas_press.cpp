@@ -9,6 +9,7 @@
 #include "editor/photo_commands.h"
 #include "editor/prompts.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ AfterPress editingPress(TemplateModel &model, Prompts &prompts, QUndoStack &hist
 
 } // namespace
 
-QString equalSplitStepName() { return QStringLiteral("la division en parts égales"); }
+QString equalSplitStepName() { return QCoreApplication::translate("canvas_press", "la division en parts égales"); }
 
 void pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work,
                           EditAction action, int x, int y, const AfterPressThen &then)
@@ -102,11 +103,13 @@ void pressAtExactPosition(TemplateModel &model, Prompts &prompts, QUndoStack &hi
     }
     const bool vertical = addsVertical(action);
     const int limit = vertical ? model.largeur : model.hauteur;
-    const std::optional<int> chosen =
-        prompts.askNumber(QStringLiteral("Position exacte"),
-                          vertical ? QStringLiteral("Abscisse de la ligne verticale (0 à %1 pixels) :").arg(limit)
-                                   : QStringLiteral("Ordonnée de la ligne horizontale (0 à %1 pixels) :").arg(limit),
-                          std::clamp(vertical ? x : y, 0, limit), 0, limit);
+    const std::optional<int> chosen = prompts.askNumber(
+        QCoreApplication::translate("canvas_press", "Position exacte"),
+        vertical
+            ? QCoreApplication::translate("canvas_press", "Abscisse de la ligne verticale (0 à %1 pixels) :").arg(limit)
+            : QCoreApplication::translate("canvas_press", "Ordonnée de la ligne horizontale (0 à %1 pixels) :")
+                  .arg(limit),
+        std::clamp(vertical ? x : y, 0, limit), 0, limit);
     if (!chosen) {
         told(then, AfterPress::NoRepaint);
         return;

@@ -4,15 +4,20 @@
 #include "editor/prompts.h"
 #include "editor/template_commands.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 namespace mirale::commands {
 
-QString unsavedTemplateQuestion() { return QStringLiteral("Enregistrer les modifications du template ?"); }
+QString unsavedTemplateQuestion()
+{
+    return QCoreApplication::translate("close_commands", "Enregistrer les modifications du template ?");
+}
 
 QString unsavedPhotosQuestion()
 {
-    return QStringLiteral("Les photos placées ne sont pas enregistrées. Fermer quand même ?");
+    return QCoreApplication::translate("close_commands",
+                                       "Les photos placées ne sont pas enregistrées. Fermer quand même ?");
 }
 
 bool mayClose(TemplateModel &model, Prompts &prompts, QUndoStack &history, QSettings &store)

@@ -15,6 +15,7 @@
 #include "photos/photo_placement.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -31,8 +32,9 @@ namespace {
 FileDialogSpec decorDialog(const TemplateModel &model)
 {
     return {QStringLiteral("OpenDecorDialog"),
-            QStringLiteral("Toutes les images|") + photoNamePatterns().join(QLatin1Char(';'))
-                + QStringLiteral("|Image PNG|*.png"),
+            QCoreApplication::translate("decor_commands", "Toutes les images|")
+                + photoNamePatterns().join(QLatin1Char(';'))
+                + QCoreApplication::translate("decor_commands", "|Image PNG|*.png"),
             QStringLiteral(".png"),
             {},
             false,
@@ -60,7 +62,7 @@ void choosePicture(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         return;
     }
     work.run<ReadPicture>(
-        {QStringLiteral("Lecture de l'image...")},
+        {QCoreApplication::translate("decor_commands", "Lecture de l'image...")},
         [path](WorkProgress &) {
             ReadPicture out;
             out.picture = decodeDecorFile(path, out.bytes);
@@ -69,7 +71,7 @@ void choosePicture(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         [&model, &prompts, &history, path, apply = std::move(apply), what, then](Finished<ReadPicture> done) {
             if (done.failure)
                 // The reason names the file.
-                prompts.error(QStringLiteral("Cette image n'a pas pu être lue :\n%1")
+                prompts.error(QCoreApplication::translate("decor_commands", "Cette image n'a pas pu être lue :\n%1")
                                   .arg(reasonOf(done.failure, photoOutOfMemoryMessage())));
             if (!done.complete()) {
                 tell(then, false);
@@ -136,7 +138,7 @@ void chooseBackgroundImage(TemplateModel &model, Prompts &prompts, QUndoStack &h
 std::size_t addText(TemplateModel &model, QUndoStack &history, int dpi)
 {
     TextLayer text;
-    text.text = QStringLiteral("Texte");
+    text.text = QCoreApplication::translate("decor_commands", "Texte");
     // The desktop's font as it resolves here, a family the renderer finds by name.
     text.family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
     text.box = newTextBox(model.largeur, model.hauteur, text.points, dpi);
@@ -187,7 +189,7 @@ void setPhotoMargin(TemplateModel &model, Prompts &prompts, QUndoStack &history,
     using Fitted = std::optional<std::vector<image>>;
     // The worker fits a copy of the page: its photos share their bytes and pixels.
     work.run<Fitted>(
-        {QStringLiteral("Recalcul des photos..."), true, true},
+        {QCoreApplication::translate("decor_commands", "Recalcul des photos..."), true, true},
         [page = model, style, resampling](WorkProgress &progress) {
             return refitForStyle(page, style, resampling, [&progress](double done) {
                 progress.report(done);
@@ -237,7 +239,8 @@ PhotoLook changedLook(PhotoLook look, LookChange change)
 
 QString lookRefused()
 {
-    return QStringLiteral("Cette photo vient d'un fichier modifiable : elle ne peut être ni tournée ni retouchée.");
+    return QCoreApplication::translate(
+        "decor_commands", "Cette photo vient d'un fichier modifiable : elle ne peut être ni tournée ni retouchée.");
 }
 
 namespace {
@@ -276,7 +279,7 @@ void changePhotoLook(TemplateModel &model, Prompts &prompts, QUndoStack &history
         return;
     }
     work.run<image>(
-        {QStringLiteral("Recalcul de la photo...")},
+        {QCoreApplication::translate("decor_commands", "Recalcul de la photo...")},
         [photo, target = photoTarget(model, rectangleOf(photo)), resampling, look](WorkProgress &) {
             return refitPhoto(photo, target, resampling, photo.framing, look);
         },

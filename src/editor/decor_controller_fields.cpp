@@ -168,9 +168,9 @@ void DecorController::askColour(DecorCommand command)
     const Colour initial = command == DecorCommand::BackgroundColour ? decor.background.colour
         : command == DecorCommand::BorderColour                      ? decor.photos.borderColour
                                                                      : text->colour;
-    const QString title = command == DecorCommand::BackgroundColour ? QStringLiteral("Couleur du fond")
-        : command == DecorCommand::BorderColour                     ? QStringLiteral("Couleur de la bordure")
-                                                                    : QStringLiteral("Couleur du texte");
+    const QString title = command == DecorCommand::BackgroundColour ? tr("Couleur du fond")
+        : command == DecorCommand::BorderColour                     ? tr("Couleur de la bordure")
+                                                                    : tr("Couleur du texte");
     const std::optional<Colour> chosen = mirale::askColour(m_prompts, initial, m_canvas.palette(), title);
     if (!chosen)
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/decor_history.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -71,19 +72,19 @@ void changeDecorAndPhotos(QUndoStack &history, TemplateModel &model, Decor after
     history.push(new DecorStep(model, std::move(after), std::move(photos), what, key));
 }
 
-QString addImageStepName() { return QStringLiteral("l'ajout de l'image"); }
-QString addTextStepName() { return QStringLiteral("l'ajout du texte"); }
-QString removeLayerStepName() { return QStringLiteral("la suppression du calque"); }
-QString orderStepName() { return QStringLiteral("le changement d'ordre des calques"); }
-QString moveLayerStepName() { return QStringLiteral("le déplacement du calque"); }
-QString resizeLayerStepName() { return QStringLiteral("le redimensionnement du calque"); }
-QString backgroundStepName() { return QStringLiteral("le changement du fond"); }
-QString marginStepName() { return QStringLiteral("le changement de marge des photos"); }
-QString borderStepName() { return QStringLiteral("le changement de bordure des photos"); }
-QString textStepName() { return QStringLiteral("le changement du texte"); }
-QString valuesStepName() { return QStringLiteral("le changement des valeurs du projet"); }
-QString turnStepName() { return QStringLiteral("la rotation de la photo"); }
-QString mirrorStepName() { return QStringLiteral("le miroir de la photo"); }
-QString toneStepName() { return QStringLiteral("le changement de teinte de la photo"); }
+QString addImageStepName() { return QCoreApplication::translate("decor_history", "l'ajout de l'image"); }
+QString addTextStepName() { return QCoreApplication::translate("decor_history", "l'ajout du texte"); }
+QString removeLayerStepName() { return QCoreApplication::translate("decor_history", "la suppression du calque"); }
+QString orderStepName() { return QCoreApplication::translate("decor_history", "le changement d'ordre des calques"); }
+QString moveLayerStepName() { return QCoreApplication::translate("decor_history", "le déplacement du calque"); }
+QString resizeLayerStepName() { return QCoreApplication::translate("decor_history", "le redimensionnement du calque"); }
+QString backgroundStepName() { return QCoreApplication::translate("decor_history", "le changement du fond"); }
+QString marginStepName() { return QCoreApplication::translate("decor_history", "le changement de marge des photos"); }
+QString borderStepName() { return QCoreApplication::translate("decor_history", "le changement de bordure des photos"); }
+QString textStepName() { return QCoreApplication::translate("decor_history", "le changement du texte"); }
+QString valuesStepName() { return QCoreApplication::translate("decor_history", "le changement des valeurs du projet"); }
+QString turnStepName() { return QCoreApplication::translate("decor_history", "la rotation de la photo"); }
+QString mirrorStepName() { return QCoreApplication::translate("decor_history", "le miroir de la photo"); }
+QString toneStepName() { return QCoreApplication::translate("decor_history", "le changement de teinte de la photo"); }
 
 } // namespace mirale::history

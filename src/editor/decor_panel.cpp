@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -54,33 +55,45 @@ using C = DecorCommand;
 // row's properties, then the project's values.
 const DecorControl kControls[] = {
     {"decorLayerList", Kind::List, "", "", Page::Always, F::Layer},
-    {"decorAddImageButton", Kind::Button, "", "Ajouter une image…", Page::Always, F::None, C::AddImage},
-    {"decorAddTextButton", Kind::Button, "", "Ajouter un texte", Page::Always, F::None, C::AddText},
-    {"decorRemoveButton", Kind::Button, "", "Supprimer", Page::Always, F::None, C::Remove},
-    {"decorRaiseButton", Kind::Button, "", "Monter", Page::Always, F::None, C::Raise},
-    {"decorLowerButton", Kind::Button, "", "Descendre", Page::Always, F::None, C::Lower},
-    {"backgroundColourButton", Kind::Colour, "Couleur du fond :", "Choisir…", Page::Background, F::None,
-     C::BackgroundColour},
-    {"backgroundImageButton", Kind::Button, "Image du fond :", "Choisir une image…", Page::Background, F::None,
-     C::BackgroundImage},
-    {"backgroundFitBox", Kind::Choice, "Disposition :", "Couvrir|Ajuster|Mosaïque", Page::Background, F::BackgroundFit},
-    {"backgroundRemoveImageButton", Kind::Button, "", "Retirer l'image", Page::Background, F::None,
-     C::RemoveBackgroundImage},
-    {"photoMarginEdit", Kind::Length, "Marge des photos :", "", Page::Photos, F::Margin},
-    {"borderWidthEdit", Kind::Length, "Bordure :", "", Page::Photos, F::BorderWidth},
-    {"borderColourButton", Kind::Colour, "Couleur de la bordure :", "Choisir…", Page::Photos, F::None, C::BorderColour},
-    {"cornerRadiusEdit", Kind::Length, "Coins arrondis :", "", Page::Photos, F::Radius},
-    {"overlaySourceLabel", Kind::Note, "Fichier :", "", Page::Overlay},
-    {"textEdit", Kind::Line, "Texte :", "", Page::Text, F::Text},
-    {"textFieldsLabel", Kind::Note, "", "Champs : {date}, {heure}, {nom}, {mot}", Page::Text},
-    {"textFontBox", Kind::Font, "Police :", "", Page::Text, F::Family},
-    {"textPointsEdit", Kind::Points, "Taille :", "", Page::Text, F::Points},
-    {"textColourButton", Kind::Colour, "Couleur du texte :", "Choisir…", Page::Text, F::None, C::TextColour},
-    {"textBoldBox", Kind::Check, "", "Gras", Page::Text, F::Bold},
-    {"textItalicBox", Kind::Check, "", "Italique", Page::Text, F::Italic},
-    {"textAlignmentBox", Kind::Choice, "Alignement :", "À gauche|Centré|À droite", Page::Text, F::Alignment},
-    {"textRotationBox", Kind::Choice, "Rotation :", "0°|90°|180°|270°", Page::Text, F::Rotation},
-    {"valuesTable", Kind::Values, "Valeurs du projet :", "", Page::Always, F::Value},
+    {"decorAddImageButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Ajouter une image…"), Page::Always,
+     F::None, C::AddImage},
+    {"decorAddTextButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Ajouter un texte"), Page::Always,
+     F::None, C::AddText},
+    {"decorRemoveButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Supprimer"), Page::Always, F::None,
+     C::Remove},
+    {"decorRaiseButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Monter"), Page::Always, F::None, C::Raise},
+    {"decorLowerButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Descendre"), Page::Always, F::None,
+     C::Lower},
+    {"backgroundColourButton", Kind::Colour, QT_TRANSLATE_NOOP("decor_panel", "Couleur du fond :"),
+     QT_TRANSLATE_NOOP("decor_panel", "Choisir…"), Page::Background, F::None, C::BackgroundColour},
+    {"backgroundImageButton", Kind::Button, QT_TRANSLATE_NOOP("decor_panel", "Image du fond :"),
+     QT_TRANSLATE_NOOP("decor_panel", "Choisir une image…"), Page::Background, F::None, C::BackgroundImage},
+    {"backgroundFitBox", Kind::Choice, QT_TRANSLATE_NOOP("decor_panel", "Disposition :"),
+     QT_TRANSLATE_NOOP("decor_panel", "Couvrir|Ajuster|Mosaïque"), Page::Background, F::BackgroundFit},
+    {"backgroundRemoveImageButton", Kind::Button, "", QT_TRANSLATE_NOOP("decor_panel", "Retirer l'image"),
+     Page::Background, F::None, C::RemoveBackgroundImage},
+    {"photoMarginEdit", Kind::Length, QT_TRANSLATE_NOOP("decor_panel", "Marge des photos :"), "", Page::Photos,
+     F::Margin},
+    {"borderWidthEdit", Kind::Length, QT_TRANSLATE_NOOP("decor_panel", "Bordure :"), "", Page::Photos, F::BorderWidth},
+    {"borderColourButton", Kind::Colour, QT_TRANSLATE_NOOP("decor_panel", "Couleur de la bordure :"),
+     QT_TRANSLATE_NOOP("decor_panel", "Choisir…"), Page::Photos, F::None, C::BorderColour},
+    {"cornerRadiusEdit", Kind::Length, QT_TRANSLATE_NOOP("decor_panel", "Coins arrondis :"), "", Page::Photos,
+     F::Radius},
+    {"overlaySourceLabel", Kind::Note, QT_TRANSLATE_NOOP("decor_panel", "Fichier :"), "", Page::Overlay},
+    {"textEdit", Kind::Line, QT_TRANSLATE_NOOP("decor_panel", "Texte :"), "", Page::Text, F::Text},
+    {"textFieldsLabel", Kind::Note, "", QT_TRANSLATE_NOOP("decor_panel", "Champs : {date}, {heure}, {nom}, {mot}"),
+     Page::Text},
+    {"textFontBox", Kind::Font, QT_TRANSLATE_NOOP("decor_panel", "Police :"), "", Page::Text, F::Family},
+    {"textPointsEdit", Kind::Points, QT_TRANSLATE_NOOP("decor_panel", "Taille :"), "", Page::Text, F::Points},
+    {"textColourButton", Kind::Colour, QT_TRANSLATE_NOOP("decor_panel", "Couleur du texte :"),
+     QT_TRANSLATE_NOOP("decor_panel", "Choisir…"), Page::Text, F::None, C::TextColour},
+    {"textBoldBox", Kind::Check, "", QT_TRANSLATE_NOOP("decor_panel", "Gras"), Page::Text, F::Bold},
+    {"textItalicBox", Kind::Check, "", QT_TRANSLATE_NOOP("decor_panel", "Italique"), Page::Text, F::Italic},
+    {"textAlignmentBox", Kind::Choice, QT_TRANSLATE_NOOP("decor_panel", "Alignement :"),
+     QT_TRANSLATE_NOOP("decor_panel", "À gauche|Centré|À droite"), Page::Text, F::Alignment},
+    {"textRotationBox", Kind::Choice, QT_TRANSLATE_NOOP("decor_panel", "Rotation :"), "0°|90°|180°|270°", Page::Text,
+     F::Rotation},
+    {"valuesTable", Kind::Values, QT_TRANSLATE_NOOP("decor_panel", "Valeurs du projet :"), "", Page::Always, F::Value},
 };
 
 // The buttons that read a picture, held back while work runs.
@@ -97,11 +110,11 @@ T &child(const QWidget &panel, const char *name)
 QString layerCaption(const Layer &layer)
 {
     if (const auto *overlay = std::get_if<OverlayLayer>(&layer))
-        return QStringLiteral("Image : %1").arg(QFileInfo(overlay->source).fileName());
+        return QCoreApplication::translate("decor_panel", "Image : %1").arg(QFileInfo(overlay->source).fileName());
     QString text = std::get<TextLayer>(layer).text.simplified();
     if (text.size() > 30)
         text = text.left(29) + QStringLiteral("…");
-    return QStringLiteral("Texte : %1").arg(text);
+    return QCoreApplication::translate("decor_panel", "Texte : %1").arg(text);
 }
 
 Page pageOf(const Decor &decor, int row)
@@ -152,7 +165,7 @@ DecorPanel::DecorPanel(QWidget *parent) : QScrollArea(parent)
 
 QWidget *DecorPanel::make(const DecorControl &c)
 {
-    const QString caption = QString::fromUtf8(c.caption);
+    const QString caption = QCoreApplication::translate("decor_panel", c.caption);
     switch (c.kind) {
     case Kind::List: {
         auto *list = new QListWidget;
@@ -196,7 +209,7 @@ QWidget *DecorPanel::make(const DecorControl &c)
     }
     case Kind::Values: {
         auto *table = new QTableWidget(0, 2);
-        table->setHorizontalHeaderLabels({QStringLiteral("Mot"), QStringLiteral("Valeur")});
+        table->setHorizontalHeaderLabels({tr("Mot"), tr("Valeur")});
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->hide();
         table->setMinimumHeight(110);
@@ -210,7 +223,7 @@ void DecorPanel::build()
 {
     auto *inside = new QWidget;
     auto *column = new QVBoxLayout(inside);
-    auto *group = new QGroupBox(QStringLiteral("Décor"));
+    auto *group = new QGroupBox(tr("Décor"));
     group->setObjectName(QStringLiteral("decorGroup"));
     column->addWidget(group);
     column->addStretch();
@@ -220,7 +233,7 @@ void DecorPanel::build()
         QWidget *w = make(c);
         w->setObjectName(QLatin1String(c.name));
         if (*c.label) {
-            auto *label = new QLabel(QString::fromUtf8(c.label));
+            auto *label = new QLabel(QCoreApplication::translate("decor_panel", c.label));
             label->setObjectName(QLatin1String(c.name) + QStringLiteral("Label"));
             m_form->addRow(label, w);
         } else {
@@ -344,7 +357,7 @@ void DecorPanel::showRows(int row, const Decor &decor)
 void DecorPanel::showLayers(const Decor &decor, int row)
 {
     auto &list = child<QListWidget>(*this, "decorLayerList");
-    QStringList captions{QStringLiteral("Fond"), QStringLiteral("Photos")};
+    QStringList captions{tr("Fond"), tr("Photos")};
     for (const Layer &layer : decor.layers)
         captions << layerCaption(layer);
     while (list.count() > captions.size())

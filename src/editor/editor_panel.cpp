@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,45 +47,78 @@ struct PanelControl
 // Label4 is never shown: the label stays empty until a template has a file.
 const PanelControl kControls[] = {
     {{"Label4", 26, 8, 31, 13}, Kind::Label, "", Shown::Always},
-    {{"undoButton", 56, 25, 95, 25}, Kind::Button, "Annuler", Shown::Always},
-    {{"redoButton", 154, 25, 95, 25}, Kind::Button, "Rétablir", Shown::Always},
-    {{"Button3", 56, 56, 193, 25}, Kind::Button, "Enregistrer l'image résultante", Shown::NotEditing},
-    {{"Button4", 56, 87, 193, 25}, Kind::Button, "Exporter un fichier  modifiable", Shown::Packages},
-    {{"Button5", 56, 118, 193, 25}, Kind::Button, "Importer un fichier modifiable", Shown::Packages},
+    {{"undoButton", 56, 25, 95, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Annuler"), Shown::Always},
+    {{"redoButton", 154, 25, 95, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Rétablir"), Shown::Always},
+    {{"Button3", 56, 56, 193, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Enregistrer l'image résultante"),
+     Shown::NotEditing},
+    {{"Button4", 56, 87, 193, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Exporter un fichier  modifiable"),
+     Shown::Packages},
+    {{"Button5", 56, 118, 193, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Importer un fichier modifiable"),
+     Shown::Packages},
     {{"smoothingCheckBox", 56, 150, 193, 17},
      Kind::CheckBox,
-     "Lissage des photos (qualité d'impression)",
+     QT_TRANSLATE_NOOP("editor_panel", "Lissage des photos (qualité d'impression)"),
      Shown::Filling},
-    {{"printSettingsButton", 56, 173, 193, 25}, Kind::Button, "Réglages d'impression…", Shown::Filling},
-    {{"printButton", 256, 56, 110, 25}, Kind::Button, "Imprimer…", Shown::Filling},
-    {{"Label3", 24, 212, 33, 13}, Kind::Label, "Zoom :", Shown::Always},
+    {{"printSettingsButton", 56, 173, 193, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Réglages d'impression…"),
+     Shown::Filling},
+    {{"printButton", 256, 56, 110, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Imprimer…"), Shown::Filling},
+    {{"Label3", 24, 212, 33, 13}, Kind::Label, QT_TRANSLATE_NOOP("editor_panel", "Zoom :"), Shown::Always},
     {{"TrackBar1", 88, 208, 657, 45}, Kind::Zoom, "", Shown::Always},
     {{"zoomLabel", 752, 212, 40, 13}, Kind::Label, "", Shown::Always},
-    {{"fitButton", 800, 208, 130, 25}, Kind::ViewButton, "Ajuster à la fenêtre", Shown::Always},
-    {{"realThicknessCheckBox", 938, 212, 110, 17}, Kind::ViewOption, "Épaisseur réelle", Shown::Always},
-    {{"RadioGroup1", 521, 8, 273, 154}, Kind::Actions, "Action", Shown::Editing},
-    {{"Label1", 800, 120, 95, 13}, Kind::Label, "Couleur des traits : ", Shown::Editing},
+    {{"fitButton", 800, 208, 130, 25},
+     Kind::ViewButton,
+     QT_TRANSLATE_NOOP("editor_panel", "Ajuster à la fenêtre"),
+     Shown::Always},
+    {{"realThicknessCheckBox", 938, 212, 110, 17},
+     Kind::ViewOption,
+     QT_TRANSLATE_NOOP("editor_panel", "Épaisseur réelle"),
+     Shown::Always},
+    {{"RadioGroup1", 521, 8, 273, 154}, Kind::Actions, QT_TRANSLATE_NOOP("editor_panel", "Action"), Shown::Editing},
+    {{"Label1", 800, 120, 95, 13},
+     Kind::Label,
+     QT_TRANSLATE_NOOP("editor_panel", "Couleur des traits : "),
+     Shown::Editing},
     {{"ColorBox1", 909, 117, 145, 22}, Kind::Colours, "", Shown::Editing},
-    {{"Label2", 848, 160, 56, 13}, Kind::Label, "Epaisseur : ", Shown::Editing},
+    {{"Label2", 848, 160, 56, 13}, Kind::Label, QT_TRANSLATE_NOOP("editor_panel", "Epaisseur : "), Shown::Editing},
     {{"SpinEdit1", 918, 157, 121, 22}, Kind::Thickness, "", Shown::Editing},
-    {{"Button1", 901, 3, 153, 25}, Kind::Button, "Enregistrer le template", Shown::Editing},
-    {{"Button2", 901, 34, 153, 25}, Kind::Button, "Enregistrer sous le template", Shown::Editing},
-    {{"gridButton", 56, 56, 193, 25}, Kind::Button, "Grille…", Shown::Editing},
+    {{"Button1", 901, 3, 153, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Enregistrer le template"),
+     Shown::Editing},
+    {{"Button2", 901, 34, 153, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Enregistrer sous le template"),
+     Shown::Editing},
+    {{"gridButton", 56, 56, 193, 25}, Kind::Button, QT_TRANSLATE_NOOP("editor_panel", "Grille…"), Shown::Editing},
     {{"positionLabel", 521, 186, 520, 13}, Kind::Label, "", Shown::Editing},
-    {{"projectSaveButton", 901, 3, 153, 25}, Kind::Button, "Enregistrer le projet", Shown::Filling},
-    {{"projectSaveAsButton", 901, 34, 153, 25}, Kind::Button, "Enregistrer le projet sous…", Shown::Filling},
+    {{"projectSaveButton", 901, 3, 153, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Enregistrer le projet"),
+     Shown::Filling},
+    {{"projectSaveAsButton", 901, 34, 153, 25},
+     Kind::Button,
+     QT_TRANSLATE_NOOP("editor_panel", "Enregistrer le projet sous…"),
+     Shown::Filling},
 };
 
 // The "Action" list, in EditAction order.
 const char *const kActions[] = {
-    "Ajouter une ligne verticale",
-    "Ajouter une ligne horizontale",
-    "Ajouter une ligne verticale dans la case",
-    "Ajouter une ligne horizontale dans la case",
-    "Ajouter une ligne verticale dans la sous-case",
-    "Ajouter une ligne horizontale dans la sous-case",
-    "Supprimer la ligne",
-    "Type de ligne",
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne verticale"),
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne horizontale"),
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne verticale dans la case"),
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne horizontale dans la case"),
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne verticale dans la sous-case"),
+    QT_TRANSLATE_NOOP("editor_panel", "Ajouter une ligne horizontale dans la sous-case"),
+    QT_TRANSLATE_NOOP("editor_panel", "Supprimer la ligne"),
+    QT_TRANSLATE_NOOP("editor_panel", "Type de ligne"),
 };
 
 // Tab order as designed: colour, thickness, zoom, action, then the buttons.
@@ -147,7 +181,7 @@ QGroupBox *actionList(const QString &title, QWidget *parent, QButtonGroup *&butt
     layout->setSpacing(0);
     layout->setContentsMargins(8, 4, 8, 4);
     for (int i = 0; i < int(std::size(kActions)); ++i) {
-        auto *item = new QRadioButton(QString::fromUtf8(kActions[i]), group);
+        auto *item = new QRadioButton(QCoreApplication::translate("editor_panel", kActions[i]), group);
         item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
         buttons->addButton(item, i);
         layout->addWidget(item);
@@ -184,7 +218,7 @@ EditorPanel::EditorPanel(QWidget *parent) : QWidget(parent)
     setFont(windowFont());
     setFixedHeight(257);
     for (const PanelControl &c : kControls) {
-        const QString caption = QString::fromUtf8(c.caption);
+        const QString caption = QCoreApplication::translate("editor_panel", c.caption);
         QWidget *w = nullptr;
         switch (c.kind) {
         case Kind::Label:
@@ -279,7 +313,7 @@ bool EditorPanel::realThickness() const { return control<QCheckBox>("realThickne
 
 void EditorPanel::showRealThickness(bool real) { control<QCheckBox>("realThicknessCheckBox").setChecked(real); }
 
-QString otherColourCaption() { return QStringLiteral("Autre couleur…"); }
+QString otherColourCaption() { return QCoreApplication::translate("editor_panel", "Autre couleur…"); }
 
 void EditorPanel::showColour(Colour value)
 {

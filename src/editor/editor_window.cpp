@@ -531,8 +531,7 @@ void EditorWindow::onColourChosen(Colour colour)
 // again the one in use when the dialog is cancelled.
 void EditorWindow::askOtherColour()
 {
-    if (const std::optional<Colour> chosen =
-            askColour(m_prompts, m_model.couleur, palette(), QStringLiteral("Couleur des traits")))
+    if (const std::optional<Colour> chosen = askColour(m_prompts, m_model.couleur, palette(), tr("Couleur des traits")))
         onColourChosen(*chosen);
     m_panel->showColour(m_model.couleur);
 }

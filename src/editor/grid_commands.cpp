@@ -7,6 +7,7 @@
 #include "editor/prompts.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -14,13 +15,14 @@
 
 namespace mirale::commands {
 
-QString gridStepName() { return QStringLiteral("la grille"); }
+QString gridStepName() { return QCoreApplication::translate("grid_commands", "la grille"); }
 QString gridQuestion()
 {
-    return QStringLiteral("La page a déjà des lignes. La grille doit-elle les remplacer, ou s'y ajouter ?");
+    return QCoreApplication::translate(
+        "grid_commands", "La page a déjà des lignes. La grille doit-elle les remplacer, ou s'y ajouter ?");
 }
-QString gridReplaceChoice() { return QStringLiteral("Remplacer les lignes"); }
-QString gridAddChoice() { return QStringLiteral("Ajouter la grille"); }
+QString gridReplaceChoice() { return QCoreApplication::translate("grid_commands", "Remplacer les lignes"); }
+QString gridAddChoice() { return QCoreApplication::translate("grid_commands", "Ajouter la grille"); }
 
 namespace {
 
@@ -51,15 +53,18 @@ bool splitPageIntoGrid(TemplateModel &model, Prompts &prompts, QUndoStack &histo
     if (model.mode != Mode::Create && model.mode != Mode::Edit)
         return false;
     const std::optional<std::pair<int, int>> size =
-        prompts.askTwoNumbers(QStringLiteral("Grille"), QStringLiteral("Nombre de rangées :"), 2,
-                              QStringLiteral("Nombre de colonnes :"), 2, 1, kMaxGridSide);
+        prompts.askTwoNumbers(QCoreApplication::translate("grid_commands", "Grille"),
+                              QCoreApplication::translate("grid_commands", "Nombre de rangées :"), 2,
+                              QCoreApplication::translate("grid_commands", "Nombre de colonnes :"), 2, 1, kMaxGridSide);
     if (!size)
         return false;
     const auto [rows, columns] = *size;
     const GridLines grid = gridLines(model.largeur, model.hauteur, rows, columns);
     if (grid == GridLines{} && rows * columns > 1) {
         prompts.message(
-            QStringLiteral("La page est trop petite pour une grille de %1 × %2 cases.").arg(rows).arg(columns));
+            QCoreApplication::translate("grid_commands", "La page est trop petite pour une grille de %1 × %2 cases.")
+                .arg(rows)
+                .arg(columns));
         return false;
     }
     const std::optional<bool> replacing = replacesLines(model, prompts);

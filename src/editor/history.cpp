@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/history.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -53,7 +54,7 @@ class ReplaceStep final : public QUndoCommand
 {
 public:
     ReplaceStep(TemplateModel &model, std::size_t index, image photo)
-        : QUndoCommand(QStringLiteral("le remplacement de la photo")),
+        : QUndoCommand(QCoreApplication::translate("history", "le remplacement de la photo")),
           m_model(model),
           m_index(index),
           m_old(model.images[index]),
@@ -149,8 +150,8 @@ private:
     TemplateModel m_other;
 };
 
-const QString kLineAdded = QStringLiteral("l'ajout de la ligne");
-const QString kLineRemoved = QStringLiteral("la suppression de la ligne");
+const char *const kLineAdded = QT_TRANSLATE_NOOP("history", "l'ajout de la ligne");
+const char *const kLineRemoved = QT_TRANSLATE_NOOP("history", "la suppression de la ligne");
 
 template<typename T>
 void lineStep(QUndoStack &history, TemplateModel &model, std::vector<T> TemplateModel::*list, std::size_t index,
@@ -160,7 +161,8 @@ void lineStep(QUndoStack &history, TemplateModel &model, std::vector<T> Template
     T value = lines[index];
     if (putting)
         lines.erase(lines.begin() + std::ptrdiff_t(index)); // the step puts it back
-    pushEntry(history, model, list, index, std::move(value), putting, putting ? kLineAdded : kLineRemoved);
+    pushEntry(history, model, list, index, std::move(value), putting,
+              QCoreApplication::translate("history", putting ? kLineAdded : kLineRemoved));
 }
 
 void lineStep(QUndoStack &history, TemplateModel &model, const LineRef &line, bool putting)
@@ -219,15 +221,15 @@ void replaceLines(QUndoStack &history, TemplateModel &model, const TemplateModel
 void setColour(QUndoStack &history, TemplateModel &model, Colour colour)
 {
     if (colour != model.couleur)
-        history.push(
-            new ValueStep(model, &TemplateModel::couleur, colour, -1, QStringLiteral("le changement de couleur")));
+        history.push(new ValueStep(model, &TemplateModel::couleur, colour, -1,
+                                   QCoreApplication::translate("history", "le changement de couleur")));
 }
 
 void setThickness(QUndoStack &history, TemplateModel &model, int thickness)
 {
     if (thickness != model.epaisseur)
         history.push(new ValueStep(model, &TemplateModel::epaisseur, thickness, ValueStep::kThicknessId,
-                                   QStringLiteral("le changement d'épaisseur")));
+                                   QCoreApplication::translate("history", "le changement d'épaisseur")));
 }
 
 void placePhoto(QUndoStack &history, TemplateModel &model, image photo)
@@ -240,14 +242,14 @@ void placePhoto(QUndoStack &history, TemplateModel &model, image photo)
         }
     }
     pushEntry(history, model, &TemplateModel::images, model.images.size(), std::move(photo), true,
-              QStringLiteral("le placement de la photo"));
+              QCoreApplication::translate("history", "le placement de la photo"));
 }
 
 void removePhoto(QUndoStack &history, TemplateModel &model, std::size_t index)
 {
     if (index < model.images.size())
         pushEntry(history, model, &TemplateModel::images, index, model.images[index], false,
-                  QStringLiteral("le retrait de la photo"));
+                  QCoreApplication::translate("history", "le retrait de la photo"));
 }
 
 void replacePhotos(QUndoStack &history, TemplateModel &model, std::vector<image> photos, const QString &what)
@@ -255,16 +257,16 @@ void replacePhotos(QUndoStack &history, TemplateModel &model, std::vector<image>
     history.push(new SwapPhotosStep(model, std::move(photos), what));
 }
 
-QString importStepName() { return QStringLiteral("l'import du fichier modifiable"); }
+QString importStepName() { return QCoreApplication::translate("history", "l'import du fichier modifiable"); }
 
-QString refitStepName() { return QStringLiteral("le recalcul des photos"); }
+QString refitStepName() { return QCoreApplication::translate("history", "le recalcul des photos"); }
 
-QString fillStepName() { return QStringLiteral("le placement des photos"); }
+QString fillStepName() { return QCoreApplication::translate("history", "le placement des photos"); }
 
-QString moveStepName() { return QStringLiteral("le déplacement de la photo"); }
+QString moveStepName() { return QCoreApplication::translate("history", "le déplacement de la photo"); }
 
-QString swapStepName() { return QStringLiteral("l'échange des photos"); }
+QString swapStepName() { return QCoreApplication::translate("history", "l'échange des photos"); }
 
-QString frameStepName() { return QStringLiteral("le cadrage de la photo"); }
+QString frameStepName() { return QCoreApplication::translate("history", "le cadrage de la photo"); }
 
 } // namespace mirale::history

@@ -2,6 +2,7 @@
 #include "editor/history_actions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QUndoStack>
 #include <QWidget>
@@ -30,16 +31,19 @@ QString stepNamed(const QString &verb, const QString &what)
 HistoryActions::HistoryActions(QUndoStack &history, QWidget &window)
     : QObject(&window),
       m_history(history),
-      m_undo(windowAction(window, QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)})),
-      m_redo(windowAction(window, QStringLiteral("Rétablir"),
+      m_undo(windowAction(window, QCoreApplication::translate("history_actions", "Annuler"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_Z)})),
+      m_redo(windowAction(window, QCoreApplication::translate("history_actions", "Rétablir"),
                           {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}))
 {
     connect(&history, &QUndoStack::canUndoChanged, this, &HistoryActions::followHistory);
     connect(&history, &QUndoStack::canRedoChanged, this, &HistoryActions::followHistory);
-    connect(&history, &QUndoStack::undoTextChanged, m_undo,
-            [this](const QString &what) { m_undo->setText(stepNamed(QStringLiteral("Annuler"), what)); });
-    connect(&history, &QUndoStack::redoTextChanged, m_redo,
-            [this](const QString &what) { m_redo->setText(stepNamed(QStringLiteral("Rétablir"), what)); });
+    connect(&history, &QUndoStack::undoTextChanged, m_undo, [this](const QString &what) {
+        m_undo->setText(stepNamed(QCoreApplication::translate("history_actions", "Annuler"), what));
+    });
+    connect(&history, &QUndoStack::redoTextChanged, m_redo, [this](const QString &what) {
+        m_redo->setText(stepNamed(QCoreApplication::translate("history_actions", "Rétablir"), what));
+    });
 }
 
 void HistoryActions::followHistory()

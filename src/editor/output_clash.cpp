@@ -3,6 +3,7 @@
 
 #include "io/file_write.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace mirale::commands {
@@ -11,10 +12,14 @@ QString outputClash(const TemplateModel &model, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (sameFile(path, model.templatefilename))
-        return QStringLiteral("« %1 » est le fichier du template ouvert : choisissez un autre fichier.").arg(shown);
+        return QCoreApplication::translate("output_clash",
+                                           "« %1 » est le fichier du template ouvert : choisissez un autre fichier.")
+            .arg(shown);
     for (const image &photo : model.images)
         if (sameFile(path, photo.source))
-            return QStringLiteral("« %1 » est le fichier d'une photo placée : choisissez un autre fichier.").arg(shown);
+            return QCoreApplication::translate(
+                       "output_clash", "« %1 » est le fichier d'une photo placée : choisissez un autre fichier.")
+                .arg(shown);
     return {};
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace mirale::commands {
 
 namespace {
@@ -28,7 +30,7 @@ FileDialogSpec packageDialog(const TemplateModel &model, const QString &name)
 {
     FileDialogSpec spec;
     spec.name = name;
-    spec.filter = QStringLiteral("Fichier modifiable Mirale|*.me");
+    spec.filter = QCoreApplication::translate("package_commands", "Fichier modifiable Mirale|*.me");
     spec.initialName = nameAfterTemplate(model.templatefilename, QStringLiteral("me"), QStringLiteral("export.me"));
     spec.resetName = true;
     spec.kind = FileKind::Packages;
@@ -51,7 +53,7 @@ void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &
         return;
     }
     work.run<bool>(
-        {QStringLiteral("Export en cours…")},
+        {QCoreApplication::translate("package_commands", "Export en cours…")},
         [archive, dest](WorkProgress &) {
             copyPackage(archive, dest);
             return true;
@@ -60,7 +62,7 @@ void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &
             if (done.failure)
                 prompts.error(exportFailure(done.failure));
             else if (done.result)
-                prompts.message(QStringLiteral("Exporté !"));
+                prompts.message(QCoreApplication::translate("package_commands", "Exporté !"));
             tell(then, done.result.has_value());
         });
 }
@@ -71,9 +73,11 @@ void copyExported(const TemplateModel &model, Prompts &prompts, BackgroundWork &
 bool takeImported(TemplateModel &model, Prompts &prompts, QUndoStack &history, std::vector<image> loaded)
 {
     if (const std::size_t off = photosOffCells(model, loaded).size(); off > 0) {
-        const QString question = QStringLiteral("Ce fichier modifiable n'a pas été fait pour ce template : %1.\n"
-                                                "Importer quand même ?")
-                                     .arg(offCellsText(off, loaded.size()));
+        const QString question =
+            QCoreApplication::translate("package_commands",
+                                        "Ce fichier modifiable n'a pas été fait pour ce template : %1.\n"
+                                        "Importer quand même ?")
+                .arg(offCellsText(off, loaded.size()));
         if (!prompts.confirm(question))
             return false;
     }
@@ -104,7 +108,7 @@ void exportPackage(const TemplateModel &model, Prompts &prompts, BackgroundWork 
         return;
     }
     work.run<bool>(
-        {QStringLiteral("Export en cours…"), false, true},
+        {QCoreApplication::translate("package_commands", "Export en cours…"), false, true},
         [photos = model.images, folder, archive](WorkProgress &progress) {
             mirale::exportPackage(photos, folder, archive, packageProgress(progress));
             return true;
@@ -141,7 +145,7 @@ void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
     }
     using Photos = std::vector<image>;
     work.run<Photos>(
-        {QStringLiteral("Import en cours…"), false, true},
+        {QCoreApplication::translate("package_commands", "Import en cours…"), false, true},
         [source, folder](WorkProgress &progress) {
             return mirale::importPackage(source, folder, packageProgress(progress));
         },
@@ -152,7 +156,7 @@ void importPackage(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
             if (taken) {
                 if (replaced)
                     replaced();
-                prompts.message(QStringLiteral("Importé !"));
+                prompts.message(QCoreApplication::translate("package_commands", "Importé !"));
             }
             tell(then, taken);
         });

@@ -8,6 +8,7 @@
 #include "io/result_export.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -38,7 +39,7 @@ namespace commands {
 
 namespace {
 
-const QString kPrintFailed = QStringLiteral("Impossible d'imprimer la page.");
+QString printFailed() { return QCoreApplication::translate("page_printing", "Impossible d'imprimer la page."); }
 
 // The page's own paper, so that a PDF, or a printer holding that size,
 // takes it as it is.
@@ -136,13 +137,13 @@ Printed drawCopies(PrintJob &job, WorkProgress &progress)
     QPrinter &printer = *job.printer;
     QPainter painter;
     if (!painter.begin(&printer))
-        return {false, kPrintFailed};
+        return {false, printFailed()};
     Printed out{true, {}};
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
     try {
         for (int copy = 0; copy < copies && out.printed; ++copy) {
             if (copy > 0 && !printer.newPage())
-                throw Error(kPrintFailed);
+                throw Error(printFailed());
             out.printed = drawResultInBands(
                 painter, job.target, job.page, job.palette,
                 [&](int done, int total) {
@@ -157,7 +158,7 @@ Printed drawCopies(PrintJob &job, WorkProgress &progress)
     if (!out.printed)
         printer.abort();
     if ((!painter.end() || printer.printerState() == QPrinter::Error) && out.printed)
-        out = {false, kPrintFailed};
+        out = {false, printFailed()};
     return out;
 }
 
@@ -171,7 +172,8 @@ Printed print(PrintJob &job, WorkProgress &progress)
         if (!wholePdf(job.file->temporaryPath())) {
             out = {false,
                    writeErrorMessage(job.outputFile,
-                                     job.file->shortWriteReason(QStringLiteral("le fichier PDF écrit est incomplet")))};
+                                     job.file->shortWriteReason(QCoreApplication::translate(
+                                         "page_printing", "le fichier PDF écrit est incomplet")))};
         } else {
             try {
                 job.file->replace();
@@ -179,9 +181,10 @@ Printed print(PrintJob &job, WorkProgress &progress)
                 out = {false, reasonOf(std::current_exception())};
             }
         }
-    } else if (job.file && out.failure == kPrintFailed) {
-        out.failure =
-            writeErrorMessage(job.outputFile, job.file->shortWriteReason(QStringLiteral("échec de l'impression")));
+    } else if (job.file && out.failure == printFailed()) {
+        out.failure = writeErrorMessage(
+            job.outputFile,
+            job.file->shortWriteReason(QCoreApplication::translate("page_printing", "échec de l'impression")));
     }
     job.file.reset(); // a print stopped or failed leaves no file behind
     return out;
@@ -213,7 +216,8 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
                const Then &then)
 {
     if (model.largeur <= 0 || model.hauteur <= 0) {
-        prompts.message(QStringLiteral("Aucune page à imprimer : ouvrez d'abord un template."));
+        prompts.message(
+            QCoreApplication::translate("page_printing", "Aucune page à imprimer : ouvrez d'abord un template."));
         tell(then, false);
         return;
     }
@@ -230,7 +234,7 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
     job->palette = currentPalette();
     job->decor = DecorContext{dpi};
     work.run<Printed>(
-        {QStringLiteral("Impression en cours..."), true, true},
+        {QCoreApplication::translate("page_printing", "Impression en cours..."), true, true},
         [job](WorkProgress &progress) { return print(*job, progress); },
         [&prompts, job, then](const Finished<Printed> &done) {
             // Stopped before it began, the temporary file goes here.
@@ -242,7 +246,7 @@ void printPage(const TemplateModel &model, Prompts &prompts, BackgroundWork &wor
             if (!out.failure.isEmpty())
                 prompts.error(out.failure);
             else if (out.printed)
-                prompts.message(QStringLiteral("Imprimé !"));
+                prompts.message(QCoreApplication::translate("page_printing", "Imprimé !"));
             tell(then, out.printed);
         });
 }

@@ -15,6 +15,7 @@
 #include "view/drawing.h"
 #include "view/named_colours.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 
@@ -29,7 +30,7 @@ namespace {
 // print resolution: "(148,5 × 52,5 mm)".
 QString positionText(int X, int Y, PageUnit unit, int dpi)
 {
-    QString text = QStringLiteral("Position : %1, %2 pixels").arg(X).arg(Y);
+    QString text = QCoreApplication::translate("page_scene", "Position : %1, %2 pixels").arg(X).arg(Y);
     if (unit == PageUnit::Pixels)
         return text;
     const QLocale french(QLocale::French);

@@ -15,6 +15,7 @@
 #include "photos/framing.h"
 #include "photos/photo_placement.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,15 +47,16 @@ void placeOne(TemplateModel &model, Prompts &prompts, QUndoStack &history, Backg
 {
     // The decode reads only the path and the rectangle, never the model.
     work.run<image>(
-        {QStringLiteral("Placement de la photo...")},
+        {QCoreApplication::translate("photo_commands", "Placement de la photo...")},
         [path, target, resampling](WorkProgress &) { return keptPhotoIntoCell(path, target, resampling); },
         [&model, &prompts, &history, path, then](Finished<image> done) {
             if (done.complete()) {
                 history::placePhoto(history, model, std::move(*done.result));
             } else if (done.failure) {
                 // The file named, as when several are placed at once.
-                prompts.error(QStringLiteral("Ce fichier n'a pas pu être placé :\n« %1 » : %2")
-                                  .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
+                prompts.error(
+                    QCoreApplication::translate("photo_commands", "Ce fichier n'a pas pu être placé :\n« %1 » : %2")
+                        .arg(QFileInfo(path).fileName(), reasonOf(done.failure, photoOutOfMemoryMessage())));
             }
             tell(then, !done.failure);
         });
@@ -115,15 +117,18 @@ void report(Prompts &prompts, const Filling &out)
         return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     };
     if (!out.unreadable.isEmpty())
-        prompts.error(listed(out.unreadable.size() == 1 ? QStringLiteral("Ce fichier n'a pas pu être placé :")
-                                                        : QStringLiteral("Ces fichiers n'ont pas pu être placés :"),
-                             out.unreadable));
+        prompts.error(
+            listed(out.unreadable.size() == 1
+                       ? QCoreApplication::translate("photo_commands", "Ce fichier n'a pas pu être placé :")
+                       : QCoreApplication::translate("photo_commands", "Ces fichiers n'ont pas pu être placés :"),
+                   out.unreadable));
     if (!out.left.isEmpty())
-        prompts.message(
-            listed(out.left.size() == 1
-                       ? QStringLiteral("Il ne reste pas de case vide pour cette photo :")
-                       : QStringLiteral("Il ne reste pas de case vide pour ces %1 photos :").arg(out.left.size()),
-                   out.left));
+        prompts.message(listed(
+            out.left.size() == 1
+                ? QCoreApplication::translate("photo_commands", "Il ne reste pas de case vide pour cette photo :")
+                : QCoreApplication::translate("photo_commands", "Il ne reste pas de case vide pour ces %1 photos :")
+                      .arg(out.left.size()),
+            out.left));
 }
 
 } // namespace
@@ -238,7 +243,7 @@ void placePhotosAt(TemplateModel &model, Prompts &prompts, QUndoStack &history, 
         return;
     }
     work.run<Filling>(
-        {QStringLiteral("Placement des photos..."), true, true},
+        {QCoreApplication::translate("photo_commands", "Placement des photos..."), true, true},
         [paths, targets, resampling](WorkProgress &progress) {
             return fillCells(paths, targets, resampling, progress);
         },
@@ -313,7 +318,7 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
     const std::optional<image> swapped = move.other ? std::optional(model.images[*move.other]) : std::nullopt;
     using Fitted = std::pair<image, std::optional<image>>;
     work.run<Fitted>(
-        {QStringLiteral("Placement des photos...")},
+        {QCoreApplication::translate("photo_commands", "Placement des photos...")},
         [moving, swapped, start = photoTarget(model, move.start), end = photoTarget(model, move.end),
          resampling](WorkProgress &) {
             std::optional<image> back;
@@ -338,8 +343,10 @@ void movePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Back
 
 QString framingRefused()
 {
-    return QStringLiteral("Cette photo vient d'un fichier modifiable : elle peut être retirée, remplacée ou déplacée, "
-                          "mais pas recadrée.");
+    return QCoreApplication::translate(
+        "photo_commands",
+        "Cette photo vient d'un fichier modifiable : elle peut être retirée, remplacée ou déplacée, "
+        "mais pas recadrée.");
 }
 
 void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, BackgroundWork &work, std::size_t index,
@@ -357,7 +364,7 @@ void framePhoto(TemplateModel &model, Prompts &prompts, QUndoStack &history, Bac
         return;
     }
     work.run<image>(
-        {QStringLiteral("Cadrage de la photo...")},
+        {QCoreApplication::translate("photo_commands", "Cadrage de la photo...")},
         [photo, target = photoTarget(model, rectangleOf(photo)), resampling, framing](WorkProgress &) {
             return refitPhoto(photo, target, resampling, framing);
         },
@@ -405,7 +412,7 @@ QString resultPath(const TemplateModel &model, Prompts &prompts, const PrintSett
 {
     FileDialogSpec dialog{
         QStringLiteral("SavePictureDialog1"),
-        QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"),
+        QCoreApplication::translate("photo_commands", "Image JPEG|*.jpg|Image JPEG|*.jpeg"),
         QStringLiteral(".jpg"),
         nameAfterTemplate(model.templatefilename, QStringLiteral("jpg"), QStringLiteral("resultat.jpg")),
         /*resetName=*/true,
@@ -423,8 +430,10 @@ QString resultPath(const TemplateModel &model, Prompts &prompts, const PrintSett
     if (low == 0)
         return path;
     const QString question = low == 1
-        ? QStringLiteral("1 photo sera imprimée sous %1 dpi. Enregistrer quand même ?").arg(print.minimumDotsPerInch)
-        : QStringLiteral("%1 photos seront imprimées sous %2 dpi. Enregistrer quand même ?")
+        ? QCoreApplication::translate("photo_commands", "1 photo sera imprimée sous %1 dpi. Enregistrer quand même ?")
+              .arg(print.minimumDotsPerInch)
+        : QCoreApplication::translate("photo_commands",
+                                      "%1 photos seront imprimées sous %2 dpi. Enregistrer quand même ?")
               .arg(low)
               .arg(print.minimumDotsPerInch);
     return prompts.confirm(question) ? path : QString();
@@ -442,7 +451,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
     }
     // The worker draws a copy of the page: its photos share their pixels.
     work.run<bool>(
-        {QStringLiteral("Enregistrement de l'image résultante..."), true, true},
+        {QCoreApplication::translate("photo_commands", "Enregistrement de l'image résultante..."), true, true},
         [page = model, path, palette = currentPalette(), jpeg = print.jpeg](WorkProgress &progress) {
             return exportResult(
                 page, path,
@@ -457,7 +466,7 @@ void saveResultImage(const TemplateModel &model, Prompts &prompts, BackgroundWor
                 prompts.error(reasonOf(done.failure, savingImageOutOfMemoryMessage()));
             const bool written = done.result.value_or(false);
             if (written)
-                prompts.message(QStringLiteral("Enregistré !"));
+                prompts.message(QCoreApplication::translate("photo_commands", "Enregistré !"));
             tell(then, written);
         });
 }

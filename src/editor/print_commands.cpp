@@ -9,6 +9,7 @@
 #include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -65,14 +66,19 @@ QString keptReport(const std::vector<RefitRequest> &requests, const RefitOutcome
     QStringList lines;
     if (!failed.isEmpty()) {
         lines << (failed.size() == 1
-                      ? QStringLiteral("Cette photo n'a pas pu être recalculée et garde ses pixels :")
-                      : QStringLiteral("Ces photos n'ont pas pu être recalculées et gardent leurs pixels :"));
+                      ? QCoreApplication::translate("print_commands",
+                                                    "Cette photo n'a pas pu être recalculée et garde ses pixels :")
+                      : QCoreApplication::translate(
+                          "print_commands", "Ces photos n'ont pas pu être recalculées et gardent leurs pixels :"));
         lines << failed;
     }
     if (imported == 1)
-        lines << QStringLiteral("1 photo importée d'un fichier modifiable garde ses pixels.");
+        lines << QCoreApplication::translate("print_commands",
+                                             "1 photo importée d'un fichier modifiable garde ses pixels.");
     else if (imported > 1)
-        lines << QStringLiteral("%1 photos importées d'un fichier modifiable gardent leurs pixels.").arg(imported);
+        lines << QCoreApplication::translate("print_commands",
+                                             "%1 photos importées d'un fichier modifiable gardent leurs pixels.")
+                     .arg(imported);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -141,7 +147,7 @@ void refitPhotos(TemplateModel &model, Prompts &prompts, QUndoStack &history, Ba
     }
     std::vector<RefitRequest> requests = plan.requests;
     work.run<RefitOutcome>(
-        {QStringLiteral("Recalcul des photos..."), true, true},
+        {QCoreApplication::translate("print_commands", "Recalcul des photos..."), true, true},
         [requests = std::move(requests), resampling](WorkProgress &progress) {
             return refitAll(requests, resampling, progress);
         },

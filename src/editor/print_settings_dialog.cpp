@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -16,7 +17,7 @@ namespace mirale {
 PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrintSettingsDialog"));
-    setWindowTitle(QStringLiteral("Réglages d'impression"));
+    setWindowTitle(QCoreApplication::translate("print_settings_dialog", "Réglages d'impression"));
     setFont(windowFont());
 
     qualityEdit = named(new QSpinBox(this), "qualitySpinBox");
@@ -25,7 +26,8 @@ PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *
 
     subsamplingBox = named(new QComboBox(this), "subsamplingComboBox");
     subsamplingBox->addItem(QStringLiteral("4:2:0 (photos)"), int(ChromaSubsampling::Yuv420));
-    subsamplingBox->addItem(QStringLiteral("4:4:4 (traits fins colorés)"), int(ChromaSubsampling::Yuv444));
+    subsamplingBox->addItem(QCoreApplication::translate("print_settings_dialog", "4:4:4 (traits fins colorés)"),
+                            int(ChromaSubsampling::Yuv444));
     subsamplingBox->setCurrentIndex(subsamplingBox->findData(int(current.jpeg.subsampling)));
 
     dotsPerInchEdit = named(new QSpinBox(this), "dotsPerInchSpinBox");
@@ -36,20 +38,26 @@ PrintSettingsDialog::PrintSettingsDialog(const PrintSettings &current, QWidget *
     minimumDotsPerInchEdit->setRange(limits::kMinDotsPerInch, limits::kMaxDotsPerInch);
     minimumDotsPerInchEdit->setValue(current.minimumDotsPerInch);
 
-    smoothingBox =
-        named(new QCheckBox(QStringLiteral("Lissage des photos (qualité d'impression)"), this), "smoothingCheckBox");
+    smoothingBox = named(
+        new QCheckBox(QCoreApplication::translate("print_settings_dialog", "Lissage des photos (qualité d'impression)"),
+                      this),
+        "smoothingCheckBox");
     smoothingBox->setChecked(current.resampling == Resampling::Smooth);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Qualité JPEG :"), qualityEdit);
-    form->addRow(QStringLiteral("Sous-échantillonnage des couleurs :"), subsamplingBox);
-    form->addRow(QStringLiteral("Résolution d'impression (points par pouce) :"), dotsPerInchEdit);
-    form->addRow(QStringLiteral("Résolution minimale des photos (points par pouce) :"), minimumDotsPerInchEdit);
+    form->addRow(QCoreApplication::translate("print_settings_dialog", "Qualité JPEG :"), qualityEdit);
+    form->addRow(QCoreApplication::translate("print_settings_dialog", "Sous-échantillonnage des couleurs :"),
+                 subsamplingBox);
+    form->addRow(QCoreApplication::translate("print_settings_dialog", "Résolution d'impression (points par pouce) :"),
+                 dotsPerInchEdit);
+    form->addRow(
+        QCoreApplication::translate("print_settings_dialog", "Résolution minimale des photos (points par pouce) :"),
+        minimumDotsPerInchEdit);
     form->addRow(smoothingBox);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
+    buttons->addButton(QCoreApplication::translate("print_settings_dialog", "Annuler"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

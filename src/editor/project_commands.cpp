@@ -11,6 +11,7 @@
 #include "model/photo_errors.h"
 #include "photos/photo_placement.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -32,7 +33,8 @@ QString modeName(Mode mode) { return mode == Mode::Fill ? QStringLiteral("fill")
 
 QString saveFailure(const std::exception_ptr &failure)
 {
-    return QStringLiteral("Erreur à l'enregistrement du projet !\n%1").arg(reasonOf(failure));
+    return QCoreApplication::translate("project_commands", "Erreur à l'enregistrement du projet !\n%1")
+        .arg(reasonOf(failure));
 }
 
 void writeTo(const TemplateModel &model, const PrintSettings &print, const QJsonObject &kept, Prompts &prompts,
@@ -41,7 +43,7 @@ void writeTo(const TemplateModel &model, const PrintSettings &print, const QJson
     // The worker writes from a copy: the photos share their bytes and pixels
     // with the model, which the window still paints.
     work.run<bool>(
-        {QStringLiteral("Enregistrement du projet…"), true, true},
+        {QCoreApplication::translate("project_commands", "Enregistrement du projet…"), true, true},
         [page = model, print, path, extra = projectExtra(kept, model, path)](WorkProgress &progress) {
             std::atomic<bool> stop = false;
             return writeProject(
@@ -60,7 +62,7 @@ void writeTo(const TemplateModel &model, const PrintSettings &print, const QJson
             if (written) {
                 projectPath = path;
                 noteRecentTemplate(store, path, Mode::Fill);
-                prompts.message(QStringLiteral("Projet enregistré !"));
+                prompts.message(QCoreApplication::translate("project_commands", "Projet enregistré !"));
             }
             tell(then, written);
         });
@@ -178,7 +180,7 @@ void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,
         return;
     }
     work.run<OpenedProject>(
-        {QStringLiteral("Ouverture du projet…"), true, true},
+        {QCoreApplication::translate("project_commands", "Ouverture du projet…"), true, true},
         [path](WorkProgress &progress) {
             progress.report(0.0);
             Project project = readProject(path);
@@ -196,8 +198,9 @@ void openProject(Prompts &prompts, BackgroundWork &work, const QString &given,
 
 QString recoveryQuestion(const QDateTime &written)
 {
-    const QLocale french(QLocale::French);
-    return QStringLiteral("Des modifications non enregistrées ont été retrouvées (%1 à %2). Les récupérer ?")
+    const QLocale french(QCoreApplication::translate("project_commands", "fr")); // the language's dates
+    return QCoreApplication::translate(
+               "project_commands", "Des modifications non enregistrées ont été retrouvées (%1 à %2). Les récupérer ?")
         .arg(french.toString(written.date(), QLocale::LongFormat),
              french.toString(written.time(), QStringLiteral("HH:mm")));
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,15 +37,16 @@ const QString kTitle = QStringLiteral("Mirale");
 QString dialogTitle(const QString &name)
 {
     static const QHash<QString, QString> titles = {
-        {QStringLiteral("OpenDialog1"), QStringLiteral("Ouvrir un template")},
-        {QStringLiteral("SaveDialog1"), QStringLiteral("Enregistrer le template")},
-        {QStringLiteral("OpenPictureDialog1"), QStringLiteral("Choisir une photo")},
-        {QStringLiteral("OpenDecorDialog"), QStringLiteral("Choisir une image du décor")},
-        {QStringLiteral("SavePictureDialog1"), QStringLiteral("Enregistrer l'image résultante")},
-        {QStringLiteral("SaveDialog2"), QStringLiteral("Exporter un fichier modifiable")},
-        {QStringLiteral("OpenDialog2"), QStringLiteral("Importer un fichier modifiable")},
-        {QStringLiteral("OpenDialog3"), QStringLiteral("Ouvrir un projet")},
-        {QStringLiteral("SaveDialog3"), QStringLiteral("Enregistrer le projet")},
+        {QStringLiteral("OpenDialog1"), QCoreApplication::translate("qt_prompts", "Ouvrir un template")},
+        {QStringLiteral("SaveDialog1"), QCoreApplication::translate("qt_prompts", "Enregistrer le template")},
+        {QStringLiteral("OpenPictureDialog1"), QCoreApplication::translate("qt_prompts", "Choisir une photo")},
+        {QStringLiteral("OpenDecorDialog"), QCoreApplication::translate("qt_prompts", "Choisir une image du décor")},
+        {QStringLiteral("SavePictureDialog1"),
+         QCoreApplication::translate("qt_prompts", "Enregistrer l'image résultante")},
+        {QStringLiteral("SaveDialog2"), QCoreApplication::translate("qt_prompts", "Exporter un fichier modifiable")},
+        {QStringLiteral("OpenDialog2"), QCoreApplication::translate("qt_prompts", "Importer un fichier modifiable")},
+        {QStringLiteral("OpenDialog3"), QCoreApplication::translate("qt_prompts", "Ouvrir un projet")},
+        {QStringLiteral("SaveDialog3"), QCoreApplication::translate("qt_prompts", "Enregistrer le projet")},
     };
     return titles.value(name, kTitle);
 }
@@ -58,7 +60,8 @@ class DialogProgress final : public ProgressReport
 {
 public:
     DialogProgress(const QString &label, std::function<void()> cancel)
-        : m_dialog(label, cancel ? QStringLiteral("Annuler") : QString(), 0, kSteps, dialogParent()),
+        : m_dialog(label, cancel ? QCoreApplication::translate("qt_prompts", "Annuler") : QString(), 0, kSteps,
+                   dialogParent()),
           m_bar(new QProgressBar)
     {
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -121,21 +124,23 @@ std::optional<int> QtPrompts::askNumber(const QString &title, const QString &lab
 std::optional<EqualSplit> QtPrompts::askEqualSplit()
 {
     QDialog dialog(dialogParent());
-    dialog.setWindowTitle(QStringLiteral("Diviser en parts égales"));
+    dialog.setWindowTitle(QCoreApplication::translate("qt_prompts", "Diviser en parts égales"));
     auto *parts = new QSpinBox(&dialog);
     parts->setObjectName(QStringLiteral("partsEdit"));
     parts->setRange(2, kMaxEqualParts);
     parts->setValue(2);
-    auto *sideBySide = new QRadioButton(QStringLiteral("Côte à côte (lignes verticales)"), &dialog);
-    auto *stacked = new QRadioButton(QStringLiteral("L'une sous l'autre (lignes horizontales)"), &dialog);
+    auto *sideBySide =
+        new QRadioButton(QCoreApplication::translate("qt_prompts", "Côte à côte (lignes verticales)"), &dialog);
+    auto *stacked = new QRadioButton(
+        QCoreApplication::translate("qt_prompts", "L'une sous l'autre (lignes horizontales)"), &dialog);
     sideBySide->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("qt_prompts", "Annuler"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("Nombre de parts :"), parts);
-    form->addRow(QStringLiteral("Parts :"), sideBySide);
+    form->addRow(QCoreApplication::translate("qt_prompts", "Nombre de parts :"), parts);
+    form->addRow(QCoreApplication::translate("qt_prompts", "Parts :"), sideBySide);
     form->addRow(QString(), stacked);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
@@ -160,7 +165,7 @@ std::optional<std::pair<int, int>> QtPrompts::askTwoNumbers(const QString &title
         form->addRow(*fields[i].first, edits[i]);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("qt_prompts", "Annuler"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
@@ -176,7 +181,7 @@ std::optional<int> QtPrompts::askChoice(const QString &text, const QStringList &
     QList<QPushButton *> buttons;
     for (const QString &choice : choices)
         buttons << box.addButton(choice, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("qt_prompts", "Annuler"), QMessageBox::RejectRole);
     if (!buttons.isEmpty())
         box.setDefaultButton(buttons.front());
     box.setEscapeButton(cancel);
@@ -188,15 +193,16 @@ std::optional<int> QtPrompts::askChoice(const QString &text, const QStringList &
 bool QtPrompts::askPrint(QPrinter &printer, bool &fitToPaper)
 {
     QPrintDialog dialog(&printer, dialogParent());
-    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    dialog.setWindowTitle(QCoreApplication::translate("qt_prompts", "Imprimer"));
     // Mirale's own choice, as a tab of the system's dialog.
     auto *page = new QWidget;
-    page->setWindowTitle(QStringLiteral("Mise en page"));
-    auto *fit = new QCheckBox(QStringLiteral("Ajuster la page à la feuille"), page);
+    page->setWindowTitle(QCoreApplication::translate("qt_prompts", "Mise en page"));
+    auto *fit = new QCheckBox(QCoreApplication::translate("qt_prompts", "Ajuster la page à la feuille"), page);
     fit->setObjectName(QStringLiteral("fitToPaperBox"));
     fit->setChecked(fitToPaper);
-    auto *note = new QLabel(QStringLiteral("Sinon, la page est imprimée à sa taille réelle (sa résolution "
-                                           "d'impression), au centre de la feuille."),
+    auto *note = new QLabel(QCoreApplication::translate("qt_prompts",
+                                                        "Sinon, la page est imprimée à sa taille réelle (sa résolution "
+                                                        "d'impression), au centre de la feuille."),
                             page);
     note->setWordWrap(true);
     auto *layout = new QVBoxLayout(page);
@@ -255,9 +261,11 @@ bool QtPrompts::confirm(const QString &text)
 SaveChoice QtPrompts::askSaveChanges(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
-    QPushButton *save = box.addButton(QStringLiteral("Enregistrer"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Ne pas enregistrer"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    QPushButton *save =
+        box.addButton(QCoreApplication::translate("qt_prompts", "Enregistrer"), QMessageBox::AcceptRole);
+    QPushButton *discard =
+        box.addButton(QCoreApplication::translate("qt_prompts", "Ne pas enregistrer"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("qt_prompts", "Annuler"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
@@ -269,8 +277,8 @@ SaveChoice QtPrompts::askSaveChanges(const QString &text)
 bool QtPrompts::confirmClose(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
-    QPushButton *close = box.addButton(QStringLiteral("Fermer"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    QPushButton *close = box.addButton(QCoreApplication::translate("qt_prompts", "Fermer"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("qt_prompts", "Annuler"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
@@ -280,9 +288,11 @@ bool QtPrompts::confirmClose(const QString &text)
 RecoveryChoice QtPrompts::askRecovery(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, dialogParent());
-    QPushButton *recover = box.addButton(QStringLiteral("Récupérer"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
-    QPushButton *later = box.addButton(QStringLiteral("Plus tard"), QMessageBox::RejectRole);
+    QPushButton *recover =
+        box.addButton(QCoreApplication::translate("qt_prompts", "Récupérer"), QMessageBox::AcceptRole);
+    QPushButton *discard =
+        box.addButton(QCoreApplication::translate("qt_prompts", "Supprimer"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(QCoreApplication::translate("qt_prompts", "Plus tard"), QMessageBox::RejectRole);
     box.setDefaultButton(recover);
     box.setEscapeButton(later);
     box.exec();

@@ -7,6 +7,7 @@
 #include "io/template_file.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ bool saveTo(TemplateModel &model, Prompts &prompts, QSettings &store, const QStr
     // The file name changes only once the file is really there.
     model.templatefilename = path;
     noteRecentTemplate(store, path, model.mode);
-    prompts.message(QStringLiteral("Enregistré !"));
+    prompts.message(QCoreApplication::translate("template_commands", "Enregistré !"));
     return true;
 }
 
@@ -46,11 +47,12 @@ QString unreadable(const QString &path)
 QString openingFailure(const QString &path, const QString &detail)
 {
     QString said = detail.trimmed();
-    if (said.startsWith(kBadTemplateMessage))
-        said = said.mid(kBadTemplateMessage.size()).trimmed();
-    QStringList lines{kBadTemplateMessage};
+    if (said.startsWith(badTemplateMessage()))
+        said = said.mid(badTemplateMessage().size()).trimmed();
+    QStringList lines{badTemplateMessage()};
     if (!said.contains(QDir::toNativeSeparators(path)))
-        lines << QStringLiteral("Le fichier « %1 » n'est pas un template valide.").arg(QDir::toNativeSeparators(path));
+        lines << QCoreApplication::translate("template_commands", "Le fichier « %1 » n'est pas un template valide.")
+                     .arg(QDir::toNativeSeparators(path));
     if (!said.isEmpty())
         lines << said;
     return lines.join(QLatin1Char('\n'));
@@ -61,8 +63,11 @@ QString openingFailure(const QString &path, const QString &detail)
 Opening openTemplate(TemplateModel &model, Prompts &prompts, QSettings &store, const QString &given,
                      const QString &folder)
 {
-    FileDialogSpec dialog{
-        QStringLiteral("OpenDialog1"), QStringLiteral("Template Mirale|*.tm"), QStringLiteral(".tm"), {}, false};
+    FileDialogSpec dialog{QStringLiteral("OpenDialog1"),
+                          QCoreApplication::translate("template_commands", "Template Mirale|*.tm"),
+                          QStringLiteral(".tm"),
+                          {},
+                          false};
     dialog.folder = folder;
     dialog.kind = FileKind::Templates;
     dialog.templateFile = model.templatefilename; // the one opened last
@@ -70,7 +75,7 @@ Opening openTemplate(TemplateModel &model, Prompts &prompts, QSettings &store, c
     if (path.isEmpty())
         return Opening::Cancelled;
     if (const QString why = unreadable(path); !why.isEmpty()) {
-        prompts.message(kBadTemplateMessage + QLatin1Char('\n') + why);
+        prompts.message(badTemplateMessage() + QLatin1Char('\n') + why);
         return Opening::Failed;
     }
     TemplateData data;

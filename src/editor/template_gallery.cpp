@@ -8,6 +8,7 @@
 #include "model/rounding.h"
 #include "view/drawing.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ TemplateGallery::TemplateGallery(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("galleryDialog"));
     setFont(windowFont());
-    setWindowTitle(QStringLiteral("Nouveau à partir d'un modèle"));
+    setWindowTitle(QCoreApplication::translate("template_gallery", "Nouveau à partir d'un modèle"));
     setModal(true);
     m_list = named(new QListWidget(this), "galleryList");
     m_list->setViewMode(QListView::IconMode);
@@ -119,9 +120,11 @@ TemplateGallery::TemplateGallery(QWidget *parent) : QDialog(parent)
     m_list->setMovement(QListView::Static);
     m_list->setWordWrap(true);
     auto *buttons = new QDialogButtonBox(this);
-    m_openButton =
-        named(buttons->addButton(QStringLiteral("Ouvrir"), QDialogButtonBox::AcceptRole), "galleryOpenButton");
-    named(buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole), "galleryCancelButton");
+    m_openButton = named(
+        buttons->addButton(QCoreApplication::translate("template_gallery", "Ouvrir"), QDialogButtonBox::AcceptRole),
+        "galleryOpenButton");
+    named(buttons->addButton(QCoreApplication::translate("template_gallery", "Annuler"), QDialogButtonBox::RejectRole),
+          "galleryCancelButton");
     m_openButton->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

@@ -13,6 +13,8 @@
 
 #include <libheif/heif.h>
 
+#include <QCoreApplication>
+
 // HEIF and AVIF through libheif. libheif applies the picture's rotation and
 // mirror (irot, imir) and its crop while it decodes; the EXIF orientation a
 // HEIF may also carry is ignored, as the format requires (phones write both).
@@ -88,7 +90,8 @@ Handle primaryHandle(const QByteArray &bytes, Context &context)
     check(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), std::size_t(bytes.size()),
                                                      nullptr));
     if (!heifDerivedPicturesHold(bytes))
-        throw Error(damagedPhotoMessage(QStringLiteral("image composée d'éléments qui n'en sont pas")));
+        throw Error(damagedPhotoMessage(
+            QCoreApplication::translate("heif_decoder", "image composée d'éléments qui n'en sont pas")));
     heif_image_handle *raw = nullptr;
     check(heif_context_get_primary_image_handle(context.get(), &raw));
     return Handle(raw);
@@ -161,7 +164,11 @@ DecodedPhoto decodeHandle(const Handle &handle, Transparency transparency)
     // the limits checked above.
     if (w != width || h != height)
         throw Error(damagedPhotoMessage(
-            QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés").arg(w).arg(h).arg(width).arg(height)));
+            QCoreApplication::translate("heif_decoder", "image décodée de %1 x %2 pixels, %3 x %4 annoncés")
+                .arg(w)
+                .arg(h)
+                .arg(width)
+                .arg(height)));
     DecodedPhoto out;
     if (alpha) {
         // Shared, not copied: withTransparency makes the one copy of the pixels.

@@ -10,6 +10,8 @@
 
 #include <libheif/heif.h>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 PhotoFormat photoFormatOf(const QByteArray &bytes)
@@ -60,8 +62,9 @@ QStringList photoNamePatterns()
 
 QString photoDialogFilter()
 {
-    return QStringLiteral("Toutes les photos|") + photoNamePatterns().join(QLatin1Char(';'))
-        + QStringLiteral("|Image JPEG|*.jpg|Image JPEG|*.jpeg");
+    return QCoreApplication::translate("photo_format", "Toutes les photos|")
+        + photoNamePatterns().join(QLatin1Char(';'))
+        + QCoreApplication::translate("photo_format", "|Image JPEG|*.jpg|Image JPEG|*.jpeg");
 }
 
 DecodedPhoto decodePhoto(const QByteArray &bytes) { return decodePhoto(bytes, photoFormatOf(bytes)); }

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -277,8 +278,9 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
         if (!QImageReader::supportedImageFormats().contains(pluginName(format)))
-            throw Error(unsupportedPhotoMessage(QStringLiteral("%1 : module d'images de Qt absent")
-                                                    .arg(QString::fromLatin1(pluginName(format)).toUpper())));
+            throw Error(
+                unsupportedPhotoMessage(QCoreApplication::translate("qt_decoder", "%1 : module d'images de Qt absent")
+                                            .arg(QString::fromLatin1(pluginName(format)).toUpper())));
         throw Error(cutShort(bytes, format) ? truncatedPhotoMessage() : damagedPhotoMessage(reader.errorString()));
     }
     const QSize size = reader.size();
@@ -301,11 +303,12 @@ QtPicture readWithQt(const QByteArray &bytes, PhotoFormat format)
     out.picture = readPixels(reader, bytes, format, size);
     // Larger than announced, it would hold more than was taken.
     if (out.picture.size() != size)
-        throw Error(damagedPhotoMessage(QStringLiteral("image décodée de %1 x %2 pixels, %3 x %4 annoncés")
-                                            .arg(out.picture.width())
-                                            .arg(out.picture.height())
-                                            .arg(size.width())
-                                            .arg(size.height())));
+        throw Error(damagedPhotoMessage(
+            QCoreApplication::translate("qt_decoder", "image décodée de %1 x %2 pixels, %3 x %4 annoncés")
+                .arg(out.picture.width())
+                .arg(out.picture.height())
+                .arg(size.width())
+                .arg(size.height())));
     if (format == PhotoFormat::Tiff && out.picture.colorSpace().isValid())
         out.icc = out.picture.colorSpace().iccProfile();
     return out;

@@ -9,6 +9,7 @@
 #include "model/photo_errors.h"
 #include "photos/colour_profile.h"
 
+#include <QCoreApplication>
 #include <QTransform>
 
 #include <new>
@@ -19,7 +20,7 @@ namespace {
 
 QString named(const QString &source, const QString &reason)
 {
-    return QStringLiteral("Image de décor « %1 » : %2").arg(source, reason);
+    return QCoreApplication::translate("decor_picture", "Image de décor « %1 » : %2").arg(source, reason);
 }
 
 // A picture as its decoder gave it, with what its file says beside it.

@@ -3,6 +3,7 @@
 
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,7 +20,7 @@ namespace {
 
 QString moveErrorMessage(const QString &from, const QString &to, int errnum)
 {
-    return QStringLiteral("Impossible de déplacer « %1 » vers « %2 » : %3.")
+    return QCoreApplication::translate("exclusive_files", "Impossible de déplacer « %1 » vers « %2 » : %3.")
         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), systemErrorReason(errnum));
 }
 
@@ -43,10 +44,12 @@ QString createUniqueFile(const QString &folder, const QString &prefix)
             return path;
         }
         if (errno != EEXIST)
-            throw Error(QStringLiteral("Impossible d'écrire dans le dossier « %1 » : %2.")
-                            .arg(QDir::toNativeSeparators(folder), systemErrorReason(errno)));
+            throw Error(
+                QCoreApplication::translate("exclusive_files", "Impossible d'écrire dans le dossier « %1 » : %2.")
+                    .arg(QDir::toNativeSeparators(folder), systemErrorReason(errno)));
     }
-    throw Error(QStringLiteral("Impossible d'écrire dans le dossier « %1 » : aucun nom de fichier libre.")
+    throw Error(QCoreApplication::translate("exclusive_files",
+                                            "Impossible d'écrire dans le dossier « %1 » : aucun nom de fichier libre.")
                     .arg(QDir::toNativeSeparators(folder)));
 }
 

@@ -4,6 +4,7 @@
 #include "io/file_write.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,7 +76,8 @@ QString RunInputs::replacedBy(const QString &output) const
 
 QString outputIsInputMessage(const QString &output, const QString &what)
 {
-    return QStringLiteral("La sortie « %1 » est aussi %2 : un fichier lu n'est jamais remplacé.")
+    return QCoreApplication::translate("file_identity",
+                                       "La sortie « %1 » est aussi %2 : un fichier lu n'est jamais remplacé.")
         .arg(QDir::toNativeSeparators(output), what);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "io/file_read.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -50,12 +51,13 @@ QString openRegularFile(QFile &file, const QString &path)
     case OpenFailure::NotRegular:
         break;
     }
-    return QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+    return QCoreApplication::translate("file_read", "ce n'est pas un fichier ordinaire (périphérique, tube...)");
 }
 
 QString readErrorMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Impossible de lire le fichier « %1 » : %2.").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("file_read", "Impossible de lire le fichier « %1 » : %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QByteArray readOpenFile(QFile &file, qint64 limit, const QString &tooLarge,

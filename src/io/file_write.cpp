@@ -3,6 +3,7 @@
 
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,8 @@ namespace mirale {
 
 QString writeErrorMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Impossible d'écrire le fichier « %1 » : %2.").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("file_write", "Impossible d'écrire le fichier « %1 » : %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString writeTarget(const QString &path)
@@ -41,8 +43,9 @@ QString notAFileToWrite(const QString &path)
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
-    return S_ISDIR(st.st_mode) ? systemErrorReason(EISDIR)
-                               : QStringLiteral("ce n'est pas un fichier ordinaire (périphérique, tube...)");
+    return S_ISDIR(st.st_mode)
+        ? systemErrorReason(EISDIR)
+        : QCoreApplication::translate("file_write", "ce n'est pas un fichier ordinaire (périphérique, tube...)");
 }
 
 void refuseNoFileToWrite(const QString &path)

@@ -10,6 +10,7 @@
 #include "model/limits.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,12 +50,12 @@ void resetFolder(const QString &dir)
     const QFileInfo info(dir);
     if (info.isSymLink() || (info.exists() && !info.isDir())) {
         if (!QFile::remove(dir))
-            throw Error(QStringLiteral("Impossible de supprimer %1.").arg(dir));
+            throw Error(QCoreApplication::translate("package", "Impossible de supprimer %1.").arg(dir));
     } else {
         QDir(dir).removeRecursively();
     }
     if (!QDir(dir).mkpath(QStringLiteral(".")))
-        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dir));
+        throw Error(QCoreApplication::translate("package", "Impossible de créer le dossier %1.").arg(dir));
 }
 
 // One bitmap entry of a package: written to the working folder as BMP and
@@ -65,7 +66,7 @@ DeflatedEntry encodeBitmap(const image &photo, std::size_t index, const QString 
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     if (!photo.bitmap.save(&buffer, "BMP"))
-        throw Error(QStringLiteral("Impossible d'enregistrer l'image %1 en BMP.").arg(index));
+        throw Error(QCoreApplication::translate("package", "Impossible d'enregistrer l'image %1 en BMP.").arg(index));
     writeWorkingFile(QDir(workDir).filePath(bitmapName(index)), bmp);
     return deflateRaw(bmp, kBitmapLevel);
 }
@@ -118,19 +119,21 @@ void checkClaim(const QByteArray &bytes, const QSize &size, const QString &name,
 {
     const std::optional<BitmapClaim> claim = bitmapClaim(bytes, size);
     if (!claim)
-        throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
+        throw Error(QCoreApplication::translate("package", "L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     const bool truthful = claim->needed < 0
         ? pixels <= 128 * claim->dataBytes + 65536
         : claim->needed - claim->dataBytes <= 4096 || claim->dataBytes * 2 >= claim->needed;
     if (!truthful)
-        throw Error(QStringLiteral("L'image %1 annonce %2 x %3 pixels mais ne contient que %4 octets de données.")
+        throw Error(QCoreApplication::translate(
+                        "package", "L'image %1 annonce %2 x %3 pixels mais ne contient que %4 octets de données.")
                         .arg(name)
                         .arg(size.width())
                         .arg(size.height())
                         .arg(claim->dataBytes));
     if (budget.fetch_sub(pixels) < pixels)
-        throw Error(QStringLiteral("Les images du paquet sont trop grandes pour être ouvertes ensemble."));
+        throw Error(QCoreApplication::translate("package",
+                                                "Les images du paquet sont trop grandes pour être ouvertes ensemble."));
 }
 
 QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<std::int64_t> &budget)
@@ -145,18 +148,22 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
     if (size.height() < 0 && size.height() != std::numeric_limits<int>::min())
         size.setHeight(-size.height()); // a top-down bitmap
     if (!size.isValid())
-        throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
+        throw Error(QCoreApplication::translate("package", "L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
-        throw Error(
-            QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
+        throw Error(QCoreApplication::translate("package", "L'image %1 est trop grande (%2 x %3).")
+                        .arg(name)
+                        .arg(size.width())
+                        .arg(size.height()));
     checkClaim(bytes, size, name, budget);
     // While it decodes, the bitmap takes its share of the budget the photo
     // decoders share: its picture, and Qt's own picture of palette indexes
     // first for a bitmap of 8 bits or fewer a pixel.
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
-    const DecoderMemory memory(
-        pixels * 4 + (reader.imageFormat() == QImage::Format_RGB32 ? 0 : pixels),
-        QStringLiteral("L'image %1 est trop grande (%2 x %3).").arg(name).arg(size.width()).arg(size.height()));
+    const DecoderMemory memory(pixels * 4 + (reader.imageFormat() == QImage::Format_RGB32 ? 0 : pixels),
+                               QCoreApplication::translate("package", "L'image %1 est trop grande (%2 x %3).")
+                                   .arg(name)
+                                   .arg(size.width())
+                                   .arg(size.height()));
     // Qt's own cap (256 MB) is below ours, and raised once for the process
     // (io/image_readers.h): a bitmap this program exported from a large
     // cell must read back.
@@ -168,7 +175,7 @@ QImage decodeBitmap(const QByteArray &bytes, const QString &name, std::atomic<st
         throw Error(packageImageOutOfMemoryMessage(name));
     img.fill(Qt::black);
     if (!reader.read(&img) || img.isNull())
-        throw Error(QStringLiteral("L'image %1 n'est pas un fichier BMP lisible.").arg(name));
+        throw Error(QCoreApplication::translate("package", "L'image %1 n'est pas un fichier BMP lisible.").arg(name));
     if (img.format() != QImage::Format_RGB32)
         img.convertTo(QImage::Format_RGB32);
     return img;
@@ -199,11 +206,13 @@ QString dataFolderPath()
     const bool givenByEnvironment =
         !QStandardPaths::isTestModeEnabled() && QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME"));
     if (qEnvironmentVariableIsEmpty("HOME") && !givenByEnvironment)
-        throw Error(QStringLiteral("Le dossier personnel est inconnu (la variable HOME n'est pas définie) : "
-                                   "impossible de choisir le dossier de travail."));
+        throw Error(
+            QCoreApplication::translate("package",
+                                        "Le dossier personnel est inconnu (la variable HOME n'est pas définie) : "
+                                        "impossible de choisir le dossier de travail."));
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir::isAbsolutePath(dir))
-        throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
+        throw Error(QCoreApplication::translate("package", "Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
 }
 
@@ -213,7 +222,7 @@ QString packageDataFolder()
 {
     QString dir = dataFolderPath();
     if (!QDir().mkpath(dir))
-        throw Error(QStringLiteral("Impossible de créer le dossier de travail %1.").arg(dir));
+        throw Error(QCoreApplication::translate("package", "Impossible de créer le dossier de travail %1.").arg(dir));
     return dir;
 }
 
@@ -263,8 +272,9 @@ std::vector<Rectangle> parseIndex(const QByteArray &bytes)
             v[f] = value.value_or(0);
         }
         if (!ok)
-            throw Error(
-                QStringLiteral("La ligne %1 de images.txt est incorrecte : « %2 ».").arg(i + 1).arg(lines[i].left(80)));
+            throw Error(QCoreApplication::translate("package", "La ligne %1 de images.txt est incorrecte : « %2 ».")
+                            .arg(i + 1)
+                            .arg(lines[i].left(80)));
         out.push_back({TPoint(v[0], v[1]), TPoint(v[2], v[3])});
     }
     return out;
@@ -275,7 +285,7 @@ void exportPackage(const std::vector<image> &images, const QString &workDir, con
 {
     resetFolder(workDir);
     if (!QDir(workDir).mkpath(QStringLiteral("images")))
-        throw Error(QStringLiteral("Impossible de créer le dossier %1/images.").arg(workDir));
+        throw Error(QCoreApplication::translate("package", "Impossible de créer le dossier %1/images.").arg(workDir));
     const QByteArray index = formatIndex(images);
     writeWorkingFile(QDir(workDir).filePath(QStringLiteral("images.txt")), index);
 
@@ -352,12 +362,12 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
     extractArchive(archive, workDir, limits, progress, handler);
 
     if (!rects)
-        throw Error(QStringLiteral("Le paquet ne contient pas images.txt."));
+        throw Error(QCoreApplication::translate("package", "Le paquet ne contient pas images.txt."));
     std::vector<image> out(rects->size());
     for (std::size_t i = 0; i < rects->size(); ++i) {
         const auto found = decoded.find(i);
         if (found == decoded.end())
-            throw Error(QStringLiteral("L'image %1 manque dans le paquet.").arg(bitmapName(i)));
+            throw Error(QCoreApplication::translate("package", "L'image %1 manque dans le paquet.").arg(bitmapName(i)));
         if (found->second.error)
             std::rethrow_exception(found->second.error);
         out[i] = {std::move(found->second.bitmap), (*rects)[i].hautGauche, (*rects)[i].basdroit};
@@ -367,12 +377,12 @@ std::vector<image> importPackage(const QString &archivePath, const QString &work
 
 QString importFailure(const std::exception_ptr &failure)
 {
-    return QStringLiteral("Erreur à l'import !\n") + reasonOf(failure);
+    return QCoreApplication::translate("package", "Erreur à l'import !\n") + reasonOf(failure);
 }
 
 QString exportFailure(const std::exception_ptr &failure)
 {
-    return QStringLiteral("Erreur à l'export !\n") + reasonOf(failure);
+    return QCoreApplication::translate("package", "Erreur à l'export !\n") + reasonOf(failure);
 }
 
 void copyPackage(const QString &source, const QString &dest)

@@ -6,6 +6,7 @@
 #include "model/error.h"
 #include "model/limits.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -46,7 +47,7 @@ int wordIn(const QJsonValue &v, const std::array<const char *, N> &words, int fa
     for (std::size_t i = 0; i < N; ++i)
         if (v.toString() == QLatin1String(words[i]))
             return int(i);
-    throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+    throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
 }
 
 // The value of `o[name]`, or `fallback` when it is left out.
@@ -62,7 +63,7 @@ bool boolOr(const QJsonObject &o, const char *name, bool fallback, const QString
     if (v.isUndefined())
         return fallback;
     if (!v.isBool())
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
     return v.toBool();
 }
 
@@ -72,7 +73,7 @@ QString textOr(const QJsonObject &o, const char *name, int most, const QString &
     if (v.isUndefined())
         return {};
     if (!v.isString() || v.toString().size() > most)
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
     return v.toString();
 }
 
@@ -83,7 +84,7 @@ Colour colourOr(const QJsonObject &o, const char *name, Colour fallback, const Q
         return fallback;
     const std::optional<Colour> colour = colourFromText(v.toString());
     if (!v.isString() || !colour)
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
     return *colour;
 }
 
@@ -94,16 +95,16 @@ QJsonArray boxJson(const QRect &box) { return {box.x(), box.y(), box.width(), bo
 // reach of the page's corner.
 QRect boxFrom(const QJsonValue &v)
 {
-    const QString what = QStringLiteral("le cadre d'un calque");
+    const QString what = QCoreApplication::translate("project_decor", "le cadre d'un calque");
     const QJsonArray a = v.toArray();
     if (!v.isArray() || a.size() != 4)
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
     const int x = intIn(a[0], -limits::kMaxSide, limits::kMaxSide, what);
     const int y = intIn(a[1], -limits::kMaxSide, limits::kMaxSide, what);
     const int w = intIn(a[2], 1, limits::kMaxSide, what);
     const int h = intIn(a[3], 1, limits::kMaxSide, what);
     if (!limits::fits(w, h, limits::kMaxPagePixels))
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour %1").arg(what)));
     return {x, y, w, h};
 }
 
@@ -117,7 +118,8 @@ PictureRecord pictureFrom(const QJsonObject &o, const std::function<bool(const Q
     r.source = o.value(QStringLiteral("source")).toString();
     const QRegularExpressionMatch m = entryName.match(r.entry);
     if (!m.hasMatch() || m.captured(1) != r.digest || !hasEntry(r.entry))
-        throw Error(damaged(QStringLiteral("image du décor introuvable « %1 »").arg(r.entry)));
+        throw Error(
+            damaged(QCoreApplication::translate("project_decor", "image du décor introuvable « %1 »").arg(r.entry)));
     return r;
 }
 
@@ -164,8 +166,9 @@ Background backgroundFrom(const QJsonObject &o, const std::function<bool(const Q
                           DecorRecord &record)
 {
     Background b;
-    b.colour = colourOr(o, "colour", b.colour, QStringLiteral("la couleur du fond"));
-    b.fit = BackgroundFit(wordIn(o.value(QStringLiteral("fit")), kFits, int(b.fit), QStringLiteral("le fond")));
+    b.colour = colourOr(o, "colour", b.colour, QCoreApplication::translate("project_decor", "la couleur du fond"));
+    b.fit = BackgroundFit(wordIn(o.value(QStringLiteral("fit")), kFits, int(b.fit),
+                                 QCoreApplication::translate("project_decor", "le fond")));
     if (o.contains(QStringLiteral("file"))) {
         record.pictures.push_back(pictureFrom(o, hasEntry));
         record.backgroundHasPicture = true;
@@ -176,26 +179,27 @@ Background backgroundFrom(const QJsonObject &o, const std::function<bool(const Q
 
 PhotoStyle photoStyleFrom(const QJsonObject &o)
 {
-    const QString what = QStringLiteral("le style des photos");
+    const QString what = QCoreApplication::translate("project_decor", "le style des photos");
     PhotoStyle s;
     s.margin = intOr(o, "margin", 0, limits::kMaxSide, s.margin, what);
     s.borderWidth = intOr(o, "borderWidth", 0, limits::kMaxSide, s.borderWidth, what);
-    s.borderColour = colourOr(o, "borderColour", s.borderColour, QStringLiteral("la couleur des bordures"));
+    s.borderColour = colourOr(o, "borderColour", s.borderColour,
+                              QCoreApplication::translate("project_decor", "la couleur des bordures"));
     s.radius = intOr(o, "radius", 0, limits::kMaxSide, s.radius, what);
     return s;
 }
 
 TextLayer textFrom(const QJsonObject &o)
 {
-    const QString what = QStringLiteral("un texte");
+    const QString what = QCoreApplication::translate("project_decor", "un texte");
     TextLayer t;
     t.box = boxFrom(o.value(QStringLiteral("box")));
     t.text = textOr(o, "text", limits::kMaxDecorTextChars, what);
     t.family = textOr(o, "family", kMaxFamilyChars, what);
     if (const QJsonValue points = o.value(QStringLiteral("points")); !points.isUndefined())
-        t.points =
-            realIn(points, limits::kMinTextPoints, limits::kMaxTextPoints, QStringLiteral("la taille d'un texte"));
-    t.colour = colourOr(o, "colour", t.colour, QStringLiteral("la couleur d'un texte"));
+        t.points = realIn(points, limits::kMinTextPoints, limits::kMaxTextPoints,
+                          QCoreApplication::translate("project_decor", "la taille d'un texte"));
+    t.colour = colourOr(o, "colour", t.colour, QCoreApplication::translate("project_decor", "la couleur d'un texte"));
     t.bold = boolOr(o, "bold", t.bold, what);
     t.italic = boolOr(o, "italic", t.italic, what);
     t.alignment = TextAlignment(wordIn(o.value(QStringLiteral("alignment")), kAlignments, int(t.alignment), what));
@@ -212,7 +216,7 @@ Layer layerFrom(const QJsonValue &value, const std::function<bool(const QString 
     if (value.isObject() && kind == QLatin1String("text"))
         return textFrom(o);
     if (!value.isObject() || kind != QLatin1String("image"))
-        throw Error(damaged(QStringLiteral("calque mal décrit")));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "calque mal décrit")));
     OverlayLayer layer;
     layer.box = boxFrom(o.value(QStringLiteral("box")));
     pictures.push_back(pictureFrom(o, hasEntry));
@@ -228,11 +232,12 @@ std::vector<Layer> layersFrom(const QJsonValue &value, const std::function<bool(
         return {};
     const QJsonArray a = value.toArray();
     if (!value.isArray())
-        throw Error(damaged(QStringLiteral("calques mal décrits")));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "calques mal décrits")));
     if (std::size_t(a.size()) > limits::kMaxDecorLayers)
-        throw Error(damaged(QStringLiteral("%1 calques, plus que les %2 qu'une page peut avoir")
-                                .arg(a.size())
-                                .arg(limits::kMaxDecorLayers)));
+        throw Error(
+            damaged(QCoreApplication::translate("project_decor", "%1 calques, plus que les %2 qu'une page peut avoir")
+                        .arg(a.size())
+                        .arg(limits::kMaxDecorLayers)));
     std::vector<Layer> out;
     out.reserve(std::size_t(a.size()));
     for (const auto &layer : a)
@@ -254,12 +259,13 @@ std::map<QString, QString> valuesFrom(const QJsonValue &value)
         return {};
     const QJsonObject o = value.toObject();
     if (!value.isObject() || std::size_t(o.size()) > limits::kMaxDecorValues)
-        throw Error(damaged(QStringLiteral("valeurs des textes mal décrites")));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "valeurs des textes mal décrites")));
     std::map<QString, QString> out;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QJsonValue v = it.value();
         if (!soundWord(it.key()) || !v.isString() || v.toString().size() > limits::kMaxDecorTextChars)
-            throw Error(damaged(QStringLiteral("valeur incorrecte pour un mot des textes")));
+            throw Error(
+                damaged(QCoreApplication::translate("project_decor", "valeur incorrecte pour un mot des textes")));
         out.emplace(it.key(), v.toString());
     }
     return out;
@@ -268,7 +274,7 @@ std::map<QString, QString> valuesFrom(const QJsonValue &value)
 QJsonObject objectOrFail(const QJsonValue &v, const QString &what)
 {
     if (!v.isUndefined() && !v.isObject())
-        throw Error(damaged(QStringLiteral("%1 mal décrit").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_decor", "%1 mal décrit").arg(what)));
     return v.toObject();
 }
 
@@ -319,12 +325,12 @@ QJsonObject lookJson(const PhotoLook &look)
 
 DecorRecord decorFromJson(const QJsonValue &value, const std::function<bool(const QString &)> &hasEntry)
 {
-    const QJsonObject o = objectOrFail(value, QStringLiteral("décor"));
+    const QJsonObject o = objectOrFail(value, QCoreApplication::translate("project_decor", "décor"));
     DecorRecord out;
     out.decor.background =
         backgroundFrom(objectOrFail(o.value(QStringLiteral("background")), QStringLiteral("fond")), hasEntry, out);
-    out.decor.photos =
-        photoStyleFrom(objectOrFail(o.value(QStringLiteral("photos")), QStringLiteral("style des photos")));
+    out.decor.photos = photoStyleFrom(objectOrFail(o.value(QStringLiteral("photos")),
+                                                   QCoreApplication::translate("project_decor", "style des photos")));
     out.decor.layers = layersFrom(o.value(QStringLiteral("layers")), hasEntry, out.pictures);
     out.decor.values = valuesFrom(o.value(QStringLiteral("values")));
     out.unknownMembers = unknownOf(o, kDecorMembers);
@@ -335,8 +341,8 @@ DecorRecord decorFromJson(const QJsonValue &value, const std::function<bool(cons
 
 PhotoLook lookFromJson(const QJsonValue &value)
 {
-    const QJsonObject o = objectOrFail(value, QStringLiteral("aspect d'une photo"));
-    const QString what = QStringLiteral("l'aspect d'une photo");
+    const QJsonObject o = objectOrFail(value, QCoreApplication::translate("project_decor", "aspect d'une photo"));
+    const QString what = QCoreApplication::translate("project_decor", "l'aspect d'une photo");
     PhotoLook look;
     look.quarterTurns = intOr(o, "quarterTurns", 0, 3, look.quarterTurns, what);
     look.mirrored = boolOr(o, "mirrored", look.mirrored, what);

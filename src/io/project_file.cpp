@@ -14,6 +14,7 @@
 #include "photos/photo_placement.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -45,7 +46,7 @@ const QString kMimeEntry = QStringLiteral("mimetype");
 const QString kTemplateEntry = QStringLiteral("template.tm");
 const QString kJsonEntry = QStringLiteral("project.json");
 
-QString notAProject() { return QStringLiteral("Ce fichier n'est pas un projet Mirale."); }
+QString notAProject() { return QCoreApplication::translate("project_file", "Ce fichier n'est pas un projet Mirale."); }
 
 const std::initializer_list<const char *> kPrintMembers = {"dotsPerInch", "quality", "subsampling", "smoothing",
                                                            "minimumDotsPerInch"};
@@ -71,7 +72,7 @@ QByteArray pngOf(const QImage &bitmap)
     buffer.open(QIODevice::WriteOnly);
     // Lossless whatever the level; a low one keeps saving fast.
     if (!bitmap.save(&buffer, "PNG", 80))
-        throw Error(QStringLiteral("Impossible d'enregistrer les pixels d'une photo."));
+        throw Error(QCoreApplication::translate("project_file", "Impossible d'enregistrer les pixels d'une photo."));
     return out;
 }
 
@@ -171,38 +172,41 @@ QHash<QString, EntryInfo> checkedDirectory(zip_t *z, const ProjectLimits &limits
 {
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0 || count > limits.maxEntries)
-        throw Error(damaged(QStringLiteral("trop d'éléments")));
+        throw Error(damaged(QCoreApplication::translate("project_file", "trop d'éléments")));
     QHash<QString, EntryInfo> out;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
             || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD))
-            throw Error(damaged(QStringLiteral("élément illisible")));
+            throw Error(damaged(QCoreApplication::translate("project_file", "élément illisible")));
         const QString name = QString::fromUtf8(st.name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw Error(damaged(QStringLiteral("élément chiffré « %1 »").arg(name)));
+            throw Error(damaged(QCoreApplication::translate("project_file", "élément chiffré « %1 »").arg(name)));
         if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
-            throw Error(damaged(QStringLiteral("compression inconnue pour « %1 »").arg(name)));
+            throw Error(
+                damaged(QCoreApplication::translate("project_file", "compression inconnue pour « %1 »").arg(name)));
         if (st.comp_size > zip_uint64_t(archiveBytes))
-            throw Error(damaged(QStringLiteral("« %1 » annonce %2 octets, le fichier n'en a que %3")
-                                    .arg(name)
-                                    .arg(st.comp_size)
-                                    .arg(archiveBytes)));
+            throw Error(damaged(
+                QCoreApplication::translate("project_file", "« %1 » annonce %2 octets, le fichier n'en a que %3")
+                    .arg(name)
+                    .arg(st.comp_size)
+                    .arg(archiveBytes)));
         if (st.size > zip_uint64_t(limits.maxTotalBytes))
-            throw Error(QStringLiteral("Le projet est trop grand pour être ouvert."));
+            throw Error(QCoreApplication::translate("project_file", "Le projet est trop grand pour être ouvert."));
         // Deflate cannot compress beyond about 1032:1; more is a bomb.
         if (st.comp_method == ZIP_CM_DEFLATE
             && double(st.size) > 1100.0 * double(std::max<zip_uint64_t>(st.comp_size, 1)))
-            throw Error(damaged(QStringLiteral("« %1 » se décompresse trop loin").arg(name)));
+            throw Error(
+                damaged(QCoreApplication::translate("project_file", "« %1 » se décompresse trop loin").arg(name)));
         if (out.contains(name))
-            throw Error(damaged(QStringLiteral("« %1 » y est deux fois").arg(name)));
+            throw Error(damaged(QCoreApplication::translate("project_file", "« %1 » y est deux fois").arg(name)));
         if (i == 0 && name != kMimeEntry)
             throw Error(notAProject());
         out.insert(name, {zip_uint64_t(i), std::int64_t(st.size)});
     }
     if (out.isEmpty())
-        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
+        throw Error(QCoreApplication::translate("project_file", "Ce fichier n'est pas un projet Mirale."));
     return out;
 }
 
@@ -212,13 +216,13 @@ QByteArray readEntry(zip_t *z, const EntryInfo &entry, const QString &name)
     QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(z, entry.index, 0));
     if (!file)
-        throw Error(
-            damaged(QStringLiteral("« %1 » illisible (%2)").arg(name, QString::fromLocal8Bit(zip_strerror(z)))));
+        throw Error(damaged(QCoreApplication::translate("project_file", "« %1 » illisible (%2)")
+                                .arg(name, QString::fromLocal8Bit(zip_strerror(z)))));
     qsizetype used = 0;
     while (used < bytes.size()) {
         const zip_int64_t got = zip_fread(file.get(), bytes.data() + used, zip_uint64_t(bytes.size() - used));
         if (got < 0)
-            throw Error(damaged(QStringLiteral("« %1 » illisible (%2)")
+            throw Error(damaged(QCoreApplication::translate("project_file", "« %1 » illisible (%2)")
                                     .arg(name, QString::fromLocal8Bit(zip_file_strerror(file.get())))));
         if (got == 0)
             break;
@@ -226,27 +230,31 @@ QByteArray readEntry(zip_t *z, const EntryInfo &entry, const QString &name)
     }
     char extra;
     if (used != bytes.size() || zip_fread(file.get(), &extra, 1) != 0)
-        throw Error(damaged(QStringLiteral("« %1 » n'a pas la taille annoncée").arg(name)));
+        throw Error(
+            damaged(QCoreApplication::translate("project_file", "« %1 » n'a pas la taille annoncée").arg(name)));
     return bytes;
 }
 
 PrintSettings printFromJson(const QJsonObject &o)
 {
     PrintSettings print;
-    print.jpeg.dotsPerInch = intIn(o.value(QStringLiteral("dotsPerInch")), limits::kMinDotsPerInch,
-                                   limits::kMaxDotsPerInch, QStringLiteral("la résolution"));
+    print.jpeg.dotsPerInch =
+        intIn(o.value(QStringLiteral("dotsPerInch")), limits::kMinDotsPerInch, limits::kMaxDotsPerInch,
+              QCoreApplication::translate("project_file", "la résolution"));
     print.jpeg.quality = intIn(o.value(QStringLiteral("quality")), limits::kMinQuality, limits::kMaxQuality,
-                               QStringLiteral("la qualité"));
+                               QCoreApplication::translate("project_file", "la qualité"));
     const QString sub = o.value(QStringLiteral("subsampling")).toString();
     if (sub != QStringLiteral("4:2:0") && sub != QStringLiteral("4:4:4"))
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour le sous-échantillonnage")));
+        throw Error(
+            damaged(QCoreApplication::translate("project_file", "valeur incorrecte pour le sous-échantillonnage")));
     print.jpeg.subsampling = sub == QStringLiteral("4:4:4") ? ChromaSubsampling::Yuv444 : ChromaSubsampling::Yuv420;
     const QJsonValue smooth = o.value(QStringLiteral("smoothing"));
     if (!smooth.isBool())
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour le lissage")));
+        throw Error(damaged(QCoreApplication::translate("project_file", "valeur incorrecte pour le lissage")));
     print.resampling = smooth.toBool() ? Resampling::Smooth : Resampling::Plain;
-    print.minimumDotsPerInch = intIn(o.value(QStringLiteral("minimumDotsPerInch")), limits::kMinDotsPerInch,
-                                     limits::kMaxDotsPerInch, QStringLiteral("la résolution minimale"));
+    print.minimumDotsPerInch =
+        intIn(o.value(QStringLiteral("minimumDotsPerInch")), limits::kMinDotsPerInch, limits::kMaxDotsPerInch,
+              QCoreApplication::translate("project_file", "la résolution minimale"));
     return print;
 }
 
@@ -265,10 +273,11 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     const QJsonObject o = value.toObject();
     const QJsonArray rect = o.value(QStringLiteral("rect")).toArray();
     if (!value.isObject() || rect.size() != 4)
-        throw Error(damaged(QStringLiteral("photo mal décrite")));
+        throw Error(damaged(QCoreApplication::translate("project_file", "photo mal décrite")));
     int side[4];
     for (int k = 0; k < 4; ++k)
-        side[k] = intIn(rect[k], -limits::kMaxSide, limits::kMaxSide, QStringLiteral("le rectangle d'une photo"));
+        side[k] = intIn(rect[k], -limits::kMaxSide, limits::kMaxSide,
+                        QCoreApplication::translate("project_file", "le rectangle d'une photo"));
     PhotoRecord r;
     r.photo.hautGauche = TPoint(side[0], side[1]);
     r.photo.basdroit = TPoint(side[2], side[3]);
@@ -276,7 +285,7 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     r.digest = o.value(QStringLiteral("sha256")).toString();
     const QRegularExpressionMatch m = entryName.match(r.entry);
     if (!m.hasMatch() || m.captured(1) != r.digest || !entries.contains(r.entry))
-        throw Error(damaged(QStringLiteral("photo introuvable « %1 »").arg(r.entry)));
+        throw Error(damaged(QCoreApplication::translate("project_file", "photo introuvable « %1 »").arg(r.entry)));
     r.bitmap = o.value(QStringLiteral("bitmap")).toBool(false);
     r.photo.unknownMembers = unknownOf(o, {"rect", "file", "sha256", "source", "bitmap", "look"});
     keepUnknown(r.photo.unknownMembers, o, "framing", kFramingMembers);
@@ -285,10 +294,12 @@ PhotoRecord photoFromJson(const QJsonValue &value, const QHash<QString, EntryInf
     if (!r.bitmap) {
         r.photo.source = o.value(QStringLiteral("source")).toString();
         const QJsonObject f = o.value(QStringLiteral("framing")).toObject();
-        r.photo.framing.zoom =
-            realIn(f.value(QStringLiteral("zoom")), 1.0, kMaxFramingZoom, QStringLiteral("le cadrage"));
-        r.photo.framing.x = realIn(f.value(QStringLiteral("x")), 0.0, 1.0, QStringLiteral("le cadrage"));
-        r.photo.framing.y = realIn(f.value(QStringLiteral("y")), 0.0, 1.0, QStringLiteral("le cadrage"));
+        r.photo.framing.zoom = realIn(f.value(QStringLiteral("zoom")), 1.0, kMaxFramingZoom,
+                                      QCoreApplication::translate("project_file", "le cadrage"));
+        r.photo.framing.x =
+            realIn(f.value(QStringLiteral("x")), 0.0, 1.0, QCoreApplication::translate("project_file", "le cadrage"));
+        r.photo.framing.y =
+            realIn(f.value(QStringLiteral("y")), 0.0, 1.0, QCoreApplication::translate("project_file", "le cadrage"));
     }
     return r;
 }
@@ -302,9 +313,9 @@ QSize pngSize(const QByteArray &png, const QString &entry)
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     if (photoFormatOf(png) != PhotoFormat::Png || !size.isValid())
-        throw Error(damaged(QStringLiteral("image « %1 » illisible").arg(entry)));
+        throw Error(damaged(QCoreApplication::translate("project_file", "image « %1 » illisible").arg(entry)));
     if (!limits::fits(size.width(), size.height(), limits::kMaxBmpPixels))
-        throw Error(damaged(QStringLiteral("image « %1 » trop grande").arg(entry)));
+        throw Error(damaged(QCoreApplication::translate("project_file", "image « %1 » trop grande").arg(entry)));
     return size;
 }
 
@@ -319,7 +330,8 @@ QImage bitmapFromPng(const QByteArray &png, const QString &entry)
         QString why = e.message();
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
-        throw Error(damaged(QStringLiteral("image « %1 » illisible (%2)").arg(entry, why)));
+        throw Error(
+            damaged(QCoreApplication::translate("project_file", "image « %1 » illisible (%2)").arg(entry, why)));
     }
 }
 
@@ -364,7 +376,8 @@ void dropHidden(std::vector<PhotoRecord> &records)
 
 QString tooLargeTogether()
 {
-    return QStringLiteral("Les photos du projet sont trop grandes pour être ouvertes ensemble.");
+    return QCoreApplication::translate("project_file",
+                                       "Les photos du projet sont trop grandes pour être ouvertes ensemble.");
 }
 
 // The cells the photos that keep their bytes will be fitted into, weighed
@@ -376,8 +389,9 @@ std::int64_t checkCells(const std::vector<PhotoRecord> &records, const TemplateD
     const PageRoom room = roomOf(page);
     const auto count = std::count_if(records.begin(), records.end(), [](const PhotoRecord &r) { return !r.bitmap; });
     if (count > room.cells)
-        throw Error(
-            damaged(QStringLiteral("ses %1 photos sont plus nombreuses que les cases de son template").arg(count)));
+        throw Error(damaged(QCoreApplication::translate(
+                                "project_file", "ses %1 photos sont plus nombreuses que les cases de son template")
+                                .arg(count)));
     std::int64_t pixels = 0;
     for (const PhotoRecord &r : records) {
         if (r.bitmap)
@@ -385,7 +399,7 @@ std::int64_t checkCells(const std::vector<PhotoRecord> &records, const TemplateD
         const CellBounds cell = rectangleOf(r.photo);
         pixels += cell.width() * cell.height();
         if (pixels > room.pixels)
-            throw Error(damaged(QStringLiteral("ses photos couvrent plus que sa page")));
+            throw Error(damaged(QCoreApplication::translate("project_file", "ses photos couvrent plus que sa page")));
         budget -= cell.width() * cell.height();
         if (budget < 0)
             throw Error(tooLargeTogether());
@@ -423,14 +437,18 @@ QJsonObject descriptionOf(const QByteArray &json)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (!doc.isObject())
-        throw Error(damaged(QStringLiteral("description illisible (%1)").arg(parseError.errorString())));
+        throw Error(damaged(
+            QCoreApplication::translate("project_file", "description illisible (%1)").arg(parseError.errorString())));
     QJsonObject root = doc.object();
-    const int format = intIn(root.value(QStringLiteral("format")), 1, 1 << 30, QStringLiteral("le format"));
+    const int format = intIn(root.value(QStringLiteral("format")), 1, 1 << 30,
+                             QCoreApplication::translate("project_file", "le format"));
     if (format > kProjectFormat)
-        throw Error(QStringLiteral("Ce projet a été enregistré par une version plus récente de Mirale (format %1, "
-                                   "celle-ci lit le format %2) : mettez Mirale à jour pour l'ouvrir.")
-                        .arg(format)
-                        .arg(kProjectFormat));
+        throw Error(
+            QCoreApplication::translate("project_file",
+                                        "Ce projet a été enregistré par une version plus récente de Mirale (format %1, "
+                                        "celle-ci lit le format %2) : mettez Mirale à jour pour l'ouvrir.")
+                .arg(format)
+                .arg(kProjectFormat));
     return root;
 }
 
@@ -452,7 +470,7 @@ QHash<QString, QByteArray> photoBytes(zip_t *z, const std::vector<PhotoRecord> &
         total += entries.value(r.entry).size;
     }
     if (total > limits.maxTotalBytes)
-        throw Error(QStringLiteral("Le projet est trop grand pour être ouvert."));
+        throw Error(QCoreApplication::translate("project_file", "Le projet est trop grand pour être ouvert."));
     QHash<QString, QByteArray> bytesOf;
     for (const PhotoRecord *r : unique)
         bytesOf.insert(r->entry, readEntry(z, entries.value(r->entry), r->entry));
@@ -462,8 +480,10 @@ QHash<QString, QByteArray> photoBytes(zip_t *z, const std::vector<PhotoRecord> &
         if (!sound[i]) {
             const PhotoRecord &r = *unique[i];
             const QString name = r.photo.source.isEmpty() ? r.entry : QFileInfo(r.photo.source).fileName();
-            throw Error(QStringLiteral("La photo « %1 » du projet est endommagée : ses octets ne correspondent pas "
-                                       "à leur empreinte SHA-256.")
+            throw Error(QCoreApplication::translate(
+                            "project_file",
+                            "La photo « %1 » du projet est endommagée : ses octets ne correspondent pas "
+                            "à leur empreinte SHA-256.")
                             .arg(name));
         }
     return bytesOf;
@@ -503,12 +523,14 @@ void weighPictures(const std::vector<const PictureRecord *> &unique, const QHash
         if (!size.isValid())
             continue; // its decoder says why
         if (!limits::fits(size.width(), size.height(), limits::kMaxPhotoPixels))
-            throw Error(QStringLiteral("Image de décor « %1 » : %2")
+            throw Error(QCoreApplication::translate("project_file", "Image de décor « %1 » : %2")
                             .arg(pictureName(*p), photoTooLargeMessage(size.width(), size.height())));
         budget -= std::int64_t(size.width()) * size.height();
         if (budget < 0)
-            throw Error(QStringLiteral("Les images du décor du projet sont trop grandes pour être ouvertes avec "
-                                       "ses photos."));
+            throw Error(
+                QCoreApplication::translate("project_file",
+                                            "Les images du décor du projet sont trop grandes pour être ouvertes avec "
+                                            "ses photos."));
     }
 }
 
@@ -523,8 +545,9 @@ void readPictures(zip_t *z, DecorRecord &record, const QHash<QString, EntryInfo>
         bytesOf.insert(p->entry, readEntry(z, entries.value(p->entry), p->entry));
     for (const PictureRecord *p : unique)
         if (photoDigest(bytesOf.value(p->entry)) != p->digest)
-            throw Error(QStringLiteral("L'image de décor « %1 » du projet est endommagée : ses octets ne "
-                                       "correspondent pas à leur empreinte SHA-256.")
+            throw Error(QCoreApplication::translate("project_file",
+                                                    "L'image de décor « %1 » du projet est endommagée : ses octets ne "
+                                                    "correspondent pas à leur empreinte SHA-256.")
                             .arg(pictureName(*p)));
     weighPictures(unique, bytesOf, budget);
     struct Decoded
@@ -569,13 +592,13 @@ Project readFrom(zip_t *z, const ProjectLimits &limits, std::int64_t archiveByte
     const auto small = [&](const QString &name, std::int64_t most) {
         const auto it = entries.constFind(name);
         if (it == entries.cend())
-            throw Error(damaged(QStringLiteral("« %1 » manque").arg(name)));
+            throw Error(damaged(QCoreApplication::translate("project_file", "« %1 » manque").arg(name)));
         if (it->size > most)
-            throw Error(damaged(QStringLiteral("« %1 » est trop grand").arg(name)));
+            throw Error(damaged(QCoreApplication::translate("project_file", "« %1 » est trop grand").arg(name)));
         return readEntry(z, *it, name);
     };
     if (small(kMimeEntry, kProjectMimeType.size()) != kProjectMimeType.toUtf8())
-        throw Error(QStringLiteral("Ce fichier n'est pas un projet Mirale."));
+        throw Error(QCoreApplication::translate("project_file", "Ce fichier n'est pas un projet Mirale."));
     const QJsonObject root = descriptionOf(small(kJsonEntry, limits.maxJsonBytes));
 
     Project out;
@@ -584,7 +607,7 @@ Project readFrom(zip_t *z, const ProjectLimits &limits, std::int64_t archiveByte
     try {
         page = parseTemplate(out.templateText);
     } catch (const Error &) {
-        throw Error(damaged(QStringLiteral("son template est incorrect")));
+        throw Error(damaged(QCoreApplication::translate("project_file", "son template est incorrect")));
     }
     out.print = printFromJson(root.value(QStringLiteral("print")).toObject());
     out.extra = unknownOf(root, {"format", "photos", "generator", "decor"});
@@ -628,7 +651,8 @@ Project readArchive(const std::function<zip_t *(int flags)> &open, std::int64_t 
     if (!loose)
         throw Error(notAProject());
     (void)checkedDirectory(loose.get(), limits, archiveBytes);
-    throw Error(damaged(QStringLiteral("son répertoire ne correspond pas à ses éléments")));
+    throw Error(
+        damaged(QCoreApplication::translate("project_file", "son répertoire ne correspond pas à ses éléments")));
 }
 
 } // namespace
@@ -730,7 +754,8 @@ Project readProjectBytes(const QByteArray &archive, const ProjectLimits &limits)
 
 QString projectOpenFailure(const std::exception_ptr &failure)
 {
-    return QStringLiteral("Erreur à l'ouverture du projet !\n") + reasonOf(failure, openingProjectOutOfMemoryMessage());
+    return QCoreApplication::translate("project_file", "Erreur à l'ouverture du projet !\n")
+        + reasonOf(failure, openingProjectOutOfMemoryMessage());
 }
 
 } // namespace mirale

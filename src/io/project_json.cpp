@@ -6,9 +6,14 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace mirale::projectjson {
 
-QString damaged(const QString &why) { return QStringLiteral("Le projet est endommagé : %1.").arg(why); }
+QString damaged(const QString &why)
+{
+    return QCoreApplication::translate("project_json", "Le projet est endommagé : %1.").arg(why);
+}
 
 QJsonObject over(QJsonObject kept, const QJsonObject &known)
 {
@@ -43,7 +48,7 @@ int intIn(const QJsonValue &v, int low, int high, const QString &what)
 {
     const double d = v.toDouble(std::nan(""));
     if (!v.isDouble() || d != std::floor(d) || d < low || d > high)
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_json", "valeur incorrecte pour %1").arg(what)));
     return int(d);
 }
 
@@ -51,7 +56,7 @@ double realIn(const QJsonValue &v, double low, double high, const QString &what)
 {
     const double d = v.toDouble(std::nan(""));
     if (!v.isDouble() || !(d >= low && d <= high))
-        throw Error(damaged(QStringLiteral("valeur incorrecte pour %1").arg(what)));
+        throw Error(damaged(QCoreApplication::translate("project_json", "valeur incorrecte pour %1").arg(what)));
     return d;
 }
 

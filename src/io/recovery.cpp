@@ -4,6 +4,7 @@
 #include "io/package.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,8 @@ QString recoveryFolder()
 {
     QString dir = QDir(packageDataFolder()).filePath(QStringLiteral("recovery"));
     if (!QDir().mkpath(dir))
-        throw Error(QStringLiteral("Impossible de créer le dossier de récupération %1.").arg(dir));
+        throw Error(
+            QCoreApplication::translate("recovery", "Impossible de créer le dossier de récupération %1.").arg(dir));
     return dir;
 }
 
@@ -43,7 +45,8 @@ RecoverySlot::RecoverySlot(const QString &folder)
         if (!lock->tryLock(0)) {
             if (lock->error() == QLockFile::LockFailedError)
                 continue;
-            throw Error(QStringLiteral("Impossible de créer le dossier de récupération %1.").arg(folder));
+            throw Error(QCoreApplication::translate("recovery", "Impossible de créer le dossier de récupération %1.")
+                            .arg(folder));
         }
         m_lock = std::move(lock);
         m_path = base + kCopySuffix;

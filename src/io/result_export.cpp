@@ -8,6 +8,7 @@
 #include "model/limits.h"
 #include "view/drawing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFuture>
 #include <QGuiApplication>
@@ -28,15 +29,19 @@ namespace {
 void checkPageSize(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        throw Error(
-            QStringLiteral("Impossible d'enregistrer l'image : la page mesure %1 x %2 pixels.").arg(width).arg(height));
-    if (!limits::fits(width, height, limits::kMaxPagePixels))
-        throw Error(QStringLiteral("Impossible d'enregistrer l'image : la page de %1 x %2 pixels est trop grande "
-                                   "(%3 pixels de côté et %4 millions de pixels au plus).")
+        throw Error(QCoreApplication::translate("result_export",
+                                                "Impossible d'enregistrer l'image : la page mesure %1 x %2 pixels.")
                         .arg(width)
-                        .arg(height)
-                        .arg(limits::kMaxSide)
-                        .arg(limits::kMaxPagePixels / 1000000));
+                        .arg(height));
+    if (!limits::fits(width, height, limits::kMaxPagePixels))
+        throw Error(
+            QCoreApplication::translate("result_export",
+                                        "Impossible d'enregistrer l'image : la page de %1 x %2 pixels est trop grande "
+                                        "(%3 pixels de côté et %4 millions de pixels au plus).")
+                .arg(width)
+                .arg(height)
+                .arg(limits::kMaxSide)
+                .arg(limits::kMaxPagePixels / 1000000));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "model/error.h"
 #include "model/named_colours.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace mirale {
@@ -30,7 +31,7 @@ QString segmentText(const ligne &s)
     return QStringLiteral("%1,%2,%3,%4").arg(s.debut.x()).arg(s.debut.y()).arg(s.fin.x()).arg(s.fin.y());
 }
 
-[[noreturn]] void badTemplate() { throw Error(kBadTemplateMessage); }
+[[noreturn]] void badTemplate() { throw Error(badTemplateMessage()); }
 
 int hexDigit(char16_t c)
 {
@@ -280,10 +281,12 @@ TemplateData readTemplateFile(const QString &path)
     // the usual message, on its own line.
     QByteArray bytes;
     try {
-        bytes = readRegularFile(path, kMaxTemplateFileBytes,
-                                readErrorMessage(path, QStringLiteral("plus de 1 Mo, ce n'est pas un template")));
+        bytes = readRegularFile(
+            path, kMaxTemplateFileBytes,
+            readErrorMessage(path,
+                             QCoreApplication::translate("template_file", "plus de 1 Mo, ce n'est pas un template")));
     } catch (const Error &e) {
-        throw Error(kBadTemplateMessage + QLatin1Char('\n') + e.message());
+        throw Error(badTemplateMessage() + QLatin1Char('\n') + e.message());
     }
     return parseTemplate(bytes);
 }

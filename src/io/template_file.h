@@ -5,6 +5,7 @@
 #include "model/template_model.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -32,7 +33,10 @@ struct TemplateData
 };
 
 // The one message for every template that cannot be read.
-inline const QString kBadTemplateMessage = QStringLiteral("Erreur ! Fichier incorrect !");
+inline QString badTemplateMessage()
+{
+    return QCoreApplication::translate("template_file", "Erreur ! Fichier incorrect !");
+}
 
 using limits::kMaxTemplateLines;
 
@@ -62,12 +66,12 @@ std::optional<std::int32_t> parseTemplateInteger(QStringView text);
 std::optional<Colour> parseTemplateColour(QStringView text);
 
 // Checks the whole file before anything is returned; throws Error with
-// kBadTemplateMessage on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark
+// badTemplateMessage() on any fault, more than kMaxTemplateLines lines included. A UTF-8 or UTF-16 byte-order mark
 // selects that encoding, anything else is read as Latin-1; lines end at CR LF, CR or LF.
 TemplateData parseTemplate(const QByteArray &bytes);
 // Reads and parses a file. A file that cannot be read (missing, not a
 // regular file, over kMaxTemplateFileBytes) is a bad template too: Error with
-// kBadTemplateMessage, then the reason on a second line.
+// badTemplateMessage(), then the reason on a second line.
 TemplateData readTemplateFile(const QString &path);
 
 // Replaces the page, colour, thickness and line lists; nothing else.

@@ -36,7 +36,8 @@ WorkingPlace::WorkingPlace(const QString &parent, const QString &prefix)
         QDir(parent).filePath(QStringLiteral("%1-%2-XXXXXX").arg(prefix).arg(QCoreApplication::applicationPid())));
     if (!dir.isValid())
         throw Error(
-            QStringLiteral("Impossible de créer le dossier de travail dans %1 (%2).").arg(parent, dir.errorString()));
+            QCoreApplication::translate("working_place", "Impossible de créer le dossier de travail dans %1 (%2).")
+                .arg(parent, dir.errorString()));
     dir.setAutoRemove(false);
     m_path = dir.path();
     m_lock = std::make_unique<QLockFile>(QDir(m_path).filePath(kLockName));
@@ -45,7 +46,8 @@ WorkingPlace::WorkingPlace(const QString &parent, const QString &prefix)
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         QDir(m_path).removeRecursively();
-        throw Error(QStringLiteral("Impossible de verrouiller le dossier de travail %1.").arg(m_path));
+        throw Error(QCoreApplication::translate("working_place", "Impossible de verrouiller le dossier de travail %1.")
+                        .arg(m_path));
     }
 }
 

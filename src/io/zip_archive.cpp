@@ -7,6 +7,7 @@
 #include "io/working_place.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -137,7 +138,8 @@ ZipHandle openForReading(const std::shared_ptr<const QFile> &file, qint64 size)
         const QString reason = libzipReason(&error);
         zip_error_fini(&error);
         zip_error_fini(&state->error);
-        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
+        throw Error(QCoreApplication::translate("zip_archive", "Le fichier n'est pas une archive ZIP lisible (%1).")
+                        .arg(reason));
     }
     (void)state.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     ZipHandle z(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
@@ -145,7 +147,8 @@ ZipHandle openForReading(const std::shared_ptr<const QFile> &file, qint64 size)
         zip_source_free(source);
         const QString reason = libzipReason(&error);
         zip_error_fini(&error);
-        throw Error(QStringLiteral("Le fichier n'est pas une archive ZIP lisible (%1).").arg(reason));
+        throw Error(QCoreApplication::translate("zip_archive", "Le fichier n'est pas une archive ZIP lisible (%1).")
+                        .arg(reason));
     }
     zip_error_fini(&error);
     return z;
@@ -495,14 +498,19 @@ struct ArchivePlan
 QString checkedName(zip_t *z, zip_int64_t i, zip_stat_t &st)
 {
     if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-        throw Error(QStringLiteral("L'archive est illisible (%1).").arg(QString::fromLocal8Bit(zip_strerror(z))));
+        throw Error(QCoreApplication::translate("zip_archive", "L'archive est illisible (%1).")
+                        .arg(QString::fromLocal8Bit(zip_strerror(z))));
     QString name = QString::fromUtf8(st.name);
     if (isUnsafeName(name))
-        throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "L'archive contient un nom de fichier dangereux : « %1 ».")
+                .arg(name));
     if (isSymlink(z, zip_uint64_t(i)))
-        throw Error(QStringLiteral("L'archive contient un lien symbolique : « %1 ».").arg(name));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "L'archive contient un lien symbolique : « %1 ».").arg(name));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        throw Error(QStringLiteral("L'archive contient un fichier chiffré : « %1 ».").arg(name));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "L'archive contient un fichier chiffré : « %1 ».").arg(name));
     return name;
 }
 
@@ -512,12 +520,14 @@ void checkSizes(const QString &path, const zip_stat_t &st, const ExtractLimits &
     const auto size = std::int64_t(st.size);
     const auto packed = std::int64_t(st.comp_size);
     if (size < 0 || size > limits.maxEntrySize)
-        throw Error(QStringLiteral("« %1 » est trop grand une fois décompressé.").arg(path));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "« %1 » est trop grand une fois décompressé.").arg(path));
     if (size > 65536 && double(size) > limits.maxRatio * double(std::max<std::int64_t>(packed, 1)))
-        throw Error(QStringLiteral("« %1 » a un taux de compression invraisemblable.").arg(path));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "« %1 » a un taux de compression invraisemblable.").arg(path));
     total += size;
     if (total > limits.maxTotalSize)
-        throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
+        throw Error(QCoreApplication::translate("zip_archive", "L'archive est trop grande une fois décompressée."));
 }
 
 // The whole directory, checked before a single byte is written.
@@ -525,7 +535,7 @@ ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
 {
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count > limits.maxEntries)
-        throw Error(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
+        throw Error(QCoreApplication::translate("zip_archive", "L'archive contient trop d'entrées (%1).").arg(count));
     ArchivePlan plan;
     QSet<QString> filePaths;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -538,7 +548,9 @@ ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
         parts.removeAll(QStringLiteral("."));
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         if (parts.isEmpty() && !isFolder)
-            throw Error(QStringLiteral("L'archive contient un nom de fichier dangereux : « %1 ».").arg(name));
+            throw Error(
+                QCoreApplication::translate("zip_archive", "L'archive contient un nom de fichier dangereux : « %1 ».")
+                    .arg(name));
         for (qsizetype p = 1; p <= parts.size() - (isFolder ? 0 : 1); ++p)
             plan.folderPaths.insert(parts.mid(0, p).join(QLatin1Char('/')));
         if (isFolder)
@@ -546,15 +558,16 @@ ArchivePlan checkDirectory(zip_t *z, const ExtractLimits &limits)
 
         const QString path = parts.join(QLatin1Char('/'));
         if (filePaths.contains(path))
-            throw Error(QStringLiteral("L'archive contient deux fois « %1 ».").arg(path));
+            throw Error(QCoreApplication::translate("zip_archive", "L'archive contient deux fois « %1 ».").arg(path));
         filePaths.insert(path);
         checkSizes(path, st, limits, plan.total);
         plan.files.push_back({zip_uint64_t(i), path, std::uint64_t(st.size)});
     }
     for (const QString &path : std::as_const(filePaths))
         if (plan.folderPaths.contains(path))
-            throw Error(
-                QStringLiteral("L'archive contient « %1 » à la fois comme fichier et comme dossier.").arg(path));
+            throw Error(QCoreApplication::translate(
+                            "zip_archive", "L'archive contient « %1 » à la fois comme fichier et comme dossier.")
+                            .arg(path));
     return plan;
 }
 
@@ -564,7 +577,8 @@ void makeFolders(const QDir &dest, const std::vector<FileEntry> &files)
     for (const FileEntry &f : files) {
         const qsizetype slash = f.name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0 && !dest.mkpath(f.name.left(slash)))
-            throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(dest.filePath(f.name.left(slash))));
+            throw Error(QCoreApplication::translate("zip_archive", "Impossible de créer le dossier %1.")
+                            .arg(dest.filePath(f.name.left(slash))));
     }
 }
 
@@ -628,20 +642,22 @@ void readEntry(zip_file_t *in, Inflater &kit, const FileEntry &f, bool keep, con
         // The read that finds the end is the one where libzip checks the CRC.
         const zip_int64_t n = zip_fread(in, target, room);
         if (n < 0)
-            throw Error(QStringLiteral("« %1 » est endommagé dans l'archive (%2).")
+            throw Error(QCoreApplication::translate("zip_archive", "« %1 » est endommagé dans l'archive (%2).")
                             .arg(f.name, libzipReason(zip_file_get_error(in))));
         if (n == 0)
             break;
         written += std::uint64_t(n);
         // Never trust the data to stop where the directory said.
         if (written > f.size)
-            throw Error(QStringLiteral("« %1 » est plus long que ne l'annonce l'archive.").arg(f.name));
+            throw Error(QCoreApplication::translate("zip_archive", "« %1 » est plus long que ne l'annonce l'archive.")
+                            .arg(f.name));
         if (!keep)
             write(target, n);
         done += n;
     }
     if (written != f.size)
-        throw Error(QStringLiteral("« %1 » est plus court que ne l'annonce l'archive.").arg(f.name));
+        throw Error(QCoreApplication::translate("zip_archive", "« %1 » est plus court que ne l'annonce l'archive.")
+                        .arg(f.name));
 }
 
 // Unpacks one file into `dest`; a wanted one is then handed to the handler.
@@ -650,7 +666,7 @@ void inflateEntry(Inflater &kit, const FileEntry &f, const QDir &dest, const Ent
 {
     std::unique_ptr<zip_file_t, ZipFileDeleter> in(zip_fopen_index(kit.reader.get(), f.index, 0));
     if (!in)
-        throw Error(QStringLiteral("Impossible de lire « %1 » dans l'archive (%2).")
+        throw Error(QCoreApplication::translate("zip_archive", "Impossible de lire « %1 » dans l'archive (%2).")
                         .arg(f.name, libzipReason(zip_get_error(kit.reader.get()))));
     WorkingFile out(dest.filePath(f.name));
     const auto write = [&out](const char *data, qint64 n) { out.write(data, n); };
@@ -719,7 +735,7 @@ std::vector<FileEntry> wanted(const std::vector<FileEntry> &files, const EntryHa
         left -= std::int64_t(f.size);
         total += std::int64_t(f.size);
         if (left < 0)
-            throw Error(QStringLiteral("L'archive est trop grande une fois décompressée."));
+            throw Error(QCoreApplication::translate("zip_archive", "L'archive est trop grande une fois décompressée."));
         out.push_back(f);
     }
     makeFolders(dest, out);
@@ -737,7 +753,7 @@ DeflatedEntry deflateRaw(const QByteArray &bytes, int level)
     z_stream zs{};
     // Negative window bits: raw Deflate, as ZIP entries hold it.
     if (deflateInit2(&zs, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error(QStringLiteral("La compression a échoué."));
+        throw Error(QCoreApplication::translate("zip_archive", "La compression a échoué."));
     out.data.resize(qsizetype(deflateBound(&zs, uLong(bytes.size()))));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
     zs.avail_in = uInt(bytes.size());
@@ -747,7 +763,7 @@ DeflatedEntry deflateRaw(const QByteArray &bytes, int level)
     const auto written = qsizetype(zs.total_out);
     deflateEnd(&zs);
     if (rc != Z_STREAM_END)
-        throw Error(QStringLiteral("La compression a échoué."));
+        throw Error(QCoreApplication::translate("zip_archive", "La compression a échoué."));
     out.data.truncate(written);
     out.data.squeeze();
     return out;
@@ -774,7 +790,8 @@ ZipWriter::ZipWriter(const QString &path) : m_path(path)
         const QString reason = libzipReason(&error);
         zip_error_fini(&error);
         zip_error_fini(&output->error);
-        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, reason));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "Impossible de créer l'archive %1 (%2).").arg(path, reason));
     }
     (void)output.release(); // the source owns it now and frees it on ZIP_SOURCE_FREE
     m_zip.reset(zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error));
@@ -782,7 +799,8 @@ ZipWriter::ZipWriter(const QString &path) : m_path(path)
         zip_source_free(source);
         const QString reason = libzipReason(&error);
         zip_error_fini(&error);
-        throw Error(QStringLiteral("Impossible de créer l'archive %1 (%2).").arg(path, reason));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "Impossible de créer l'archive %1 (%2).").arg(path, reason));
     }
     zip_error_fini(&error);
 }
@@ -866,7 +884,8 @@ bool ZipWriter::close(const Progress &progress, const std::atomic<bool> *stop)
         const QString reason = zip_error_system_type(error) == ZIP_ET_SYS
             ? systemErrorReason(zip_error_code_system(error))
             : QString::fromLocal8Bit(zip_strerror(m_zip.get()));
-        throw Error(QStringLiteral("Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
+        throw Error(
+            QCoreApplication::translate("zip_archive", "Impossible d'écrire l'archive %1 (%2).").arg(m_path, reason));
     }
     (void)m_zip.release(); // zip_close freed it
     return true;
@@ -894,7 +913,7 @@ void extractArchive(const ZipArchiveFile &archive, const QString &destDir, const
     const ArchivePlan plan = checkDirectory(z.get(), limits);
     const QDir dest(destDir);
     if (!dest.mkpath(QStringLiteral(".")))
-        throw Error(QStringLiteral("Impossible de créer le dossier %1.").arg(destDir));
+        throw Error(QCoreApplication::translate("zip_archive", "Impossible de créer le dossier %1.").arg(destDir));
 
     // The entries asked for first, then the rest; each lot on Qt's thread pool.
     std::vector<FileEntry> firstLot, restLot;

@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_error.h"
 #include "model/error.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <algorithm>
@@ -198,14 +199,15 @@ private:
     void guarded(F &&call)
     {
         if (setjmp(m_err.jump) != 0)
-            throw Error(QStringLiteral("Erreur de l'encodeur JPEG : %1").arg(QString::fromLocal8Bit(m_err.message)));
+            throw Error(QCoreApplication::translate("jpeg_encoder", "Erreur de l'encodeur JPEG : %1")
+                            .arg(QString::fromLocal8Bit(m_err.message)));
         call();
     }
 
     void checkDevice() const
     {
         if (m_dest.failed)
-            throw Error(QStringLiteral("Erreur d'écriture de l'image : %1.")
+            throw Error(QCoreApplication::translate("jpeg_encoder", "Erreur d'écriture de l'image : %1.")
                             .arg(fileErrorReason(m_dest.device->errorString())));
     }
 

@@ -18,6 +18,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -42,8 +44,9 @@ QString fatalMessage(const jpeg_decompress_struct &cinfo, const JpegErrorManager
         return unsupportedPhotoMessage(QStringLiteral("JPEG %1 bits").arg(cinfo.data_precision));
     case JERR_SOF_UNSUPPORTED:
         // SOF3, 7, 11 and 15 are lossless; the others left here are hierarchical.
-        return unsupportedPhotoMessage((err.pub.msg_parm.i[0] & 3) == 3 ? QStringLiteral("JPEG sans perte")
-                                                                        : QStringLiteral("JPEG hiérarchique"));
+        return unsupportedPhotoMessage((err.pub.msg_parm.i[0] & 3) == 3
+                                           ? QCoreApplication::translate("jpeg_photo", "JPEG sans perte")
+                                           : QCoreApplication::translate("jpeg_photo", "JPEG hiérarchique"));
     case JERR_IMAGE_TOO_BIG:
     case JERR_NO_BACKING_STORE: // beyond the decoder's memory cap
         return photoTooLargeMessage(cinfo.image_width, cinfo.image_height);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUnhandledException>
 
@@ -57,11 +58,11 @@ inline QString reasonOf(const std::exception_ptr &failure, const QString &outOfM
         // What a job on Qt's pool threw, as QtConcurrent hands it over.
         if (wrapped.exception())
             return reasonOf(wrapped.exception(), outOfMemory);
-        return QStringLiteral("Erreur inconnue.");
+        return QCoreApplication::translate("error", "Erreur inconnue.");
     } catch (const std::exception &e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("Erreur inconnue.");
+        return QCoreApplication::translate("error", "Erreur inconnue.");
     }
 }
 

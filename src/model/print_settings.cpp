@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "model/print_settings.h"
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 QString qualityProblem(int quality)
 {
     if (quality >= limits::kMinQuality && quality <= limits::kMaxQuality)
         return {};
-    return QStringLiteral("La qualité JPEG doit être comprise entre %1 et %2.")
+    return QCoreApplication::translate("print_settings", "La qualité JPEG doit être comprise entre %1 et %2.")
         .arg(limits::kMinQuality)
         .arg(limits::kMaxQuality);
 }
@@ -16,7 +18,8 @@ QString dotsPerInchProblem(int dotsPerInch)
 {
     if (dotsPerInch >= limits::kMinDotsPerInch && dotsPerInch <= limits::kMaxDotsPerInch)
         return {};
-    return QStringLiteral("La résolution d'impression doit être comprise entre %1 et %2 points par pouce.")
+    return QCoreApplication::translate("print_settings",
+                                       "La résolution d'impression doit être comprise entre %1 et %2 points par pouce.")
         .arg(limits::kMinDotsPerInch)
         .arg(limits::kMaxDotsPerInch);
 }
@@ -28,7 +31,8 @@ QString jpegSettingsProblem(const JpegSettings &jpeg)
         problem = dotsPerInchProblem(jpeg.dotsPerInch);
     if (problem.isEmpty() && jpeg.subsampling != ChromaSubsampling::Yuv420
         && jpeg.subsampling != ChromaSubsampling::Yuv444)
-        problem = QStringLiteral("Le sous-échantillonnage des couleurs doit être 4:2:0 ou 4:4:4.");
+        problem = QCoreApplication::translate("print_settings",
+                                              "Le sous-échantillonnage des couleurs doit être 4:2:0 ou 4:4:4.");
     return problem;
 }
 

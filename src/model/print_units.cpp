@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -98,7 +100,7 @@ struct PrintFormat
     double hauteurMm;
 };
 const PrintFormat kPrintFormats[] = {
-    {"A4 portrait", "A4 paysage", 210, 297},
+    {QT_TRANSLATE_NOOP("print_units", "A4 portrait"), QT_TRANSLATE_NOOP("print_units", "A4 paysage"), 210, 297},
     {"A5", nullptr, 148, 210},
     {"A3", nullptr, 297, 420},
     {"10 × 15 cm", nullptr, 100, 150},
@@ -106,9 +108,9 @@ const PrintFormat kPrintFormats[] = {
     {"15 × 20 cm", nullptr, 150, 200},
     {"20 × 30 cm", nullptr, 200, 300},
     {"30 × 45 cm", nullptr, 300, 450},
-    {"Bandelette 5 × 15 cm", nullptr, 50, 150},
-    {"Carré 20 × 20 cm", nullptr, 200, 200},
-    {"Carré 30 × 30 cm", nullptr, 300, 300},
+    {QT_TRANSLATE_NOOP("print_units", "Bandelette 5 × 15 cm"), nullptr, 50, 150},
+    {QT_TRANSLATE_NOOP("print_units", "Carré 20 × 20 cm"), nullptr, 200, 200},
+    {QT_TRANSLATE_NOOP("print_units", "Carré 30 × 30 cm"), nullptr, 300, 300},
 };
 
 std::vector<PagePreset> withLandscapeTwins()
@@ -167,10 +169,13 @@ QString pageSideProblem(int largeur, int hauteur, int dpi)
 {
     const int longest = std::max(largeur, hauteur);
     if (longest > kMaxPageSide)
-        return QStringLiteral("Trop grand à %1 dpi : %2 pixels (%3 au plus).").arg(dpi).arg(longest).arg(kMaxPageSide);
+        return QCoreApplication::translate("print_units", "Trop grand à %1 dpi : %2 pixels (%3 au plus).")
+            .arg(dpi)
+            .arg(longest)
+            .arg(kMaxPageSide);
     const int shortest = std::min(largeur, hauteur);
     if (shortest < kMinPageSide)
-        return QStringLiteral("Trop petit à %1 dpi : %2 pixels (%3 au moins).")
+        return QCoreApplication::translate("print_units", "Trop petit à %1 dpi : %2 pixels (%3 au moins).")
             .arg(dpi)
             .arg(shortest)
             .arg(kMinPageSide);

@@ -43,7 +43,7 @@ double shownSize(double size, PageUnit unit);
 // A usual print format, portrait (width first) unless its name says otherwise.
 struct PagePreset
 {
-    QString nom;
+    QString nom; // French, as source of the translation (context "print_units")
     double largeurMm;
     double hauteurMm;
 };

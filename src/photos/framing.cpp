@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace mirale {
 
 namespace {
@@ -108,7 +110,9 @@ std::size_t photosBelowMinimum(const TemplateModel &page, const PrintSettings &p
 
 QString lowResolutionWarning(int printed, int wanted)
 {
-    return QStringLiteral("Résolution faible : %1 dpi à l'impression (%2 dpi demandés)").arg(printed).arg(wanted);
+    return QCoreApplication::translate("framing", "Résolution faible : %1 dpi à l'impression (%2 dpi demandés)")
+        .arg(printed)
+        .arg(wanted);
 }
 
 } // namespace mirale

@@ -6,6 +6,7 @@
 #include "view/named_colours.h"
 #include "view/picture_scaling.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -79,7 +80,9 @@ QStringList missingFontWarnings(const Decor &decor)
             continue;
         told.insert(text->family);
         const QString instead = QFontInfo(textFont(*text, 72)).family();
-        out << QStringLiteral("La police « %1 » n'est pas installée : « %2 » la remplace.").arg(text->family, instead);
+        out << QCoreApplication::translate("decor_drawing",
+                                           "La police « %1 » n'est pas installée : « %2 » la remplace.")
+                   .arg(text->family, instead);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "view/decor_drawing.h"
 #include "view/named_colours.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -335,7 +336,7 @@ void paintPage(QPainter &p, const TemplateModel &m, double ratio, const QRect &e
         drawLayers(p, m, ratio, exposed, palette, decor);
 }
 
-QString emptyCellHint() { return QStringLiteral("Cliquez ou déposez une photo"); }
+QString emptyCellHint() { return QCoreApplication::translate("drawing", "Cliquez ou déposez une photo"); }
 
 void drawEmptyCellMarks(QPainter &p, const TemplateModel &m, double ratio, const std::vector<CellBounds> &cells,
                         const QRect &exposed, LineWidth width)

@@ -133,8 +133,8 @@ private Q_SLOTS:
         QCOMPARE(entries[3].taille, QStringLiteral("10 × 15 cm"));
         QCOMPARE(entries[4].taille, QStringLiteral("5 × 15 cm"));
         QCOMPARE(entries[5].taille, QStringLiteral("15 × 10 cm"));
-        QVERIFY(entries[6].problem.startsWith(kBadTemplateMessage));
-        QVERIFY(entries[8].problem.startsWith(kBadTemplateMessage));
+        QVERIFY(entries[6].problem.startsWith(badTemplateMessage()));
+        QVERIFY(entries[8].problem.startsWith(badTemplateMessage()));
         const GalleryEntry &mine = entries[7];
         QVERIFY(mine.problem.isEmpty());
         QCOMPARE(mine.taille, QStringLiteral("10,16 × 15,24 cm"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(control<QPushButton>(gallery, "galleryCancelButton")->text(), QStringLiteral("Annuler"));
         QCOMPARE(list->count(), 9);
         QCOMPARE(list->item(3)->text(), QStringLiteral("Quatre photos sur 10 × 15 cm\n10 × 15 cm"));
-        QCOMPARE(list->item(6)->text(), QStringLiteral("abîmé\n") + kBadTemplateMessage);
+        QCOMPARE(list->item(6)->text(), QStringLiteral("abîmé\n") + badTemplateMessage());
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(open->isEnabled());
         for (int row : {6, 8})

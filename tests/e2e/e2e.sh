@@ -219,6 +219,9 @@ settle 1
 shot launcher
 geometry "$launcher"; lx=$X; ly=$Y
 
+# The short road in English (its own CTest test) leaves here.
+[ "${MIRALE_E2E_ROAD:-}" = english ] && source "$(dirname "$0")/english_road.sh"
+
 # 1. Créer un template, 800 x 600.
 step "1. create a template"
 click $((lx + 300)) $((ly + 60))

@@ -192,7 +192,7 @@ void TestCommands::openingABadTemplateChangesNothing()
     QCOMPARE(
         prompts.texts(),
         QStringList{
-            kBadTemplateMessage
+            badTemplateMessage()
             + QStringLiteral("\nLe fichier « %1 » n'est pas un template valide.").arg(QDir::toNativeSeparators(bad))});
     for (const RecentTemplate &recent : loadRecentTemplates(m_store))
         QVERIFY(recent.path != bad);

@@ -52,6 +52,7 @@ for f in /usr/bin/mirale /usr/bin/mirale-render \
     /usr/share/icons/hicolor/scalable/mimetypes/application-x-mirale-project.svg \
     /usr/share/icons/hicolor/48x48/mimetypes/application-x-mirale-project.png \
     /usr/share/man/man1/mirale.1.gz /usr/share/man/man1/mirale-render.1.gz \
+    /usr/share/man/en/man1/mirale.1.gz /usr/share/man/en/man1/mirale-render.1.gz \
     /usr/share/doc/mirale/copyright; do
     grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
@@ -63,7 +64,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
     libjpeg62-turbo libexif12 libzip4 liblcms2-2 libheif1 libpng16-16 libwebpdemux2 qt6-qpa-plugins \
-    qt6-image-formats-plugins; do
+    qt6-image-formats-plugins qt6-translations-l10n; do
     echo "$depends" | grep -Eq "(^|, )${lib//+/\\+}( \(>= [^)]+\))?(,|$)" || fail "Depends lacks $lib"
 done
 echo "$depends" | grep -q 'libqt6core6 (>= ' || fail "Depends has no versions: not from dpkg-shlibdeps"
@@ -77,6 +78,8 @@ grep -q '^Usage : mirale-render' <<<"$help" || fail "mirale-render --help says: 
 help=$("$root/usr/bin/mirale" --help) || fail "mirale --help"
 grep -q '^Usage : mirale \[FICHIER.tm | FICHIER.me | FICHIER.mirale\]' <<<"$help" || fail "mirale --help says: $help"
 grep -q 'FICHIER' < <(zcat "$root/usr/share/man/man1/mirale.1.gz") || fail "man page mirale"
+grep -q 'FILE' < <(zcat "$root/usr/share/man/en/man1/mirale.1.gz") || fail "English man page mirale"
+grep -q 'EXIT STATUS' < <(zcat "$root/usr/share/man/en/man1/mirale-render.1.gz") || fail "English man page mirale-render"
 grep -q 'mirale\\\?-render' < <(zcat "$root/usr/share/man/man1/mirale-render.1.gz") || fail "man page mirale-render"
 grep -q '^License: MIT' "$root/usr/share/doc/mirale/copyright" || fail "copyright"
 # The software centres' entry as installed: valid, its desktop entry beside it.

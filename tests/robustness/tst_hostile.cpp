@@ -579,12 +579,12 @@ void TestHostile::openTemplate(const QString &path, const QString &reason)
     model.images.clear(); // the editor empties the list whenever it opens and closes
     ScriptedPrompts prompts;
     prompts.fileAnswers.enqueue(path);
-    if (reason == kBadTemplateMessage) {
+    if (reason == badTemplateMessage()) {
         const ModelState before(model);
         EditorWindow form(model, prompts);
         form.show();
         QTRY_COMPARE(prompts.shown.size(), 1);
-        QVERIFY2(prompts.shown[0].text.startsWith(kBadTemplateMessage), qPrintable(prompts.shown[0].text));
+        QVERIFY2(prompts.shown[0].text.startsWith(badTemplateMessage()), qPrintable(prompts.shown[0].text));
         QTRY_VERIFY(!form.isVisible());
         QVERIFY(ModelState(model) == before);
         return;
