@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (mirale::parseTemplate(mirale::templateBytes(model)) != parsed)
             std::abort();
     } catch (const mirale::Error &e) {
-        if (e.message() != mirale::kBadTemplateMessage)
+        if (e.message() != mirale::badTemplateMessage())
             std::abort();
     }
     return 0;
