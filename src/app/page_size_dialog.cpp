@@ -25,7 +25,7 @@ namespace {
 QString shownPresetName(const QString &nom)
 {
     const QByteArray key = nom.toUtf8();
-    const QString shown = QCoreApplication::translate("print_units", key.constData());
+    QString shown = QCoreApplication::translate("print_units", key.constData());
     static const QString suffix = QStringLiteral(" paysage");
     if (shown != nom || !nom.endsWith(suffix))
         return shown;
@@ -33,10 +33,6 @@ QString shownPresetName(const QString &nom)
     return QCoreApplication::translate("page_size_dialog", "%1 paysage")
         .arg(QCoreApplication::translate("print_units", format.constData()));
 }
-
-} // namespace
-
-namespace {
 
 // Wide enough for any size the pixel fields can take at any resolution; what
 // is beyond their range is refused with a message rather than cut short here.

@@ -151,6 +151,14 @@ private Q_SLOTS:
             QCOMPARE(captionOf(*control(*row[0].first, row[0].second)), QString::fromUtf8(row[1].second));
         const auto *colours = control<QComboBox>(editor, "ColorBox1");
         QCOMPARE(colours->itemText(colours->count() - 1), QStringLiteral("Other Color…"));
+        // Each format's landscape twin is named from the format, in English too.
+        const auto *formats = control<QComboBox>(sizeDialog, "PresetBox");
+        QStringList shown;
+        for (int i = 0; i < formats->count(); ++i)
+            shown << formats->itemText(i);
+        for (const char *name : {"A4 landscape", "10 × 15 cm landscape", "Photo strip 5 × 15 cm landscape"})
+            QVERIFY2(shown.contains(QString::fromUtf8(name)), qPrintable(shown.join(QLatin1String(", "))));
+        QVERIFY2(shown.filter(QStringLiteral("paysage")).isEmpty(), qPrintable(shown.join(QLatin1String(", "))));
         QCoreApplication::removeTranslator(&english);
     }
 };
