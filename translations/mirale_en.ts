@@ -2353,7 +2353,7 @@ Sheet (for each image written):
   --sheet SIZE               writes the page on a sheet of that size: WxH in
                              pixels, or followed by its unit (10x15cm, 4x6in,
                              100x150mm, 8.5x11in or 8,5x11in), or a format (A4, A5,
-                             A3, 13x18cm, A4 paysage...), measured at the print
+                             A3, 13x18cm, A4 landscape...), measured at the print
                              resolution (--dpi, or the project&apos;s);
   --copies N                 number of copies of the page on the sheet [1], side
                              by side, centered;

@@ -87,7 +87,10 @@ QString readSheetSize(const QString &text, SheetRequest &out)
         QStringLiteral("^\\s*%1\\s*[xX\\x{00D7}]\\s*%1\\s*([^\\s0-9].*?)?\\s*$").arg(kNumber));
     const QRegularExpressionMatch m = form.match(text);
     std::vector<PrintLength> sides;
-    if (m.hasMatch()) {
+    // A format's name first: "10x15cm paysage" is a format, not a unit.
+    if (const PagePreset *preset = pagePresetNamed(text)) {
+        sides = {{preset->largeurMm, PageUnit::Millimetres}, {preset->hauteurMm, PageUnit::Millimetres}};
+    } else if (m.hasMatch()) {
         if (QString problem = readLengths(option, text, {m.captured(1), m.captured(2)}, m.captured(3), sides);
             !problem.isEmpty())
             return problem;
@@ -98,8 +101,6 @@ QString readSheetSize(const QString &text, SheetRequest &out)
             return QCoreApplication::translate("sheet_options",
                                                "l'option %1 attend des côtés plus grands que zéro, reçu %2")
                 .arg(quoted(option), quoted(text));
-    } else if (const PagePreset *preset = pagePresetNamed(text)) {
-        sides = {{preset->largeurMm, PageUnit::Millimetres}, {preset->hauteurMm, PageUnit::Millimetres}};
     } else {
         return QCoreApplication::translate(
                    "sheet_options",

@@ -153,7 +153,10 @@ QString typedForm(const QString &name)
 
 const PagePreset *pagePresetNamed(const QString &typed)
 {
-    const QString wanted = typedForm(typed);
+    // Typed in English, a twin is "landscape" where the formats say "paysage".
+    QString wanted = typedForm(typed);
+    if (wanted.endsWith(QLatin1String("landscape")))
+        wanted = wanted.chopped(9) + QStringLiteral("paysage");
     if (wanted.isEmpty())
         return nullptr;
     static const QString portrait = QStringLiteral("portrait");

@@ -48,6 +48,9 @@ private Q_SLOTS:
         row("A4", {QStringLiteral("--sheet=A4")}, {2480, 3508}, 0);
         row("a4 in lower case", {QStringLiteral("--sheet=a4")}, {2480, 3508}, 0);
         row("A4 paysage", {QStringLiteral("--sheet=A4 paysage")}, {3508, 2480}, 0);
+        row("A4 landscape", {QStringLiteral("--sheet=A4 Landscape")}, {3508, 2480}, 0);
+        row("10x15cm paysage", {QStringLiteral("--sheet=10x15cm paysage")}, {1772, 1181}, 0);
+        row("10x15cm landscape", {QStringLiteral("--sheet=10x15cm landscape")}, {1772, 1181}, 0);
         row("A5 at 150 dpi", {QStringLiteral("--sheet=A5"), QStringLiteral("--dpi=150")}, {874, 1240}, 0);
         row("A3", {QStringLiteral("--sheet=a3")}, {3508, 4961}, 0);
         row("a square format by its name", {QStringLiteral("--sheet=carré 20x20cm")}, {2362, 2362}, 0);
